@@ -1,0 +1,61 @@
+#pragma once
+#include "RxRing.h"
+#include "platform/SerialPort.h"
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+class Cfin;
+
+// The serial port of the program (at most one open) and its receive path:
+// receiveThread moves bytes from the port into RxRing; the window thread's
+// tick drains the ring into the main parser.
+class Cuart {
+  public:
+    static constexpr int portCount = 256;
+
+    Cuart();
+    ~Cuart();
+    Cuart(const Cuart&) = delete;
+    Cuart& operator=(const Cuart&) = delete;
+
+    // Opens port index + 1 (0-based index). 0 opened; 1 index + 1 above 256
+    // (nothing tried); 2 cannot open; 3 to 6 settings or time-outs failed
+    // (the port stays open).
+    int openPort(int index);
+    // Break, close, no port; ends a receive thread that waits on it.
+    void closePort();
+    void writePort(const uint8_t* bytes, std::size_t count);
+    bool portOpen() const { return port_.isOpen(); }
+    int openIndex() const { return openIndex_; }
+
+    // The link's share of the tick: start the receiver when a port is open and
+    // none runs, then drain the ring into the parser.
+    void startReceiver();
+    void drainInto(Cfin& parser);
+    bool receiverRunning() const { return running_.load(std::memory_order_acquire); }
+    RxRing& ring() { return ring_; }
+
+    // Where port number n (1 to 256) lives; by default the port map of the settings.
+    void setPortPath(std::function<std::string(int portNumber)> resolve) { portPath_ = std::move(resolve); }
+
+    static constexpr int receiveWaitMs = 200;
+
+  private:
+    void receiveThread();
+    void joinReceiver();
+
+    SerialPort port_;
+    RxRing ring_;
+    std::thread receiver_;
+    std::atomic<bool> running_{false};
+    int wakeFd_ = -1;
+    int openIndex_ = -1;
+    std::function<std::string(int)> portPath_;
+};
+
+// The program's port.
+Cuart& cuart();

@@ -1,0 +1,6 @@
+#include "ProgramTexts.h"
+
+ProgramTexts& programTexts() {
+    static ProgramTexts instance;
+    return instance;
+}

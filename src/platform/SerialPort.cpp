@@ -1,0 +1,100 @@
+#include "SerialPort.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// DTR and RTS held inactive; a device without modem lines (a pseudo-terminal)
+// refuses the ioctl, which is not a failure.
+void clearModemLines(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &lines);
+}
+
+void setLineSettings(termios& tio) {
+    cfsetispeed(&tio, B19200);
+    cfsetospeed(&tio, B19200);
+    tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+    tio.c_oflag &= ~OPOST;
+    tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+}
+
+} // namespace
+
+int SerialPort::open(const std::string& path) {
+    close();
+    if (path.empty()) return 2;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 2;
+    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        ::close(fd);
+        return 2;
+    }
+    fd_ = fd;
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return 3;
+    setLineSettings(tio);
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return 4;
+    clearModemLines(fd_);
+    // The read and write waits are ours (poll), so the driver's own time-outs are
+    // VMIN/VTIME; with O_NONBLOCK they must read back as set.
+    termios applied{};
+    if (tcgetattr(fd_, &applied) != 0) return 5;
+    applied.c_cc[VMIN] = 0;
+    applied.c_cc[VTIME] = 0;
+    if (tcsetattr(fd_, TCSANOW, &applied) != 0) return 6;
+    return 0;
+}
+
+void SerialPort::close() {
+    if (fd_ < 0) return;
+    tcsendbreak(fd_, 0);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool SerialPort::writeAll(const uint8_t* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 1000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            continue;
+        }
+        return false;
+    }
+    tcdrain(fd_);
+    return true;
+}
+
+SerialPort::ReadResult SerialPort::readByte(uint8_t& byte, int timeoutMs, int wakeFd) const {
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const nfds_t count = wakeFd >= 0 ? 2 : 1;
+    int ready;
+    do {
+        ready = poll(p, count, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return failed;
+    if (ready == 0) return timedOut;
+    if (count == 2 && p[1].revents) return woken;
+    if (p[0].revents & POLLIN) {
+        const ssize_t n = ::read(fd_, &byte, 1);
+        if (n == 1) return byteRead;
+        if (n < 0 && errno == EAGAIN) return timedOut;
+        return failed;
+    }
+    return failed; // POLLHUP, POLLERR, POLLNVAL: the line is gone
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A serial device on termios: raw 19200 8N1, no flow control, modem lines
+// cleared, exclusive. Results of open follow the port opening steps:
+// 0 opened, 2 cannot open, 3 settings unreadable, 4 settings not applied,
+// 5 time-outs unreadable, 6 time-outs not applied.
+class SerialPort {
+  public:
+    SerialPort() = default;
+    ~SerialPort() { close(); }
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    int open(const std::string& path);
+    // Transmit line into break, then close.
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // Writes every byte, waiting until the kernel took them all.
+    bool writeAll(const uint8_t* bytes, std::size_t count);
+
+    enum ReadResult { byteRead, timedOut, failed, woken };
+    // Waits at most timeoutMs for one byte; wakeFd (when >= 0) readable ends the wait.
+    ReadResult readByte(uint8_t& byte, int timeoutMs, int wakeFd) const;
+
+  private:
+    int fd_ = -1;
+};
