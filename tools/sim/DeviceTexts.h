@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// What the device answers to the text requests; each goes out with a zero
+// byte after it.
+struct DeviceTexts {
+    std::string firmware = "DGR-2 v3.14 (12.05.2021)";
+    std::string imei = "356938035643809";
+    std::string signal = "23";
+    std::string creditAnswer = "Vas kredit je 245,50 Kc. Platnost do 31.12.2025.";
+    std::string creditRefusal = "Neplatny kod";
+};
