@@ -180,6 +180,7 @@ bool Cfin::waitReply(const DeviceRequest& request, uint32_t n, std::size_t posit
 
 bool Cfin::transferBlock(DeviceRequest request, bool sendData, std::size_t position,
                          uint32_t chunkSize) {
+    TransferHold hold;
     const uint32_t total = request.length;
     uint32_t remaining = request.length;
     uint32_t offset = 0;

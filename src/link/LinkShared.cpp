@@ -9,15 +9,10 @@ LinkShared& linkShared() {
 
 TransferHold::TransferHold() {
     LinkShared& shared = linkShared();
-    if (shared.transferRunning) return;
-    shared.transferRunning = true;
-    held_ = true;
-    if (shared.poster) shared.poster->transferActive(true);
+    if (shared.transferDepth++ == 0 && shared.poster) shared.poster->transferActive(true);
 }
 
 TransferHold::~TransferHold() {
-    if (!held_) return;
     LinkShared& shared = linkShared();
-    shared.transferRunning = false;
-    if (shared.poster) shared.poster->transferActive(false);
+    if (--shared.transferDepth == 0 && shared.poster) shared.poster->transferActive(false);
 }

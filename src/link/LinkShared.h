@@ -19,25 +19,24 @@ struct LinkShared {
     ReplyHeader replyHeader;      // shared copy; replyHeader.status is ReplyStatus
     bool replyArrived = false;
     bool probeMode = false;
-    bool transferRunning = false; // one transfer at a time
+    int transferDepth = 0;        // holds of the running transfer (nested steps hold it too)
     Cfin* mainParser = nullptr;   // the main window's link object, fed from the receive ring
     Poster* poster = nullptr;
 
     uint8_t replyStatus() const { return replyHeader.status; }
+    // One transfer at a time: a command starts only while this is false.
+    bool transferRunning() const { return transferDepth > 0; }
 };
 
 LinkShared& linkShared();
 
-// Holds the link for one transfer; tells the poster when it starts and ends.
+// Holds the link while a transfer runs; the steps of a transfer may hold it
+// again. The poster hears when the outermost hold starts and ends, so the
+// window can make device commands unavailable meanwhile.
 class TransferHold {
   public:
     TransferHold();
     ~TransferHold();
     TransferHold(const TransferHold&) = delete;
     TransferHold& operator=(const TransferHold&) = delete;
-    // False when another transfer already holds the link.
-    bool held() const { return held_; }
-
-  private:
-    bool held_ = false;
 };

@@ -1,0 +1,94 @@
+#include "DeviceCommand.h"
+
+#include "PageHost.h"
+#include "link/Cfin.h"
+#include "link/LinkShared.h"
+#include "link/Poster.h"
+#include "net/Cnet.h"
+
+DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t address,
+                                     uint32_t length) const {
+    DeviceRequest r;
+    r.start = 0xAA;
+    r.password = host_.passwordBytes();
+    r.kind = kind;
+    r.address = address;
+    r.length = length;
+    r.command = command;
+    return r;
+}
+
+bool DeviceCommand::busy() { return linkShared().transferRunning(); }
+
+Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
+    if (busy()) return Outcome{};
+    TransferHold hold;
+    if (showTransferText) host_.showStatusText(3);
+    return transferNow(transfer);
+}
+
+Outcome DeviceCommand::transferNow(const Transfer& transfer) {
+    Outcome outcome;
+    outcome.ran = true;
+    if (host_.portOpen()) {
+        outcome.serial = true;
+        outcome.completed =
+            link_.transferBlock(transfer.request, transfer.write, 0, transfer.serialChunk);
+        outcome.replied = outcome.completed;
+    } else {
+        outcome.sessionResult =
+            net_.remoteTransferBlock(transfer.request, transfer.sendData, transfer.position);
+        outcome.completed = outcome.sessionResult == 1;
+        outcome.replied = outcome.completed && net_.repliesReceived() > 0;
+    }
+    outcome.status = linkShared().replyStatus();
+    return outcome;
+}
+
+void DeviceCommand::report(const Outcome& outcome, int acceptedText, int serialFailureText,
+                           int serverFailureText) const {
+    if (!outcome.ran) return;
+    if (!outcome.serial) {
+        postServerResult(outcome, serverFailureText);
+        return;
+    }
+    if (outcome.accepted()) host_.showStatusText(acceptedText);
+    else if (outcome.refused()) host_.showStatusText(9);
+    else if (outcome.failed()) host_.showStatusText(serialFailureText);
+}
+
+void DeviceCommand::postServerResult(const Outcome& outcome, int failureText) const {
+    Poster* poster = linkShared().poster;
+    if (!poster) return;
+    if (outcome.accepted()) poster->postStatusText(222);
+    else if (outcome.refused()) poster->postStatusText(9);
+    else if (outcome.failed()) poster->postStatusText(failureText);
+}
+
+void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failureText,
+                              PieceOutcomes& out) {
+    out.count = 0;
+    if (busy()) return;
+    TransferHold hold;
+    for (uint32_t offset = 0; offset < whole.length && out.count < PieceOutcomes::maxPieces;
+         offset += serverPieceSize) {
+        Transfer piece;
+        piece.request = whole;
+        piece.request.address = whole.address + offset;
+        piece.request.length = whole.length - offset < serverPieceSize ? whole.length - offset
+                                                                       : serverPieceSize;
+        piece.write = write;
+        piece.sendData = write ? piece.request.length : 0;
+        piece.position = offset;
+        Outcome& outcome = out.pieces[out.count++];
+        outcome = transferNow(piece);
+        postServerResult(outcome, failureText);
+    }
+}
+
+bool PieceOutcomes::allAccepted() const {
+    if (count == 0) return false;
+    for (int i = 0; i < count; ++i)
+        if (!pieces[i].accepted()) return false;
+    return true;
+}

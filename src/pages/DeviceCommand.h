@@ -1,0 +1,80 @@
+#pragma once
+#include "link/DeviceRequest.h"
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+class Cfin;
+class Cnet;
+class PageHost;
+
+// One device command of a page, over the serial link when a port is open and
+// through the relay server otherwise.
+struct Transfer {
+    DeviceRequest request;
+    bool write = false;                 // data go to the device
+    uint32_t serialChunk = 256;         // 256 for reads, 128 for writes
+    uint32_t sendData = 0;              // server path: 0 for reads, the length for writes
+    std::optional<std::size_t> position; // server path: where the data are / belong
+};
+
+struct Outcome {
+    bool ran = false;       // false: another transfer held the link, nothing was sent
+    bool serial = false;    // which path ran
+    bool completed = false; // serial: every chunk answered; server: the session ran to its end
+    bool replied = false;   // at least one reply arrived (a server session may end without one)
+    int sessionResult = 0;  // server path: 1 done, 0 or 6 failed
+    uint8_t status = 0;     // ReplyStatus after the transfer
+
+    // The device accepted the request and its answer is in the transfer buffer.
+    bool accepted() const { return completed && replied && status == 'a'; }
+    bool refused() const { return completed && replied && status == 'h'; }
+    // Neither a reply nor a refusal: the page keeps what it shows.
+    bool failed() const { return !completed || !replied; }
+};
+
+// A large block through the server in pieces of at most 5632 bytes, each piece
+// one session; the data of piece k at position + 5632 k.
+struct PieceOutcomes {
+    static constexpr int maxPieces = 8;
+    int count = 0;
+    Outcome pieces[maxPieces];
+    bool allAccepted() const;
+};
+constexpr uint32_t serverPieceSize = 5632;
+
+class DeviceCommand {
+  public:
+    DeviceCommand(PageHost& host, Cfin& link, Cnet& net) : host_(host), link_(link), net_(net) {}
+
+    // A request with the start byte and the password of the main window.
+    DeviceRequest request(uint8_t kind, uint8_t command, uint32_t address, uint32_t length) const;
+    // True when another transfer holds the link; a command then does not start.
+    static bool busy();
+    // Shows text 3 "přenos " (the caller may show its own text instead, showTransferText false),
+    // then runs the transfer on the path of the moment.
+    Outcome run(const Transfer& transfer, bool showTransferText = true);
+
+    // The usual report: serial texts at once, server texts posted after the
+    // session's own. accepted: 5 after a read, 7 after a write.
+    void report(const Outcome& outcome, int acceptedText, int serialFailureText,
+                int serverFailureText) const;
+    // The server path only: 222 for 'a', 9 for 'h', the failure text otherwise.
+    void postServerResult(const Outcome& outcome, int failureText) const;
+
+    // The server path of a large block: one session per piece of at most
+    // 5632 bytes, piece k at address + 5632 k and transfer-buffer offset
+    // 5632 k. Every piece is requested, whatever the others gave; after each,
+    // its result is posted (222, 9 or the failure text).
+    void runPieces(const DeviceRequest& whole, bool write, int failureText, PieceOutcomes& out);
+
+    PageHost& host() const { return host_; }
+
+  private:
+    Outcome transferNow(const Transfer& transfer);
+
+    PageHost& host_;
+    Cfin& link_;
+    Cnet& net_;
+};
+
