@@ -39,7 +39,9 @@ Outcome DeviceCommand::transferNow(const Transfer& transfer) {
         outcome.sessionResult =
             net_.remoteTransferBlock(transfer.request, transfer.sendData, transfer.position);
         outcome.completed = outcome.sessionResult == 1;
-        outcome.replied = outcome.completed && net_.repliesReceived() > 0;
+        // A session whose replies did not all arrive leaves older bytes in the
+        // transfer buffer; it is no answer from the device.
+        outcome.replied = outcome.completed && net_.allRepliesArrived();
     }
     outcome.status = linkShared().replyStatus();
     return outcome;
