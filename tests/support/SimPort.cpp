@@ -1,0 +1,31 @@
+#include "SimPort.h"
+
+#include "link/Cuart.h"
+#include "platform/Settings.h"
+
+#include <QSettings>
+
+void mapPort(int portNumber, const std::string& path) {
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ports/com%1").arg(portNumber), QString::fromStdString(path));
+    }
+    reloadAppSettings();
+}
+
+SimPort::SimPort(int portNumber) : portNumber_(portNumber) {
+    std::string error;
+    started_ = device.start(linkPath(), error);
+    if (started_) mapPort(portNumber_, linkPath());
+}
+
+SimPort::~SimPort() {
+    cuart().closePort();
+    device.stop();
+}
+
+std::string SimPort::linkPath() const {
+    return dir_.filePath(QStringLiteral("com%1").arg(portNumber_)).toStdString();
+}
+
+int SimPort::open() { return cuart().openPort(portNumber_ - 1); }
