@@ -1,0 +1,56 @@
+#pragma once
+#include "relay-sim/RelayFaults.h"
+#include "relay-sim/RelayRequest.h"
+#include "sim/DeviceModel.h"
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the relay server answers, without the sockets: a store of device
+// replies per user id, filled by passing each posted frame to the device.
+class RelayService {
+  public:
+    // What becomes of one connection.
+    struct Outcome {
+        enum class Action { answer, close, hold };
+        Action action = Action::answer;
+        std::string text; // the whole answer, status line and all
+    };
+
+    explicit RelayService(DeviceModel& device);
+
+    // One request text (up to and including its blank line).
+    Outcome handle(std::string_view requestText);
+
+    void setFaults(const RelayFaults& faults);
+    RelayFaults faults() const;
+
+    // Requests seen per command, faulted ones included.
+    int requests(RelayCommand command) const;
+    int totalRequests() const;
+    // Requests whose check value did not match (answered 0).
+    int badChecks() const { return badChecks_.load(); }
+
+  private:
+    struct Session {
+        std::vector<std::string> replies; // encoded reply frames, in order
+        int statusPolls = 0;
+    };
+
+    uint32_t reset(Session& session);
+    uint32_t post(Session& session, std::string_view encoded);
+    uint32_t status(Session& session, const RelayFaults& faults);
+    std::string reply(const Session& session, const RelayRequest& request, uint32_t& code);
+
+    DeviceModel& device_;
+    mutable std::mutex mutex_;
+    RelayFaults faults_;
+    std::map<std::string, Session, std::less<>> sessions_;
+    std::array<std::atomic<int>, relayCommandCount> counts_{};
+    std::atomic<int> badChecks_{0};
+};

@@ -1,0 +1,127 @@
+// relay-sim: the relay server with a simulated device behind it.
+#include "relay-sim/RelayServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: relay-sim [options]\n"
+    "\n"
+    "A relay server on TCP with a simulated device behind it. Each connection\n"
+    "carries one request (rd?, cl?, sz?, st?, dr?); the device answers every\n"
+    "posted frame at once and the replies wait for the client to fetch them.\n"
+    "Prints \"listening on ADDRESS:PORT\" once it is ready; stops on SIGINT or SIGTERM.\n"
+    "\n"
+    "options:\n"
+    "  --address A           IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --port N              TCP port (default 0: pick a free one)\n"
+    "  --memory FILE         load the device memory from FILE (65536 bytes)\n"
+    "  --refuse-login        rd? answers 0x7C00000C\n"
+    "  --unregistered        st? and dr? answer 0x7E00000A\n"
+    "  --status-never-ready  st? never reports the answers as ready\n"
+    "  --status-after N      st? reports ready from the N-th poll of a session\n"
+    "  --delay MS            every answer leaves MS milliseconds late\n"
+    "  --close-on LIST       close without an answer on these commands (rd,cl,sz,st,dr)\n"
+    "  --hold-on LIST        hold the connection open, never answering, on these commands\n"
+    "  --count-top-byte N    put N in the top 8 bits of the sz? code\n"
+    "  --help                show this text\n";
+
+bool readInt(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < low || number > high) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "relay-sim: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string address = "127.0.0.1";
+    int port = 0;
+    std::string memoryFile;
+    RelayFaults faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needs = [&](bool ok) {
+            if (ok) ++i;
+            return ok;
+        };
+        if (option == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (option == "--refuse-login") {
+            faults.refuseLogin = true;
+        } else if (option == "--unregistered") {
+            faults.unregistered = true;
+        } else if (option == "--status-never-ready") {
+            faults.statusNeverCompletes = true;
+        } else if (option == "--address") {
+            if (!needs(value != nullptr)) return fail("--address needs a value");
+            address = value;
+        } else if (option == "--memory") {
+            if (!needs(value != nullptr)) return fail("--memory needs a file");
+            memoryFile = value;
+        } else if (option == "--port") {
+            if (!needs(value && readInt(value, 0, 65535, port))) return fail("bad --port");
+        } else if (option == "--status-after") {
+            if (!needs(value && readInt(value, 1, 1000000, faults.statusPollsUntilReady)))
+                return fail("bad --status-after");
+        } else if (option == "--delay") {
+            if (!needs(value && readInt(value, 0, 3600000, faults.delayMs)))
+                return fail("bad --delay");
+        } else if (option == "--count-top-byte") {
+            int top = 0;
+            if (!needs(value && readInt(value, 0, 255, top))) return fail("bad --count-top-byte");
+            faults.countTopByte = static_cast<uint32_t>(top);
+        } else if (option == "--close-on" || option == "--hold-on") {
+            const auto set = value ? commandSet(value) : std::nullopt;
+            if (!needs(set.has_value())) return fail("bad " + option);
+            (option == "--close-on" ? faults.closeOn : faults.holdOn) = *set;
+        } else {
+            return fail("unknown option " + option);
+        }
+    }
+
+    DeviceModel device;
+    if (!memoryFile.empty()) {
+        DeviceMemory memory = device.memory();
+        std::string error;
+        if (!memory.load(memoryFile, error)) return fail(error);
+        device.setMemory(memory);
+    }
+
+    // Block the stop signals before the server thread starts, so only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    RelayService service(device);
+    service.setFaults(faults);
+    RelayServer server(service);
+    std::string error;
+    if (!server.start(address, static_cast<uint16_t>(port), error)) {
+        std::fprintf(stderr, "relay-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("listening on %s:%u\n", address.c_str(), static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return 0;
+}
