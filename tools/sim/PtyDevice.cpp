@@ -2,11 +2,13 @@
 #include "sim/LineWriter.h"
 #include "sim/WrlLine.h"
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,6 +78,11 @@ bool PtyDevice::openTerminal(std::string& error) {
     cfsetspeed(&settings, B19200);
     tcsetattr(slave_, TCSANOW, &settings);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (!closeWatch_.open(slavePath_)) {
+        error = systemError("inotify");
+        closeTerminal();
+        return false;
+    }
     return true;
 }
 
@@ -128,19 +135,29 @@ void PtyDevice::setObserver(Observer observer) {
 void PtyDevice::run() {
     std::array<uint8_t, 512> bytes{};
     while (!hungUp_) {
-        pollfd fds[2] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}};
-        const int ready = poll(fds, 2, reader_.inFrame() ? frameGapMs : -1);
+        pollfd fds[3] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}, {closeWatch_.fd(), POLLIN, 0}};
+        const int ready = poll(fds, 3, reader_.inFrame() ? frameGapMs : -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || (fds[0].revents & POLLIN) != 0) return;
         if (ready == 0) {
             reader_.reset();
             continue;
         }
+        if ((fds[2].revents & POLLIN) != 0) releaseExclusiveUse();
+        if ((fds[1].revents & POLLIN) == 0) continue;
         const ssize_t got = ::read(master_, bytes.data(), bytes.size());
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (got <= 0) return;
         takeBytes(bytes.data(), static_cast<std::size_t>(got));
     }
+}
+
+// The program opens its port for exclusive use. That mark stays on the
+// terminal until its last descriptor closes, and ours never does, so without
+// this a program that is not root could not open the port a second time.
+// Cleared when the program closes the terminal.
+void PtyDevice::releaseExclusiveUse() {
+    if (closeWatch_.takeCloses()) ioctl(slave_, TIOCNXCL);
 }
 
 void PtyDevice::takeBytes(const uint8_t* bytes, std::size_t count) {
@@ -182,11 +199,27 @@ void PtyDevice::respond() {
 // The line goes dead: with both of our descriptors closed, the program's
 // reads of the terminal fail and its writes go nowhere.
 void PtyDevice::hangUp() {
+    drainBeforeHangUp();
     hungUp_ = true;
     closeTerminal();
 }
 
+// Bytes on a real wire reach the program before the device goes quiet; a
+// closed terminal discards what the program has not read yet, so give it a
+// moment (bounded) to read the last reply.
+void PtyDevice::drainBeforeHangUp() {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    while (Clock::now() - started < std::chrono::seconds(1)) {
+        int queued = 0;
+        ioctl(slave_, FIONREAD, &queued);
+        if (queued == 0 && Clock::now() - started >= std::chrono::milliseconds(20)) return;
+        if (!LineWriter::sleepFor(5, stop_)) return;
+    }
+}
+
 void PtyDevice::closeTerminal() {
+    closeWatch_.close();
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
     slave_ = -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/CloseWatch.h"
 #include "sim/DeviceModel.h"
 #include "sim/Faults.h"
 #include "sim/RequestReader.h"
@@ -46,13 +47,16 @@ class PtyDevice {
     bool openTerminal(std::string& error);
     bool publishLink(const std::string& linkPath, std::string& error);
     void run();
+    void releaseExclusiveUse();
     void takeBytes(const uint8_t* bytes, std::size_t count);
     void respond();
     void hangUp();
+    void drainBeforeHangUp();
     void closeTerminal();
 
     DeviceModel& model_;
     RequestReader reader_;
+    CloseWatch closeWatch_;
     FaultPlan plan_;
     mutable std::mutex faultsMutex_;
     Faults faults_;
