@@ -1,0 +1,108 @@
+#include "SimOptions.h"
+#include "platform/Codec.h"
+#include <QCommandLineParser>
+
+namespace {
+
+const char* const description =
+    "A simulated Dornak device behind a pseudo-terminal. It answers the serial\n"
+    "protocol from a 64 KiB device memory until it gets SIGINT or SIGTERM; SIGUSR1\n"
+    "saves the memory. Point the program's port map at the link.\n"
+    "\n"
+    "Example:\n"
+    "  dornak-sim --link /tmp/ttyDornak --memory device.bin --pace --log requests.log\n"
+    "  then set ports/com1=/tmp/ttyDornak in velaconf's settings.";
+
+// A count given on the command line: a whole number of at least 1 (0 for a delay).
+bool number(const QCommandLineParser& parser, const QString& name, int least, int& out,
+            QString& text) {
+    if (!parser.isSet(name)) return true;
+    bool ok = false;
+    out = parser.value(name).toInt(&ok);
+    if (ok && out >= least) return true;
+    text = QStringLiteral("--%1 wants a whole number of at least %2, not \"%3\"")
+               .arg(name)
+               .arg(least)
+               .arg(parser.value(name));
+    return false;
+}
+
+void path(const QCommandLineParser& parser, const QString& name, std::string& out) {
+    if (parser.isSet(name)) out = parser.value(name).toLocal8Bit().toStdString();
+}
+
+// The device keeps its texts in the code page of the Czech edition.
+void deviceText(const QCommandLineParser& parser, const QString& name, std::string& out) {
+    if (parser.isSet(name)) out = Codec::toCodePage(parser.value(name), CodePage::windows1250);
+}
+
+} // namespace
+
+bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exitCode,
+                     QString& text) {
+    exitCode = 2;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(description));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions({
+        {"link", "Publish the terminal as a symbolic link at <path> (required).", "path"},
+        {"memory",
+         "Load the device memory from <file> when it exists; save it on exit and on "
+         "SIGUSR1.",
+         "file"},
+        {"log",
+         "Write one line per request to <file>: kind, command, address, length, data in "
+         "hex.",
+         "file"},
+        {"pace", "Send bytes at the 19200 baud of the real line."},
+        {"delay", "Send every reply <ms> milliseconds late.", "ms"},
+        {"drop", "Never send every <n>-th reply.", "n"},
+        {"corrupt", "Give every <n>-th reply a wrong header sum.", "n"},
+        {"wrl", "Send the line \"WRL: <text>\" before every reply.", "text"},
+        {"hangup", "Hang up the line after the <n>-th reply.", "n"},
+        {"silent", "Receive requests but answer none."},
+        {"password-refuse", "Answer every request as if the password were wrong."},
+        {"firmware", "Firmware version text.", "text"},
+        {"imei", "IMEI text.", "text"},
+        {"signal", "Signal strength text.", "text"},
+        {"credit", "Answer text to credit enquiries.", "text"},
+    });
+    if (!parser.parse(arguments)) {
+        text = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help)) {
+        text = parser.helpText();
+        exitCode = 0;
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        text = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
+        return false;
+    }
+    if (!parser.isSet("link")) {
+        text = QStringLiteral("--link is required; see --help");
+        return false;
+    }
+    Faults& faults = options.faults;
+    if (!number(parser, "delay", 0, faults.delayMs, text) ||
+        !number(parser, "drop", 1, faults.dropEvery, text) ||
+        !number(parser, "corrupt", 1, faults.corruptEvery, text) ||
+        !number(parser, "hangup", 1, faults.hangUpAfter, text)) {
+        return false;
+    }
+    faults.pace = parser.isSet("pace");
+    faults.silent = parser.isSet("silent");
+    faults.refuseAll = parser.isSet("password-refuse");
+    if (parser.isSet("wrl")) {
+        faults.wrl = Codec::toCodePage(parser.value("wrl"), CodePage::windows1250);
+    }
+    path(parser, "link", options.link);
+    path(parser, "memory", options.memory);
+    path(parser, "log", options.log);
+    deviceText(parser, "firmware", options.texts.firmware);
+    deviceText(parser, "imei", options.texts.imei);
+    deviceText(parser, "signal", options.texts.signal);
+    deviceText(parser, "credit", options.texts.creditAnswer);
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "sim/DeviceTexts.h"
+#include "sim/Faults.h"
+#include <QStringList>
+#include <string>
+
+// The command line of dornak-sim.
+struct SimOptions {
+    std::string link;   // where the terminal's path is published
+    std::string memory; // memory image: loaded at start when present, saved on exit
+    std::string log;    // one line per request
+    Faults faults;
+    DeviceTexts texts;
+};
+
+// Parses the arguments (the program name first). True to run; false to end
+// at once with exitCode (0 after --help, 2 after a usage error) after
+// printing text.
+bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exitCode,
+                     QString& text);
