@@ -201,23 +201,28 @@ uint32_t answerCode(const char* answer) {
     return code;
 }
 
-bool decodeAnswer(const char* answer, const AnswerKey& key, Cfin& link) {
-    if (key.size == 0) return false;
+int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out) {
+    if (key.size == 0) return -1;
     const std::string_view whole(answer);
     const std::size_t found = whole.find(key.view());
-    if (found == std::string_view::npos) return false;
+    if (found == std::string_view::npos) return -1;
     const char* text = answer + found + key.size;
     std::size_t length = 0;
     while (static_cast<uint8_t>(text[length]) > 13)
         ++length;
-    const std::size_t groups = groupCount(length);
-    for (std::size_t g = 0; g < groups; ++g) {
-        uint8_t bytes[3];
-        decodeGroups(text + 4 * g, std::min<std::size_t>(4, length - 4 * g), bytes);
-        for (uint8_t byte : bytes)
-            link.parseByte(byte);
-    }
-    link.parseByte(0);
+    // Only an answer longer than any answer buffer could hold more.
+    length = std::min(length, (decodedCapacity - 1) / 3 * 4);
+    const std::size_t count = decodeGroups(text, length, out);
+    out[count] = 0;
+    return static_cast<int>(count + 1);
+}
+
+bool decodeAnswer(const char* answer, const AnswerKey& key, Cfin& link) {
+    std::array<uint8_t, decodedCapacity> bytes;
+    const int count = decodeAnswerData(answer, key, bytes.data());
+    if (count < 0) return false;
+    for (int i = 0; i < count; ++i)
+        link.parseByte(bytes[static_cast<std::size_t>(i)]);
     return true;
 }
 

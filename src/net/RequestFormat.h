@@ -93,8 +93,16 @@ void buildRequest(RequestText& out, const Addressee& to, std::string_view comman
 // zero byte), 0 when there is none.
 uint32_t answerCode(const char* answer);
 
-// Decodes the data after the first key in answer and feeds them, followed by
-// one zero byte, to link's parser. False when the key is not there.
+// Room for the bytes decoded out of the longest answer and the zero after them.
+constexpr std::size_t decodedCapacity = (answerCapacity + 3) / 4 * 3 + 1;
+
+// The data after the first key in answer (8-bit text ending at its first
+// zero byte), decoded, followed by one zero byte; out holds decodedCapacity
+// bytes. Returns the number of bytes written, or -1 when the key is not there.
+int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out);
+
+// Feeds the bytes of decodeAnswerData to link's parser. False when the key
+// is not there.
 bool decodeAnswer(const char* answer, const AnswerKey& key, Cfin& link);
 
 } // namespace RequestFormat

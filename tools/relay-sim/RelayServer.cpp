@@ -60,6 +60,7 @@ void RelayServer::stop() {
     for (Connection& connection : open_)
         closeFd(connection.fd);
     open_.clear();
+    openCount_ = 0;
     closeFd(listener_);
     closeFd(stop_);
 }
@@ -87,6 +88,7 @@ void RelayServer::run() {
         }
         open_ = std::move(still);
         if (fds[1].revents & POLLIN) accept();
+        openCount_ = static_cast<int>(open_.size());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "relay-sim/RelayService.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,9 @@ class RelayServer {
     // Stops the thread and closes every connection.
     void stop();
     uint16_t port() const { return port_; }
+    // Connections accepted since start, and those still open.
     int connections() const { return connections_.load(); }
+    int openConnections() const { return openCount_.load(); }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -51,4 +54,5 @@ class RelayServer {
     std::vector<Connection> open_;
     std::thread thread_;
     std::atomic<int> connections_{0};
+    std::atomic<int> openCount_{0};
 };

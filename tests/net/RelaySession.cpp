@@ -1,0 +1,64 @@
+#include "RelaySession.h"
+
+#include "platform/ProgramTexts.h"
+#include "platform/Wait.h"
+#include "texts/Texts.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+void RelaySession::SetUp() {
+    ConfigFolder::SetUp();
+    std::string error;
+    ASSERT_TRUE(server.start("127.0.0.1", 0, error)) << error;
+    writeSettings(("[relay]\nport=" + std::to_string(server.port()) + "\n").c_str());
+    programTexts().serverName = QStringLiteral("127.0.0.1");
+    programTexts().userId = QStringLiteral("ID-uzivatele");
+    linkShared().transferBuffer.fill(0xEE);
+    linkShared().replyHeader.status = 0;
+    net.showMessage = [this](const QString& text) { messages.append(text); };
+}
+
+void RelaySession::TearDown() {
+    server.stop();
+    ConfigFolder::TearDown();
+}
+
+DeviceRequest RelaySession::request(uint8_t kind, char command, uint32_t address, uint32_t length) {
+    DeviceRequest r;
+    r.password = {'0', '9', '5', '8'};
+    r.kind = kind;
+    r.command = static_cast<uint8_t>(command);
+    r.address = address;
+    r.length = length;
+    return r;
+}
+
+int RelaySession::run(const DeviceRequest& request, uint32_t sendData,
+                      std::optional<std::size_t> dataPosition) {
+    const int result = net.remoteTransferBlock(request, sendData, dataPosition);
+    // The texts posted last are still queued.
+    QCoreApplication::processEvents();
+    return result;
+}
+
+std::array<int, relayCommandCount> RelaySession::requests() const {
+    std::array<int, relayCommandCount> counts{};
+    for (int i = 0; i < relayCommandCount; ++i)
+        counts[static_cast<std::size_t>(i)] = service.requests(static_cast<RelayCommand>(i));
+    return counts;
+}
+
+bool RelaySession::logged(int textNumber) const {
+    const std::string line = (loadText(textNumber) + u'\n').toStdString();
+    return std::find(poster.logLines.begin(), poster.logLines.end(), line) != poster.logLines.end();
+}
+
+bool RelaySession::shown(int textNumber) const {
+    return std::find(poster.statusTexts.begin(), poster.statusTexts.end(), textNumber) !=
+           poster.statusTexts.end();
+}
+
+bool RelaySession::relayIdle() {
+    return Wait::forMs([this] { return server.openConnections() == 0; }, 2000);
+}

@@ -1,0 +1,310 @@
+#include "RelaySession.h"
+
+#include "link/LinkShared.h"
+#include "platform/ProgramTexts.h"
+#include "texts/Texts.h"
+
+#include <QTimer>
+#include <chrono>
+#include <vector>
+
+namespace {
+using Counts = std::array<int, relayCommandCount>; // rd, cl, sz, st, dr
+
+std::string line(int textNumber) {
+    return (loadText(textNumber) + u'\n').toStdString();
+}
+
+std::vector<uint8_t> bufferAt(std::size_t position, std::size_t count) {
+    const auto& buffer = linkShared().transferBuffer;
+    return {buffer.begin() + static_cast<std::ptrdiff_t>(position),
+            buffer.begin() + static_cast<std::ptrdiff_t>(position + count)};
+}
+} // namespace
+
+TEST_F(RelaySession, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
+    ASSERT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 1, 1, 1, 1}));
+    const auto seen = device.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header.kind, RequestKind::firmware);
+    EXPECT_EQ(seen[0].header.length, 0u);
+    EXPECT_TRUE(seen[0].data.empty());
+
+    const std::string firmware = DeviceTexts{}.firmware;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(linkShared().transferBuffer.data())),
+              firmware);
+    EXPECT_EQ(linkShared().replyStatus(), 'a');
+    EXPECT_EQ(net.repliesReceived(), 1);
+    EXPECT_TRUE(net.allRepliesArrived());
+    EXPECT_EQ(service.badChecks(), 0);
+
+    // Every line of the session, in order: texts and the code of each exchange.
+    const std::vector<std::string> expected = {line(213),    "00000001\n", "00000001\n", line(218),
+                                               "00000001\n", line(220),    "00000003\n", line(227),
+                                               "00000001\n", "00000001\n", line(222)};
+    EXPECT_EQ(poster.logLines, expected);
+    EXPECT_EQ(poster.statusTexts, (std::vector<int>{205, 217, 218, 220, 221, 217}));
+    EXPECT_EQ(poster.transfersStarted, 1);
+    EXPECT_EQ(poster.transfersEnded, 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(RelaySession, WriteOf200BytesTravelsInOneFrame) {
+    std::vector<uint8_t> block(200);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 13 + 1);
+    std::copy(block.begin(), block.end(), linkShared().transferBuffer.begin());
+
+    ASSERT_EQ(run(request(RequestKind::memory, 'w', 0x400, 200), 200, 0), Cnet::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 1, 1, 1, 1}));
+    const auto seen = device.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header.address, 0x400u);
+    EXPECT_EQ(seen[0].header.length, 200u);
+    EXPECT_EQ(seen[0].data, block);
+    EXPECT_EQ(device.peek(0x400, 200), block);
+    EXPECT_EQ(linkShared().replyStatus(), 'a');
+    EXPECT_EQ(net.repliesReceived(), 1);
+}
+
+TEST_F(RelaySession, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
+    constexpr std::size_t position = 2048;
+    constexpr uint32_t length = 5632;
+    auto& buffer = linkShared().transferBuffer;
+    for (std::size_t i = 0; i < length; ++i)
+        buffer[position + i] = static_cast<uint8_t>(i * 7 + 3);
+    const std::vector<uint8_t> sentBytes = bufferAt(position, length);
+
+    ASSERT_EQ(run(request(RequestKind::memory, 'r', 0x800, length), 0, position), Cnet::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 22, 1, 1, 22}));
+    const auto seen = device.requests();
+    ASSERT_EQ(seen.size(), 22u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].header.address, 0x800 + 256 * i) << i;
+        EXPECT_EQ(seen[i].header.length, 256u) << i;
+        // Reads with a data position carry their chunk too.
+        EXPECT_EQ(seen[i].data, std::vector<uint8_t>(sentBytes.begin() + 256 * i,
+                                                     sentBytes.begin() + 256 * (i + 1)))
+            << i;
+    }
+    EXPECT_EQ(bufferAt(position, length), device.peek(0x800, length));
+    EXPECT_EQ(buffer[position - 1], 0xEE) << "nothing lands before the data position";
+    EXPECT_EQ(net.repliesReceived(), 22);
+    EXPECT_TRUE(net.allRepliesArrived());
+}
+
+TEST_F(RelaySession, SendDataWithoutLengthPostsNoFrame) {
+    EXPECT_EQ(run(request(RequestKind::memory, 'w', 0x400, 0), 5, 0), Cnet::brokenOff);
+    EXPECT_EQ(requests(), (Counts{1, 0, 1, 0, 0}));
+}
+
+TEST_F(RelaySession, CountTopByteIsIgnored) {
+    RelayFaults faults;
+    faults.countTopByte = 0x01;
+    setFaults(faults);
+    EXPECT_EQ(run(request(RequestKind::imei, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(net.answerCount(), 1u);
+    EXPECT_EQ(net.repliesReceived(), 1);
+}
+
+TEST_F(RelaySession, WrongPasswordIsAReplyWithStatusH) {
+    DeviceRequest wrong = request(RequestKind::firmware, 'r', 0, 0);
+    wrong.password = {'1', '1', '1', '1'};
+    EXPECT_EQ(run(wrong, 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(linkShared().replyStatus(), 'h');
+    EXPECT_EQ(net.repliesReceived(), 1);
+}
+
+// Sessions that fail, by what goes wrong. Counts are the requests the relay saw.
+TEST_F(RelaySession, FailuresEndWithTheirResultTextsAndRequests) {
+    struct Case {
+        const char* name;
+        RelayFaults faults;
+        QString userId;
+        QString serverName;
+        uint32_t length; // of a memory read at 0x800 with a data position
+        int result;
+        int loggedText; // 0: none
+        int shownText;  // 0: none
+        Counts counts;
+        int replies;
+    };
+    auto faults = [](auto change) {
+        RelayFaults f;
+        change(f);
+        return f;
+    };
+    const QString user = QStringLiteral("ID-uzivatele");
+    const QString local = QStringLiteral("127.0.0.1");
+    const Case cases[] = {
+        {"login refused",
+         faults([](RelayFaults& f) { f.refuseLogin = true; }),
+         user,
+         local,
+         256,
+         Cnet::unreachable,
+         225,
+         0,
+         {1, 0, 0, 0, 0},
+         0},
+        {"first reset closed unanswered",
+         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::rd); }),
+         user,
+         local,
+         256,
+         Cnet::unreachable,
+         0,
+         212,
+         {1, 0, 0, 0, 0},
+         0},
+        {"frame closed unanswered",
+         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::cl); }),
+         user,
+         local,
+         512,
+         Cnet::brokenOff,
+         0,
+         0,
+         {1, 1, 0, 0, 0},
+         0},
+        {"count closed unanswered",
+         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::sz); }),
+         user,
+         local,
+         256,
+         Cnet::brokenOff,
+         0,
+         0,
+         {1, 1, 1, 0, 0},
+         0},
+        {"answers closed unanswered",
+         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::dr); }),
+         user,
+         local,
+         512,
+         Cnet::done,
+         222,
+         0,
+         {2, 2, 1, 1, 2},
+         0},
+        {"32 answers",
+         RelayFaults{},
+         user,
+         local,
+         32 * 256,
+         Cnet::brokenOff,
+         0,
+         0,
+         {1, 32, 1, 0, 0},
+         0},
+        {"31 answers",
+         RelayFaults{},
+         user,
+         local,
+         31 * 256,
+         Cnet::done,
+         222,
+         0,
+         {2, 31, 1, 1, 31},
+         31},
+        {"line feed in user id",
+         RelayFaults{},
+         QStringLiteral("ID\nGET x"),
+         local,
+         256,
+         Cnet::unreachable,
+         224,
+         205,
+         {0, 0, 0, 0, 0},
+         0},
+        {"control byte in server name",
+         RelayFaults{},
+         user,
+         QStringLiteral("127.0.0.1\u010A"),
+         256,
+         Cnet::unreachable,
+         224,
+         205,
+         {0, 0, 0, 0, 0},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFaults(c.faults);
+        programTexts().userId = c.userId;
+        programTexts().serverName = c.serverName;
+        const int before = service.totalRequests();
+        const Counts start = requests();
+        poster.logLines.clear();
+        poster.statusTexts.clear();
+
+        EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, c.length), 0, 0), c.result);
+
+        Counts seen = requests();
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            seen[i] -= start[i];
+        EXPECT_EQ(seen, c.counts);
+        EXPECT_EQ(service.totalRequests() - before,
+                  c.counts[0] + c.counts[1] + c.counts[2] + c.counts[3] + c.counts[4]);
+        if (c.loggedText) {
+            EXPECT_TRUE(logged(c.loggedText));
+        }
+        if (c.shownText) {
+            EXPECT_TRUE(shown(c.shownText));
+        }
+        EXPECT_EQ(net.repliesReceived(), c.replies);
+        EXPECT_EQ(net.allRepliesArrived(),
+                  c.result == Cnet::done && c.replies == int(c.length / 256));
+        EXPECT_TRUE(relayIdle()) << "the session left a connection open";
+    }
+}
+
+TEST_F(RelaySession, NoServerIsUnreachable) {
+    const uint16_t port = server.port();
+    server.stop();
+    writeSettings(("[relay]\nport=" + std::to_string(port) + "\n").c_str());
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::unreachable);
+    EXPECT_TRUE(logged(224));
+    EXPECT_EQ(poster.statusTexts, std::vector<int>{205});
+    EXPECT_EQ(service.totalRequests(), 0);
+}
+
+TEST_F(RelaySession, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
+    RelayFaults faults;
+    faults.unregistered = true;
+    setFaults(faults);
+    linkShared().replyHeader.status = 'x';
+
+    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, 0), Cnet::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 3, 1, 1, 3}));
+    EXPECT_EQ(messages, QStringList(3, QStringLiteral("SID_NOT_REGISTRED")));
+    EXPECT_EQ(linkShared().replyStatus(), 'x') << "no reply arrived";
+    EXPECT_EQ(net.repliesReceived(), 0);
+    EXPECT_FALSE(net.allRepliesArrived());
+    EXPECT_TRUE(logged(222));
+}
+
+TEST_F(RelaySession, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {
+    RelayFaults faults;
+    faults.statusPollsUntilReady = 3;
+    setFaults(faults);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(15);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(requests()[static_cast<int>(RelayCommand::st)], 3);
+    // Three polls are two changes of the clock's second apart at least.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
+    EXPECT_GT(ticks, 30) << "the event loop stalled during the session";
+    EXPECT_EQ(net.repliesReceived(), 1);
+}

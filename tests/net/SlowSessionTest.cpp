@@ -1,0 +1,37 @@
+// Sessions whose point is a real time bound: each takes 10 s to a minute.
+#include "RelaySession.h"
+
+#include <chrono>
+
+namespace {
+using Counts = std::array<int, relayCommandCount>; // rd, cl, sz, st, dr
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+} // namespace
+
+TEST_F(RelaySession, AnswerThatNeverComesEndsTheExchangeAfterTenSeconds) {
+    RelayFaults faults;
+    faults.holdOn = commandBit(RelayCommand::rd);
+    setFaults(faults);
+
+    const auto start = steady_clock::now();
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::unreachable);
+    const auto elapsed = steady_clock::now() - start;
+
+    EXPECT_GE(elapsed, seconds(9));
+    EXPECT_LE(elapsed, seconds(12));
+    EXPECT_TRUE(shown(212));
+    EXPECT_TRUE(relayIdle()) << "the held connection was not closed";
+}
+
+TEST_F(RelaySession, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway) {
+    RelayFaults faults;
+    faults.statusNeverCompletes = true;
+    setFaults(faults);
+
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 1}));
+    EXPECT_TRUE(logged(226));
+    EXPECT_EQ(net.repliesReceived(), 1);
+}
