@@ -1,7 +1,648 @@
 #include "Czaklad.h"
 
+#include "ClockText.h"
 #include "PageHost.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
+#include "link/Poster.h"
+#include "platform/ProgramTexts.h"
+#include "texts/Edition.h"
+#include "texts/Texts.h"
 
-Czaklad::Czaklad(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t configurationChunkRead = 256;
+constexpr uint32_t writeChunk = 128;
+constexpr int creditCodeLength = 15;
+constexpr int imeiLength = 15;
+const QString emptySlotText = QStringLiteral("x");
+// The English edition's device knows this user name from the factory.
+const QString englishUserName = QStringLiteral("Vela-TOLMA-CZ");
+
+// Control numbers of dialog 130 that the commands and the tests refer to.
+namespace Control {
+constexpr int readFirmware = 1000, firmware = 1001, readImei = 1002, imei = 1003;
+constexpr int readSignal = 1004, signal = 1005, clock = 1006, writeClock = 1007;
+constexpr int creditCode = 1008, enquireCredit = 1009;
+constexpr int firmwareLabel = 1010, imeiLabel = 1011, signalLabel = 1012;
+constexpr int clockGroup = 1013, creditGroup = 1014, userName = 1015, userNameLabel = 1016;
+constexpr int outputName1 = 1017, outputName2 = 1018, outputNameLabel = 1019, readClock = 1020;
+constexpr int closureTime1 = 1021, closureTime2 = 1022, closureTimeLabel = 1023;
+constexpr int outputsGroup = 1024, readData = 1025, saveData = 1026;
+constexpr int list = 1027, listLabel = 1028, put = 1029, empty = 1030, entry = 1031;
+constexpr int entryLabel = 1032, output1 = 1033, output2 = 1034, infoSms = 1035;
+constexpr int readNumbers = 1036, saveNumbers = 1037, ringTime = 1038, ringTimeLabel = 1039;
+constexpr int gprs = 1040, find = 1041;
+constexpr int programAGroup = 1185, programBGroup = 1186;
+constexpr int programA1 = 1187, programA2 = 1188, programB1 = 1189, programB2 = 1190;
+constexpr int masterNumber = 1221, unauthorisedRinging = 1222, master = 1223;
+constexpr int position = 1224, positionLabel = 1225;
+} // namespace Control
+
+// Which text of the table each control shows from the start.
+struct Caption {
+    int control;
+    int text;
+};
+constexpr Caption captions[] = {
+    {Control::readFirmware, 53},
+    {Control::firmwareLabel, 50},
+    {Control::readImei, 54},
+    {Control::imeiLabel, 51},
+    {Control::readSignal, 55},
+    {Control::signalLabel, 52},
+    {Control::clockGroup, 56},
+    {Control::readClock, 57},
+    {Control::writeClock, 58},
+    {Control::creditGroup, 59},
+    {Control::enquireCredit, 60},
+    {Control::userNameLabel, 78},
+    {Control::userName, 4},
+    {Control::outputsGroup, 120},
+    {Control::outputNameLabel, 82},
+    {Control::outputName1, 69},
+    {Control::outputName2, 70},
+    {Control::closureTimeLabel, 121},
+    {Control::ringTimeLabel, 140},
+    {Control::gprs, 133},
+    {Control::unauthorisedRinging, 44},
+    {Control::masterNumber, 46},
+    {Control::readData, 128},
+    {Control::saveData, 129},
+    {Control::entryLabel, 102},
+    {Control::empty, 103},
+    {Control::find, 142},
+    {Control::listLabel, 104},
+    {Control::positionLabel, 47},
+    {Control::master, 45},
+    {Control::programAGroup, 188},
+    {Control::programBGroup, 189},
+    {Control::readNumbers, 110},
+    {Control::saveNumbers, 111},
+};
+
+template <class Widget> Widget* numbered(int control, QWidget* parent) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::number(control));
+    return widget;
+}
+
+// A caption that is the same in both editions.
+template <class Widget> Widget* numbered(int control, const QString& caption, QWidget* parent) {
+    auto* widget = new Widget(caption, parent);
+    widget->setObjectName(QString::number(control));
+    return widget;
+}
+
+CodePage codePage() {
+    return edition().codePage;
+}
+
+uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
+
+} // namespace
+
+Czaklad::Czaklad(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), command_(host, link_, net_),
+      configuration_(static_cast<std::size_t>(edition().configurationBlockSize)) {
     setObjectName(QStringLiteral("Czaklad"));
+    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
+    buildControls();
+    host_.setTabCaption(this, loadText(20));
+    setCaptions();
+    initialiseNumberList();
+    connectCommands();
+}
+
+// ---- Layout ---------------------------------------------------------------
+
+void Czaklad::buildControls() {
+    auto* halves = new QHBoxLayout(this);
+    halves->addWidget(buildLeftHalf(), 3);
+    halves->addSpacing(12);
+    halves->addWidget(buildRightHalf(), 2);
+}
+
+QWidget* Czaklad::buildLeftHalf() {
+    auto* half = new QWidget(this);
+    auto* column = new QVBoxLayout(half);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    // Identity: a label above each button and its edit box.
+    auto* identity = new QGridLayout;
+    const struct {
+        int label, button, edit;
+        QLineEdit** field;
+    } rows[] = {{Control::firmwareLabel, Control::readFirmware, Control::firmware, &firmware_},
+                {Control::imeiLabel, Control::readImei, Control::imei, &imei_},
+                {Control::signalLabel, Control::readSignal, Control::signal, &signal_}};
+    int row = 0;
+    for (const auto& r : rows) {
+        identity->addWidget(numbered<QLabel>(r.label, half), row++, 1);
+        identity->addWidget(numbered<QPushButton>(r.button, half), row, 0);
+        *r.field = numbered<QLineEdit>(r.edit, half);
+        identity->addWidget(*r.field, row++, 1);
+    }
+    identity->setColumnStretch(1, 1);
+    column->addLayout(identity);
+
+    auto* clockAndCredit = new QHBoxLayout;
+    auto* clockGroup = numbered<QGroupBox>(Control::clockGroup, half);
+    auto* clockLayout = new QGridLayout(clockGroup);
+    clock_ = numbered<QLineEdit>(Control::clock, clockGroup);
+    clockLayout->addWidget(clock_, 0, 0, 1, 2);
+    clockLayout->addWidget(numbered<QPushButton>(Control::readClock, clockGroup), 1, 0);
+    auto* writeClock = numbered<QPushButton>(Control::writeClock, clockGroup);
+    writeClock->setVisible(edition().writeClockVisible);
+    clockLayout->addWidget(writeClock, 1, 1);
+    clockAndCredit->addWidget(clockGroup, 3);
+
+    auto* creditGroup = numbered<QGroupBox>(Control::creditGroup, half);
+    auto* creditLayout = new QGridLayout(creditGroup);
+    creditLayout->addWidget(new QLabel(QStringLiteral("credit number"), creditGroup), 0, 0);
+    creditCode_ = numbered<QLineEdit>(Control::creditCode, creditGroup);
+    creditCode_->setText(QStringLiteral("*22#"));
+    creditLayout->addWidget(creditCode_, 1, 0);
+    creditLayout->addWidget(numbered<QPushButton>(Control::enquireCredit, creditGroup), 1, 1);
+    clockAndCredit->addWidget(creditGroup, 2);
+    column->addLayout(clockAndCredit);
+
+    column->addWidget(numbered<QLabel>(Control::userNameLabel, half));
+    userName_ = numbered<QLineEdit>(Control::userName, half);
+    column->addWidget(userName_);
+
+    auto* outputs = numbered<QGroupBox>(Control::outputsGroup, half);
+    auto* outputsLayout = new QGridLayout(outputs);
+    outputsLayout->addWidget(numbered<QLabel>(Control::outputNameLabel, outputs), 0, 1);
+    outputsLayout->addWidget(numbered<QLabel>(Control::closureTimeLabel, outputs), 0, 2);
+    const int nameControls[2] = {Control::outputName1, Control::outputName2};
+    const int timeControls[2] = {Control::closureTime1, Control::closureTime2};
+    for (int i = 0; i < 2; ++i) {
+        outputsLayout->addWidget(new QLabel(QString::number(i + 1), outputs), i + 1, 0);
+        outputNames_[i] = numbered<QLineEdit>(nameControls[i], outputs);
+        outputsLayout->addWidget(outputNames_[i], i + 1, 1);
+        closureTimes_[i] = numbered<QLineEdit>(timeControls[i], outputs);
+        closureTimes_[i]->setText(QStringLiteral("3"));
+        closureTimes_[i]->setMaximumWidth(
+            closureTimes_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+        outputsLayout->addWidget(closureTimes_[i], i + 1, 2);
+    }
+    outputsLayout->setColumnStretch(1, 1);
+    column->addWidget(outputs);
+
+    auto* options = new QGridLayout;
+    options->addWidget(numbered<QLabel>(Control::ringTimeLabel, half), 0, 0, 2, 1);
+    ringTime_ = numbered<QComboBox>(Control::ringTime, half);
+    for (int seconds = 0; seconds <= 9; ++seconds)
+        ringTime_->addItem(QString::number(seconds));
+    options->addWidget(ringTime_, 0, 1, 2, 1, Qt::AlignVCenter);
+    gprs_ = numbered<QCheckBox>(Control::gprs, half);
+    options->addWidget(gprs_, 0, 2);
+    if (edition().hasMasterNumber) {
+        unauthorisedRinging_ = numbered<QCheckBox>(Control::unauthorisedRinging, half);
+        masterNumber_ = numbered<QCheckBox>(Control::masterNumber, half);
+        options->addWidget(unauthorisedRinging_, 1, 2);
+        options->addWidget(masterNumber_, 0, 3);
+    }
+    options->setColumnStretch(4, 1);
+    column->addLayout(options);
+
+    auto* dataButtons = new QHBoxLayout;
+    dataButtons->addWidget(numbered<QPushButton>(Control::readData, half));
+    dataButtons->addWidget(numbered<QPushButton>(Control::saveData, half));
+    dataButtons->addStretch(1);
+    column->addLayout(dataButtons);
+    column->addStretch(1);
+    return half;
+}
+
+QWidget* Czaklad::buildRightHalf() {
+    auto* half = new QWidget(this);
+    auto* grid = new QGridLayout(half);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    grid->addWidget(numbered<QLabel>(Control::entryLabel, half), 0, 0);
+    auto* entryRow = new QHBoxLayout;
+    entry_ = numbered<QLineEdit>(Control::entry, half);
+    entryRow->addWidget(entry_, 1);
+    entryRow->addWidget(numbered<QPushButton>(Control::put, QStringLiteral("--->"), half));
+    entryRow->addWidget(numbered<QPushButton>(Control::empty, half));
+    entryRow->addWidget(numbered<QPushButton>(Control::find, half));
+    grid->addLayout(entryRow, 1, 0, 1, 2);
+
+    grid->addWidget(numbered<QLabel>(Control::listLabel, half), 2, 0, 1, 2);
+    list_ = numbered<QListWidget>(Control::list, half);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // 2048 one-line entries: equal heights spare the view measuring each one.
+    list_->setUniformItemSizes(true);
+    list_->setMinimumWidth(
+        list_->fontMetrics().horizontalAdvance(QStringLiteral("+420123456789012")) + 40);
+    grid->addWidget(list_, 3, 0);
+
+    auto* flags = new QVBoxLayout;
+    if (edition().hasMasterNumber) {
+        flags->addWidget(numbered<QLabel>(Control::positionLabel, half));
+        position_ = numbered<QLineEdit>(Control::position, half);
+        position_->setReadOnly(true);
+        position_->setMaximumWidth(
+            position_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+        flags->addWidget(position_);
+    }
+    auto* out1 = numbered<QCheckBox>(Control::output1, QStringLiteral("out1"), half);
+    auto* out2 = numbered<QCheckBox>(Control::output2, QStringLiteral("out2"), half);
+    auto* infoSms = numbered<QCheckBox>(Control::infoSms, QStringLiteral("info sms"), half);
+    flags->addWidget(out1);
+    flags->addWidget(out2);
+    flags->addWidget(infoSms);
+    QCheckBox* master = nullptr;
+    if (edition().hasMasterNumber) {
+        master = numbered<QCheckBox>(Control::master, half);
+        flags->addWidget(master);
+    }
+    QCheckBox* program[4] = {};
+    const int groups[2] = {Control::programAGroup, Control::programBGroup};
+    const int boxes[4] = {Control::programA1, Control::programA2, Control::programB1,
+                          Control::programB2};
+    for (int g = 0; g < 2; ++g) {
+        auto* group = numbered<QGroupBox>(groups[g], half);
+        auto* groupLayout = new QHBoxLayout(group);
+        for (int i = 0; i < 2; ++i) {
+            program[2 * g + i] = numbered<QCheckBox>(
+                boxes[2 * g + i], i == 0 ? QStringLiteral("out1") : QStringLiteral("out2"), group);
+            groupLayout->addWidget(program[2 * g + i]);
+        }
+        flags->addWidget(group);
+    }
+    flags->addStretch(1);
+    grid->addLayout(flags, 3, 1);
+
+    flagBoxes_ = {{{NumberFlag::output1, out1},
+                   {NumberFlag::output2, out2},
+                   {NumberFlag::infoSms, infoSms},
+                   {NumberFlag::master, master},
+                   {NumberFlag::programAOutput1, program[0]},
+                   {NumberFlag::programAOutput2, program[1]},
+                   {NumberFlag::programBOutput1, program[2]},
+                   {NumberFlag::programBOutput2, program[3]}}};
+
+    auto* numberButtons = new QHBoxLayout;
+    numberButtons->addWidget(numbered<QPushButton>(Control::readNumbers, half));
+    numberButtons->addWidget(numbered<QPushButton>(Control::saveNumbers, half));
+    numberButtons->addStretch(1);
+    grid->addLayout(numberButtons, 4, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(0, 1);
+    return half;
+}
+
+void Czaklad::setCaptions() {
+    // Controls the edition lacks are simply not found.
+    for (const Caption& caption : captions)
+        setControlText(this, caption.control, caption.text);
+    if (!edition().hasMasterNumber) {
+        userName_->setText(englishUserName);
+        for (QLineEdit* time : closureTimes_)
+            time->setText(QStringLiteral("0"));
+    }
+}
+
+void Czaklad::initialiseNumberList() {
+    ringTime_->setCurrentIndex(0);
+    if (position_) position_->setText(QStringLiteral("1"));
+    QStringList entries;
+    entries.reserve(NumberListBlock::slotCount);
+    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
+        entries << emptySlotText;
+    list_->addItems(entries);
+    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
+        numbers_.setFlags(i, 0);
+    shownSlot_ = 0;
+    selectSlot(0);
+}
+
+void Czaklad::connectCommands() {
+    const struct {
+        int control;
+        void (Czaklad::*command)();
+    } commands[] = {
+        {Control::readFirmware, &Czaklad::readFirmware},
+        {Control::readImei, &Czaklad::readImei},
+        {Control::readSignal, &Czaklad::readSignal},
+        {Control::readClock, &Czaklad::readClock},
+        {Control::writeClock, &Czaklad::writeClock},
+        {Control::enquireCredit, &Czaklad::enquireCredit},
+        {Control::readData, &Czaklad::readData},
+        {Control::saveData, &Czaklad::saveData},
+        {Control::put, &Czaklad::putNumber},
+        {Control::empty, &Czaklad::emptyNumber},
+        {Control::find, &Czaklad::findNumber},
+        {Control::readNumbers, &Czaklad::readNumbers},
+        {Control::saveNumbers, &Czaklad::saveNumbers},
+    };
+    for (const auto& c : commands) {
+        auto* button = findChild<QPushButton*>(QString::number(c.control));
+        connect(button, &QPushButton::clicked, this, c.command);
+    }
+    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+        if (!selectingSlot_) numberSelectionChanged();
+    });
+}
+
+// ---- ConfigurationBlock ---------------------------------------------------
+
+void Czaklad::collectConfiguration() {
+    const CodePage page = codePage();
+    configuration_.setText(ConfigurationBlock::userName, userName_->text(), page);
+    for (int i = 0; i < 2; ++i)
+        configuration_.setText(ConfigurationBlock::outputName[i], outputNames_[i]->text(), page);
+    // No choice is stored as 255, which no device reads as a ring time.
+    configuration_.setByte(ConfigurationBlock::ringTime,
+                           static_cast<uint8_t>(ringTime_->currentIndex()));
+    configuration_.setByte(ConfigurationBlock::gprs, gprs_->isChecked() ? 1 : 0);
+    if (unauthorisedRinging_)
+        configuration_.setByte(ConfigurationBlock::unauthorisedRinging,
+                               unauthorisedRinging_->isChecked() ? 1 : 0);
+    if (masterNumber_)
+        configuration_.setByte(ConfigurationBlock::masterNumber,
+                               masterNumber_->isChecked() ? 1 : 0);
+    for (int i = 0; i < 2; ++i)
+        configuration_.setNumber(ConfigurationBlock::closureTime[i],
+                                 closureTimeFromText(closureTimes_[i]->text()));
+}
+
+void Czaklad::showConfiguration() {
+    const CodePage page = codePage();
+    userName_->setText(configuration_.text(ConfigurationBlock::userName, page));
+    for (int i = 0; i < 2; ++i)
+        outputNames_[i]->setText(configuration_.text(ConfigurationBlock::outputName[i], page));
+    const int ring = configuration_.byte(ConfigurationBlock::ringTime);
+    ringTime_->setCurrentIndex(ring < ringTime_->count() ? ring : -1);
+    gprs_->setChecked(configuration_.byte(ConfigurationBlock::gprs) != 0);
+    if (unauthorisedRinging_)
+        unauthorisedRinging_->setChecked(
+            configuration_.byte(ConfigurationBlock::unauthorisedRinging) != 0);
+    if (masterNumber_)
+        masterNumber_->setChecked(configuration_.byte(ConfigurationBlock::masterNumber) != 0);
+    for (int i = 0; i < 2; ++i)
+        closureTimes_[i]->setText(
+            QString::number(configuration_.number(ConfigurationBlock::closureTime[i])));
+}
+
+void Czaklad::takeConfiguration() {
+    configuration_.take(transferBuffer());
+    showConfiguration();
+}
+
+// ---- Number list ----------------------------------------------------------
+
+uint8_t Czaklad::flagsOfBoxes() const {
+    uint8_t flags = 0;
+    for (const FlagBox& f : flagBoxes_)
+        if (f.box && f.box->isChecked()) flags |= f.bit;
+    return flags;
+}
+
+void Czaklad::showFlags(uint8_t flags) {
+    for (const FlagBox& f : flagBoxes_)
+        if (f.box) f.box->setChecked((flags & f.bit) != 0);
+}
+
+int Czaklad::selectedSlot() const {
+    const int row = list_->currentRow();
+    return row >= 0 && row < static_cast<int>(NumberListBlock::slotCount) ? row : -1;
+}
+
+void Czaklad::selectSlot(int slot) {
+    selectingSlot_ = true;
+    list_->setCurrentRow(slot);
+    selectingSlot_ = false;
+}
+
+void Czaklad::numberSelectionChanged() {
+    numbers_.setFlags(static_cast<std::size_t>(shownSlot_), flagsOfBoxes());
+    const int slot = selectedSlot();
+    // Without a selection the boxes keep showing the slot they belong to.
+    if (slot < 0) return;
+    if (position_) position_->setText(QString::number(slot + 1));
+    showFlags(numbers_.flags(static_cast<std::size_t>(slot)));
+    shownSlot_ = slot;
+}
+
+void Czaklad::collectNumberList() {
+    const CodePage page = codePage();
+    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
+        numbers_.setNumber(i, list_->item(static_cast<int>(i))->text(), page);
+}
+
+void Czaklad::showNumberList() {
+    const CodePage page = codePage();
+    list_->setUpdatesEnabled(false);
+    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
+        list_->item(static_cast<int>(i))->setText(numbers_.number(i, page));
+    list_->setUpdatesEnabled(true);
+    selectSlot(0);
+    shownSlot_ = 0;
+    if (position_) position_->setText(QStringLiteral("1"));
+    showFlags(numbers_.flags(0));
+}
+
+void Czaklad::takeNumberList() {
+    numbers_.take(transferBuffer());
+    showNumberList();
+}
+
+void Czaklad::putNumber() {
+    const int slot = selectedSlot();
+    if (slot < 0) return;
+    list_->item(slot)->setText(entry_->text());
+}
+
+void Czaklad::emptyNumber() {
+    const int slot = selectedSlot();
+    if (slot < 0) return;
+    list_->item(slot)->setText(emptySlotText);
+    // The flags follow when the boxes are next stored.
+    showFlags(0);
+}
+
+void Czaklad::findNumber() {
+    const int count = static_cast<int>(NumberListBlock::slotCount);
+    const int start = std::max(selectedSlot(), 0);
+    const QString wanted = entry_->text();
+    for (int step = 1; step <= count; ++step) {
+        const int slot = (start + step) % count;
+        if (list_->item(slot)->text().compare(wanted, Qt::CaseInsensitive) == 0) {
+            host_.showStatusText(144);
+            selectSlot(slot);
+            return;
+        }
+    }
+    host_.showStatusText(143);
+    selectSlot(0);
+}
+
+// ---- Device commands ------------------------------------------------------
+
+QString Czaklad::replyText(std::size_t maxCount) const {
+    // Only the bytes of this reply: a reply without data leaves none to show.
+    const std::size_t length = linkShared().replyHeader.length;
+    const std::size_t count = std::min({length, maxCount, LinkShared::transferBufferSize});
+    return Codec::fromCodePage(transferBuffer(), count, codePage());
+}
+
+bool Czaklad::readIdentity(uint8_t kind, QLineEdit* target) {
+    if (linkBusy()) return false;
+    Transfer transfer;
+    transfer.request = command_.request(kind, 'r', 0, 0);
+    const Outcome outcome = command_.run(transfer);
+    if (outcome.accepted()) target->setText(replyText(LinkShared::transferBufferSize));
+    command_.report(outcome, 5, 6, 6);
+    return outcome.accepted();
+}
+
+void Czaklad::readFirmware() {
+    readIdentity(RequestKind::firmware, firmware_);
+}
+
+void Czaklad::readImei() {
+    if (readIdentity(RequestKind::imei, imei_)) programTexts().imeiText = replyText(imeiLength);
+}
+
+void Czaklad::readSignal() {
+    readIdentity(RequestKind::signal, signal_);
+}
+
+void Czaklad::readClock() {
+    if (linkBusy()) return;
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::clock, 'r', 0, 0);
+    const Outcome outcome = command_.run(transfer);
+    if (outcome.accepted()) {
+        ClockReading reading;
+        std::memcpy(reading.data(), transferBuffer(), reading.size());
+        // Through the server text 5 shows now and the session's end follows.
+        if (!outcome.serial) host_.showStatusText(5);
+        clock_->setText(QString::fromStdString(clockText(reading, outcome.serial)));
+    }
+    command_.report(outcome, 5, 6, 6);
+}
+
+void Czaklad::writeClock() {
+    if (linkBusy()) return;
+    const ClockSetting setting = clockSettingNow();
+    std::memcpy(transferBuffer(), setting.data(), setting.size());
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::clock, 'w', 0, setting.size());
+    transfer.write = true;
+    transfer.serialChunk = writeChunk;
+    transfer.sendData = setting.size();
+    transfer.position = 0;
+    command_.report(command_.run(transfer), 7, 6, 6);
+}
+
+void Czaklad::enquireCredit() {
+    if (linkBusy()) return;
+    const std::string code =
+        Codec::toCodePage(creditCode_->text().left(creditCodeLength), codePage());
+    const auto length = static_cast<uint32_t>(code.size() + 1);
+    std::memcpy(transferBuffer(), code.data(), code.size());
+    transferBuffer()[code.size()] = 0;
+    host_.showStatusLine(Codec::fromCodePage(transferBuffer(), code.size(), codePage()));
+
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::credit, 'w', 0, length);
+    transfer.write = true;
+    transfer.serialChunk = writeChunk;
+    transfer.sendData = length;
+    transfer.position = 0;
+    const Outcome outcome = command_.run(transfer, false);
+    if (!outcome.accepted()) {
+        command_.report(outcome, 5, 6, 6);
+        return;
+    }
+    // The answer arrived over the code, at the start of the buffer.
+    const QString answer = replyText(LinkShared::transferBufferSize);
+    if (outcome.serial) {
+        host_.showStatusText(5);
+        host_.showStatusLine(answer);
+    } else if (Poster* poster = linkShared().poster) {
+        poster->postStatusLine(answer.toStdString());
+    }
+}
+
+void Czaklad::readData() {
+    if (linkBusy()) return;
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::memory, 'r', ConfigurationBlock::address,
+                                        static_cast<uint32_t>(configuration_.size()));
+    transfer.serialChunk = configurationChunkRead;
+    const Outcome outcome = command_.run(transfer);
+    if (outcome.accepted()) takeConfiguration();
+    command_.report(outcome, 5, 6, 223);
+}
+
+void Czaklad::saveData() {
+    if (linkBusy()) return;
+    collectConfiguration();
+    configuration_.copyTo(transferBuffer());
+    const auto length = static_cast<uint32_t>(configuration_.size());
+    Transfer transfer;
+    transfer.request =
+        command_.request(RequestKind::memory, 'w', ConfigurationBlock::address, length);
+    transfer.write = true;
+    transfer.serialChunk = writeChunk;
+    transfer.sendData = length;
+    transfer.position = 0;
+    command_.report(command_.run(transfer), 7, 6, 223);
+}
+
+void Czaklad::readNumbers() {
+    if (linkBusy()) return;
+    transferNumberList(false);
+}
+
+void Czaklad::saveNumbers() {
+    if (linkBusy()) return;
+    numberSelectionChanged();
+    collectNumberList();
+    numbers_.copyTo(transferBuffer());
+    transferNumberList(true);
+}
+
+void Czaklad::transferNumberList(bool write) {
+    host_.showStatusText(3);
+    const DeviceRequest whole =
+        command_.request(RequestKind::memory, write ? 'w' : 'r', NumberListBlock::address,
+                         static_cast<uint32_t>(NumberListBlock::size));
+    if (host_.portOpen()) {
+        Transfer transfer;
+        transfer.request = whole;
+        transfer.write = write;
+        transfer.serialChunk = write ? writeChunk : configurationChunkRead;
+        const Outcome outcome = command_.run(transfer, false);
+        if (!write && outcome.accepted()) takeNumberList();
+        command_.report(outcome, write ? 7 : 5, 6, 6);
+        return;
+    }
+    // Through the server the block goes in pieces; a list is taken only when
+    // every piece came back, so no piece shows bytes of an earlier transfer.
+    PieceOutcomes pieces;
+    command_.runPieces(whole, write, 6, pieces);
+    if (!write && pieces.allAccepted()) takeNumberList();
 }

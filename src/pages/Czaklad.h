@@ -1,13 +1,118 @@
 #pragma once
+#include "ConfigurationBlock.h"
+#include "DeviceCommand.h"
+#include "NumberListBlock.h"
+#include "link/Cfin.h"
+#include "net/Cnet.h"
+
 #include <QWidget>
+#include <array>
 
 class PageHost;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
 
+// The configuration page: on the left the device's identity, clock, credit
+// and ConfigurationBlock; on the right the 2048-slot telephone-number list.
+// Every control carries its number as objectName.
 class Czaklad : public QWidget {
     Q_OBJECT
   public:
     explicit Czaklad(PageHost& host, QWidget* parent = nullptr);
 
+    // The ConfigurationBlock between the controls, the page's copy and the
+    // transfer buffer (settings files use these as the device commands do).
+    void collectConfiguration();
+    void showConfiguration();
+    // The edition's block size from the start of the transfer buffer, then shown.
+    void takeConfiguration();
+
+    // Stores the check boxes into the flags of the slot they show, then shows
+    // the position and flags of the selected slot.
+    void numberSelectionChanged();
+    void collectNumberList();
+    // 34816 bytes from the start of the transfer buffer, then shown.
+    void takeNumberList();
+    void showNumberList();
+
+    // The page's block copies, as collect or take left them.
+    const ConfigurationBlock& configurationBlock() const { return configuration_; }
+    const NumberListBlock& numberListBlock() const { return numbers_; }
+
+    // The commands of the page's buttons.
+    void readFirmware();
+    void readImei();
+    void readSignal();
+    void readClock();
+    void writeClock();
+    void enquireCredit();
+    void readData();
+    void saveData();
+    void putNumber();
+    void emptyNumber();
+    void findNumber();
+    void readNumbers();
+    void saveNumbers();
+
   private:
+    struct FlagBox {
+        uint8_t bit;
+        QCheckBox* box; // none where the edition has no such check box
+    };
+
+    void buildControls();
+    QWidget* buildLeftHalf();
+    QWidget* buildRightHalf();
+    void setCaptions();
+    void connectCommands();
+    void initialiseNumberList();
+
+    // Firmware, IMEI and signal: the device's text into one edit box. True
+    // when the device accepted the request and the box shows its answer.
+    bool readIdentity(uint8_t kind, QLineEdit* target);
+    // The reply's data as text, at most maxCount bytes of it.
+    QString replyText(std::size_t maxCount) const;
+    // A page command starts only while no transfer holds the link; the
+    // transfer buffer belongs to the one that runs.
+    static bool linkBusy() { return DeviceCommand::busy(); }
+    // Reads or writes the whole number list on the path of the moment.
+    void transferNumberList(bool write);
+
+    uint8_t flagsOfBoxes() const;
+    void showFlags(uint8_t flags);
+    int selectedSlot() const;
+    // Selects an entry without the selection-change notification.
+    void selectSlot(int slot);
+
     PageHost& host_;
+    Cfin link_;
+    Cnet net_;
+    DeviceCommand command_;
+    ConfigurationBlock configuration_;
+    NumberListBlock numbers_;
+    int shownSlot_ = 0;
+    bool selectingSlot_ = false;
+
+    // Left half.
+    QLineEdit* firmware_ = nullptr;            // 1001
+    QLineEdit* imei_ = nullptr;                // 1003
+    QLineEdit* signal_ = nullptr;              // 1005
+    QLineEdit* clock_ = nullptr;               // 1006
+    QLineEdit* creditCode_ = nullptr;          // 1008
+    QLineEdit* userName_ = nullptr;            // 1015
+    std::array<QLineEdit*, 2> outputNames_{};  // 1017, 1018
+    std::array<QLineEdit*, 2> closureTimes_{}; // 1021, 1022
+    QComboBox* ringTime_ = nullptr;            // 1038
+    QCheckBox* gprs_ = nullptr;                // 1040
+    QCheckBox* unauthorisedRinging_ = nullptr; // 1222, Czech edition only
+    QCheckBox* masterNumber_ = nullptr;        // 1221, Czech edition only
+
+    // Right half.
+    QLineEdit* entry_ = nullptr;    // 1031
+    QListWidget* list_ = nullptr;   // 1027
+    QLineEdit* position_ = nullptr; // 1224, Czech edition only
+    std::array<FlagBox, 8> flagBoxes_{};
 };
