@@ -85,6 +85,9 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
         Outcome& outcome = out.pieces[out.count++];
         outcome = transferNow(piece);
         postServerResult(outcome, failureText);
+        // The window's progress bar runs over the whole block, piece by piece.
+        if (Poster* poster = linkShared().poster)
+            poster->transferProgress(offset + piece.request.length, whole.length);
     }
 }
 
