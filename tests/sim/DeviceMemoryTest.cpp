@@ -1,23 +1,12 @@
 #include "sim/DeviceMemory.h"
 #include "SimTestSupport.h"
 #include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace simtest;
 
 namespace {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        char pattern[] = "/tmp/sim-memory-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
 
 void writeFile(const std::string& path, std::size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -38,9 +27,9 @@ TEST(DeviceMemory, savedImageLoadsBackWhole) {
     const uint8_t last[2] = {0x12, 0x34};
     memory.write(0xFFFE, last, 2);
     std::string error;
-    ASSERT_TRUE(memory.save(folder.path + "/image.bin", error)) << error;
+    ASSERT_TRUE(memory.save(folder.file("image.bin"), error)) << error;
     DeviceMemory loaded;
-    ASSERT_TRUE(loaded.load(folder.path + "/image.bin", error)) << error;
+    ASSERT_TRUE(loaded.load(folder.file("image.bin"), error)) << error;
     EXPECT_EQ(loaded.bytes(), memory.bytes());
 }
 
@@ -52,7 +41,7 @@ TEST(DeviceMemory, failedLoadOrSaveKeepsWhatWasThere) {
         std::size_t fileSize; // 0: no file at all
     };
     for (const Case& c : {Case{"missing", 0}, Case{"short", 100}, Case{"long", 65537}}) {
-        const std::string path = folder.path + "/" + c.name;
+        const std::string path = folder.file(c.name);
         if (c.fileSize > 0) writeFile(path, c.fileSize);
         DeviceMemory memory = original;
         std::string error;
@@ -61,7 +50,7 @@ TEST(DeviceMemory, failedLoadOrSaveKeepsWhatWasThere) {
         EXPECT_EQ(memory.bytes(), original.bytes()) << c.name;
     }
     std::string error;
-    EXPECT_FALSE(original.save(folder.path + "/no/such/folder/image.bin", error));
+    EXPECT_FALSE(original.save(folder.file("no/such/folder/image.bin"), error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -1,7 +1,7 @@
 #include "SimTestSupport.h"
 #include "sim/DeviceMemory.h"
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,34 +25,33 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Starts dornak-sim with the arguments; its messages go nowhere when quiet.
+pid_t spawn(std::vector<std::string> arguments, bool quiet) {
+    arguments.insert(arguments.begin(), DORNAK_SIM_PATH);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (quiet && std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 class DornakSimTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dornak-sim-XXXXXX";
-        folder = mkdtemp(pattern);
-        link = folder + "/tty";
-        memory = folder + "/memory.bin";
-        log = folder + "/requests.log";
-    }
     void TearDown() override {
         if (child > 0) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
-    void launch(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), DORNAK_SIM_PATH);
-        child = fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+    void launch(const std::vector<std::string>& arguments) {
+        child = spawn(arguments, false);
         ASSERT_TRUE(waitFor([&] { return exists(link); }, bound));
     }
 
@@ -65,7 +64,10 @@ class DornakSimTest : public testing::Test {
         return status;
     }
 
-    std::string folder, link, memory, log;
+    TempFolder folder;
+    std::string link = folder.file("tty");
+    std::string memory = folder.file("memory.bin");
+    std::string log = folder.file("requests.log");
     pid_t child = -1;
 };
 
@@ -108,27 +110,17 @@ TEST_F(DornakSimTest, keepsMemoryAcrossRunsAndLogsRequests) {
     EXPECT_EQ(end(SIGINT), 0);
 }
 
-TEST_F(DornakSimTest, refusesBadArguments) {
-    struct Case {
-        std::vector<std::string> arguments;
+TEST(DornakSim, refusesBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--link", "/tmp/x", "--drop", "0"},
+        {"--link", "/tmp/x", "--delay", "soon"},
+        {"--link", "/tmp/x", "extra"},
+        {"--link", "/tmp/x", "--no-such-option"},
     };
-    for (const Case& c :
-         {Case{{}}, Case{{"--link", "/tmp/x", "--drop", "0"}},
-          Case{{"--link", "/tmp/x", "--delay", "soon"}}, Case{{"--link", "/tmp/x", "extra"}}}) {
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), DORNAK_SIM_PATH);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+    for (const std::vector<std::string>& arguments : cases) {
         int status = -1;
-        waitpid(pid, &status, 0);
+        waitpid(spawn(arguments, true), &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments.size();
     }
 }

@@ -1,6 +1,6 @@
 #include "sim/PtyDevice.h"
 #include "SimTestSupport.h"
-#include <cstdlib>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -14,22 +14,31 @@ namespace {
 
 constexpr auto bound = 3s;
 
+// Reads everything the device sends up to the reply to a firmware read sent
+// as a marker, with the faults switched off for it.
+std::vector<Piece> repliesBeforeMarker(LineClient& client, PtyDevice& device) {
+    device.setFaults(Faults());
+    client.send(frame(request(4, 'r', 0, 0)));
+    const auto isMarker = [](const std::vector<Piece>& pieces) {
+        return !pieces.empty() && !pieces.back().isLine && pieces.back().header.kind == 4;
+    };
+    std::vector<Piece> pieces = split(client.readUntil(isMarker, bound));
+    EXPECT_TRUE(isMarker(pieces));
+    if (!pieces.empty()) pieces.pop_back();
+    return pieces;
+}
+
 class PtyDeviceTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sim-pty-XXXXXX";
-        folder = mkdtemp(pattern);
-        link = folder + "/ttyDornak";
+        link = folder.file("ttyDornak");
         DeviceTexts texts;
         texts.firmware = "V1.0";
         model.setTexts(texts);
         std::string error;
         ASSERT_TRUE(device.start(link, error)) << error;
     }
-    void TearDown() override {
-        device.stop();
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
+    void TearDown() override { device.stop(); }
 
     // Sends the frame and waits until the device has dealt with it.
     void exchange(LineClient& client, const Bytes& frame) {
@@ -38,21 +47,7 @@ class PtyDeviceTest : public testing::Test {
         ASSERT_TRUE(waitFor([&] { return model.requestCount() == before + 1; }, bound));
     }
 
-    // Reads everything the device sends up to the reply to a firmware read
-    // sent as a marker, with the faults switched off for it.
-    std::vector<Piece> readUpToMarker(LineClient& client) {
-        device.setFaults(Faults());
-        client.send(frame(request(4, 'r', 0, 0)));
-        const auto isMarker = [](const std::vector<Piece>& pieces) {
-            return !pieces.empty() && !pieces.back().isLine && pieces.back().header.kind == 4;
-        };
-        std::vector<Piece> pieces = split(client.readUntil(isMarker, bound));
-        EXPECT_TRUE(isMarker(pieces));
-        if (!pieces.empty()) pieces.pop_back();
-        return pieces;
-    }
-
-    std::string folder;
+    TempFolder folder;
     std::string link;
     DeviceModel model;
     PtyDevice device{model};
@@ -81,7 +76,7 @@ TEST_F(PtyDeviceTest, terminalSurvivesTheProgramClosingIt) {
     for (int round = 0; round < 3; ++round) {
         LineClient client(link);
         ASSERT_TRUE(client.isOpen()) << round;
-        EXPECT_TRUE(readUpToMarker(client).empty()) << round;
+        EXPECT_TRUE(repliesBeforeMarker(client, device).empty()) << round;
     }
     EXPECT_EQ(model.requestCount(), 3u);
 }
@@ -90,7 +85,7 @@ TEST_F(PtyDeviceTest, writesReachMemory) {
     LineClient client(link);
     exchange(client, frame(request(1, 'w', 0xE100, 4), {6, 7, 8, 9}));
     EXPECT_EQ(model.peek(0xE100, 4), Bytes({6, 7, 8, 9}));
-    const std::vector<Piece> pieces = readUpToMarker(client);
+    const std::vector<Piece> pieces = repliesBeforeMarker(client, device);
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].header.command, 'a');
     EXPECT_EQ(pieces[0].header.length, 0u);
@@ -132,14 +127,7 @@ TEST_F(PtyDeviceTest, faultsShapeTheReplies) {
             exchange(client, frame(request(1, 'r', 0x400 + i, 1)));
         ASSERT_TRUE(waitFor([&] { return fresh.replies() == (c.faults.silent ? 0 : 4); }, bound));
 
-        fresh.setFaults(Faults());
-        client.send(frame(request(4, 'r', 0, 0)));
-        const auto isMarker = [](const std::vector<Piece>& p) {
-            return !p.empty() && !p.back().isLine && p.back().header.kind == 4;
-        };
-        std::vector<Piece> pieces = split(client.readUntil(isMarker, bound));
-        ASSERT_TRUE(isMarker(pieces)) << c.name;
-        pieces.pop_back();
+        const std::vector<Piece> pieces = repliesBeforeMarker(client, fresh);
 
         std::string arrived(4, '-');
         for (const Piece& piece : pieces) {
@@ -169,7 +157,7 @@ TEST_F(PtyDeviceTest, silentDeviceDoesNotActOnWrites) {
     const Bytes before = model.peek(0x400, 2);
     exchange(client, frame(request(1, 'w', 0x400, 2), {1, 2}));
     EXPECT_EQ(model.peek(0x400, 2), before);
-    EXPECT_TRUE(readUpToMarker(client).empty());
+    EXPECT_TRUE(repliesBeforeMarker(client, device).empty());
 }
 
 TEST_F(PtyDeviceTest, hangUpEndsTheLineAfterTheNthReply) {
@@ -221,8 +209,8 @@ TEST_F(PtyDeviceTest, stopRemovesTheLinkAndLeavesOtherFilesAlone) {
     struct stat info {};
     EXPECT_NE(lstat(link.c_str(), &info), 0);
 
-    const std::string plain = folder + "/plain";
-    std::system(("touch '" + plain + "'").c_str());
+    const std::string plain = folder.file("plain");
+    std::fclose(std::fopen(plain.c_str(), "w"));
     PtyDevice other(model);
     std::string error;
     EXPECT_FALSE(other.start(plain, error));
@@ -248,5 +236,5 @@ TEST_F(PtyDeviceTest, exclusiveUseEndsWhenTheProgramCloses) {
         },
         bound));
     LineClient client(link);
-    EXPECT_TRUE(readUpToMarker(client).empty());
+    EXPECT_TRUE(repliesBeforeMarker(client, device).empty());
 }

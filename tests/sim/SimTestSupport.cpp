@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <termios.h>
 #include <thread>
@@ -62,6 +63,15 @@ std::vector<Piece> split(const Bytes& stream) {
         pieces.push_back(piece);
     }
     return pieces;
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/sim-test-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
 }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {

@@ -27,6 +27,17 @@ struct Piece {
 // Splits a byte stream into frames and lines; stops at an incomplete piece.
 std::vector<Piece> split(const Bytes& stream);
 
+// A folder of its own under /tmp, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound);
 
 // The program's end of a pseudo-terminal, opened raw as the serial port is.
