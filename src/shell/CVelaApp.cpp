@@ -1,0 +1,45 @@
+#include "CVelaApp.h"
+
+#include "CVelaDlg.h"
+#include "platform/ProgramTexts.h"
+#include "platform/Settings.h"
+#include "texts/Edition.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace {
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+} // namespace
+
+QString CVelaApp::findProgramFolder(const QString& executableFolder) {
+    const QFileInfo folder(executableFolder);
+    if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable())
+        return withSlash(folder.absoluteFilePath());
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Without a data folder the data folders are relative to the current one.
+    if (data.isEmpty() || !QDir().mkpath(data)) return {};
+    return withSlash(data);
+}
+
+int CVelaApp::run(int argc, char** argv, const Edition& chosen) {
+    setEdition(chosen);
+    QApplication app(argc, argv);
+    // One name for both editions: they share the settings and the data folder.
+    QApplication::setApplicationName(QStringLiteral("velaconf"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
+    QApplication::setDesktopFileName(chosen.language == Edition::Language::czech
+                                         ? QStringLiteral("velaconf")
+                                         : QStringLiteral("velaconf-en"));
+    reloadAppSettings();
+    programTexts().programFolder = findProgramFolder(QApplication::applicationDirPath());
+
+    CVelaDlg window;
+    window.exec();
+    return 0;
+}

@@ -1,0 +1,370 @@
+#include "CVelaDlg.h"
+
+#include "PasswordChange.h"
+#include "WindowPrompts.h"
+#include "link/Cuart.h"
+#include "link/LinkShared.h"
+#include "link/LinkTick.h"
+#include "pages/Chistory.h"
+#include "pages/Cinfo.h"
+#include "pages/Cinternet.h"
+#include "pages/Cprogram.h"
+#include "pages/Cservis.h"
+#include "pages/Czaklad.h"
+#include "platform/ProgramTexts.h"
+#include "platform/Settings.h"
+#include "texts/Texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The window and page sizes of the dialog layouts, in dialog units.
+constexpr int windowWidthDu = 682;
+constexpr int windowHeightDu = 396;
+constexpr int passwordFieldDu = 40;
+constexpr int progressWidthDu = 70;
+constexpr int portListDu = 110;
+
+// Dialog units of the window's font: a quarter of the average character
+// width, an eighth of the line height.
+QSizeF dialogUnit(const QFontMetrics& metrics) {
+    static const QString sample =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {metrics.horizontalAdvance(sample) / 52.0 / 4.0, metrics.height() / 8.0};
+}
+
+template <typename Control> Control* numbered(QWidget* parent, int number) {
+    auto* control = new Control(parent);
+    control->setObjectName(QString::number(number));
+    return control;
+}
+
+QLineEdit* passwordField(QWidget* parent, int number) {
+    auto* field = numbered<QLineEdit>(parent, number);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+QPushButton* commandButton(QWidget* parent, int number) {
+    auto* button = numbered<QPushButton>(parent, number);
+    // Enter in a field must not press whatever button had the focus last.
+    button->setAutoDefault(false);
+    return button;
+}
+} // namespace
+
+CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
+    : QDialog(parent), ownPrompts_(prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
+      prompts_(prompts ? prompts : ownPrompts_.get()), search_(cuart(), mainLink_, *this, *this) {
+    setObjectName(QStringLiteral("CVelaDlg"));
+    setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
+
+    LinkShared& shared = linkShared();
+    shared.mainParser = &mainLink_;
+    shared.poster = this;
+    programTexts().internetLog.clear();
+    if (!cuart().receiverRunning()) cuart().ring().reset();
+
+    createControls();
+    connect(&tickTimer_, &QTimer::timeout, this, &CVelaDlg::tick);
+    tickTimer_.setTimerType(Qt::PreciseTimer);
+    tickTimer_.start(tickPeriodMs);
+    search_.restart();
+    showStatusText(10);
+    for (QLineEdit* field : {password_, newPassword_, confirmation_})
+        field->setText(appSettings().devicePassword);
+
+    createPages();
+    // The session's shared server name and user id start as the internet page shows them.
+    if (auto* server = internet_->findChild<QLineEdit*>(QStringLiteral("1021")))
+        programTexts().serverName = server->text();
+    if (auto* user = internet_->findChild<QLineEdit*>(QStringLiteral("1022")))
+        programTexts().userId = user->text();
+    fillPortList();
+    programTexts().imeiText = loadText(36);
+    setLabels();
+    layOutWindow();
+}
+
+CVelaDlg::~CVelaDlg() {
+    tickTimer_.stop();
+    cuart().closePort();
+    LinkShared& shared = linkShared();
+    if (shared.poster == this) shared.poster = nullptr;
+    if (shared.mainParser == &mainLink_) shared.mainParser = nullptr;
+}
+
+void CVelaDlg::createControls() {
+    // The controls are direct children of the window, so a number that a page
+    // uses for a control of its own never hides them.
+    statusField_ = numbered<QLineEdit>(this, 1001);
+    statusField_->setReadOnly(true);
+    statusLabel_ = numbered<QLabel>(this, 1002);
+    statusLabel_->setBuddy(statusField_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("transferProgress"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    searchButton_ = commandButton(this, 1003);
+    searchButton_->setText(QStringLiteral("?"));
+    portIndicator_ = numbered<QCheckBox>(this, 1004);
+    // It only shows whether a port is open; it has no command of its own.
+    portIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    portIndicator_->setFocusPolicy(Qt::NoFocus);
+    portList_ = numbered<QComboBox>(this, 1005);
+    portLabel_ = numbered<QLabel>(this, 1006);
+    portLabel_->setBuddy(portList_);
+    password_ = passwordField(this, 1007);
+    newPassword_ = passwordField(this, 1008);
+    confirmation_ = passwordField(this, 1009);
+    passwordLabel_ = numbered<QLabel>(this, 1010);
+    passwordLabel_->setBuddy(password_);
+    newPasswordLabel_ = numbered<QLabel>(this, 1011);
+    newPasswordLabel_->setBuddy(newPassword_);
+    confirmationLabel_ = numbered<QLabel>(this, 1012);
+    confirmationLabel_->setBuddy(confirmation_);
+    savePassword_ = commandButton(this, 1013);
+    readSettings_ = commandButton(this, 1014);
+    saveSettings_ = commandButton(this, 1015);
+
+    connect(searchButton_, &QPushButton::clicked, this, &CVelaDlg::startPortSearch);
+    connect(savePassword_, &QPushButton::clicked, this, &CVelaDlg::changeDevicePassword);
+    connect(readSettings_, &QPushButton::clicked, this, &CVelaDlg::readSettingsFile);
+    connect(saveSettings_, &QPushButton::clicked, this, &CVelaDlg::saveSettingsFile);
+    // Only the user's choice opens a port; the search's own selection does not.
+    connect(portList_, &QComboBox::activated, this,
+            [this](int index) { search_.choosePort(index); });
+
+    sheet_ = new QTabWidget(this);
+    sheet_->setObjectName(QStringLiteral("propertySheet"));
+}
+
+void CVelaDlg::createPages() {
+    zaklad_ = new Czaklad(*this, sheet_);
+    program_ = new Cprogram(*this, sheet_);
+    internet_ = new Cinternet(*this, sheet_);
+    history_ = new Chistory(*this, sheet_);
+    info_ = new Cinfo(*this, sheet_);
+    const QList<QWidget*> pages{zaklad_, program_, internet_, history_, info_};
+    for (int i = 0; i < pages.size(); ++i) {
+        QWidget* page = pages[i];
+        // A page may have named its tab already; texts 20 to 24 otherwise.
+        const QString caption = tabCaptions_.value(page, loadText(20 + i));
+        tabCaptions_.insert(page, caption);
+        sheet_->addTab(page, caption);
+    }
+    // The service page waits outside the sheet until the access word unlocks it.
+    servis_ = new Cservis(*this, this);
+    servis_->hide();
+    if (!tabCaptions_.contains(servis_)) tabCaptions_.insert(servis_, QStringLiteral("servis"));
+    sheet_->setCurrentIndex(0);
+}
+
+void CVelaDlg::setLabels() {
+    static constexpr struct {
+        int control;
+        int text;
+    } labels[] = {{1002, 35}, {1006, 37}, {1010, 38}, {1011, 39},
+                  {1012, 40}, {1013, 41}, {1014, 42}, {1015, 43}};
+    for (const auto& label : labels)
+        setControlText(this, label.control, label.text);
+    setWindowTitle(loadText(2));
+}
+
+void CVelaDlg::fillPortList() {
+    portList_->clear();
+    for (int index = 0; index < portEntryCount; ++index)
+        portList_->addItem(portEntryText(index));
+    portList_->setCurrentIndex(-1);
+    portList_->setMaxVisibleItems(16);
+}
+
+void CVelaDlg::layOutWindow() {
+    const QSizeF du = dialogUnit(fontMetrics());
+    const auto width = [&du](int units) { return qRound(units * du.width()); };
+
+    progress_->setFixedWidth(width(progressWidthDu));
+    portList_->setMinimumWidth(width(portListDu));
+    for (QLineEdit* field : {password_, newPassword_, confirmation_})
+        field->setFixedWidth(width(passwordFieldDu));
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(statusLabel_);
+    statusRow->addWidget(statusField_, 1);
+    statusRow->addWidget(progress_);
+    statusRow->addSpacing(width(8));
+    statusRow->addWidget(portLabel_);
+    statusRow->addWidget(portList_);
+    statusRow->addWidget(searchButton_);
+    statusRow->addWidget(portIndicator_);
+
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(passwordLabel_);
+    passwordRow->addWidget(password_);
+    passwordRow->addSpacing(width(6));
+    passwordRow->addWidget(newPasswordLabel_);
+    passwordRow->addWidget(newPassword_);
+    passwordRow->addSpacing(width(6));
+    passwordRow->addWidget(confirmationLabel_);
+    passwordRow->addWidget(confirmation_);
+    passwordRow->addWidget(savePassword_);
+    passwordRow->addStretch(1);
+    passwordRow->addWidget(readSettings_);
+    passwordRow->addWidget(saveSettings_);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(sheet_, 1);
+    root->addLayout(statusRow);
+    root->addLayout(passwordRow);
+
+    QWidget* order[] = {sheet_,       statusField_,  portList_,     searchButton_, password_,
+                        newPassword_, confirmation_, savePassword_, readSettings_, saveSettings_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    resize(QSize(width(windowWidthDu), qRound(windowHeightDu * du.height()))
+               .expandedTo(minimumSizeHint()));
+}
+
+std::array<uint8_t, 4> CVelaDlg::passwordBytes() const {
+    const QString text = password_->text();
+    return ::passwordBytes(reinterpret_cast<const char16_t*>(text.utf16()),
+                           static_cast<std::size_t>(text.size()));
+}
+
+bool CVelaDlg::portOpen() const {
+    return cuart().portOpen();
+}
+
+void CVelaDlg::showStatusText(int textNumber) {
+    statusField_->setText(loadText(textNumber));
+}
+
+void CVelaDlg::showStatusLine(const QString& text) {
+    statusField_->setText(text);
+}
+
+void CVelaDlg::setTabCaption(QWidget* page, const QString& caption) {
+    tabCaptions_.insert(page, caption);
+    if (!sheet_) return;
+    const int index = sheet_->indexOf(page);
+    if (index >= 0) sheet_->setTabText(index, caption);
+}
+
+void CVelaDlg::postReplyDone() {
+    QMetaObject::invokeMethod(
+        this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
+}
+
+void CVelaDlg::postStatusText(int textNumber) {
+    QMetaObject::invokeMethod(
+        this, [this, textNumber] { showStatusText(textNumber); }, Qt::QueuedConnection);
+}
+
+void CVelaDlg::postStatusLine(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { showStatusLine(QString::fromStdString(text)); }, Qt::QueuedConnection);
+}
+
+void CVelaDlg::postLogLine(const std::string& line) {
+    QMetaObject::invokeMethod(
+        this, [this, line] { internet_->appendLog(QString::fromStdString(line)); },
+        Qt::QueuedConnection);
+}
+
+void CVelaDlg::transferProgress(uint32_t done, uint32_t total) {
+    progress_->setRange(0, total > 0 ? static_cast<int>(total) : 1);
+    progress_->setValue(total > 0 ? static_cast<int>(done) : 1);
+}
+
+void CVelaDlg::transferActive(bool active) {
+    if (active) {
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+    }
+    setCommandsAvailable(!active);
+}
+
+void CVelaDlg::setCommandsAvailable(bool available) {
+    if (available) {
+        for (const QPointer<QWidget>& control : std::as_const(heldControls_))
+            if (control) control->setEnabled(true);
+        heldControls_.clear();
+        return;
+    }
+    // One transfer at a time: the window's own commands and every command
+    // button of the pages wait until the running transfer ends.
+    QList<QWidget*> controls{searchButton_, portList_, savePassword_, readSettings_, saveSettings_};
+    for (QWidget* page : {static_cast<QWidget*>(zaklad_), static_cast<QWidget*>(program_),
+                          static_cast<QWidget*>(internet_), static_cast<QWidget*>(history_),
+                          static_cast<QWidget*>(info_), static_cast<QWidget*>(servis_)}) {
+        if (!page) continue;
+        const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
+        for (QPushButton* button : buttons)
+            controls << button;
+    }
+    for (QWidget* control : std::as_const(controls)) {
+        if (!control->isEnabled()) continue;
+        control->setEnabled(false);
+        heldControls_ << control;
+    }
+}
+
+void CVelaDlg::setPortIndicator(bool open) {
+    portIndicator_->setChecked(open);
+}
+
+void CVelaDlg::showPortEntry(int index) {
+    portList_->setCurrentIndex(index);
+}
+
+void CVelaDlg::tick() {
+    checkAccessWord();
+    if (!search_.step()) return;
+    linkTick(cuart(), mainLink_);
+}
+
+void CVelaDlg::checkAccessWord() {
+    if (++serviceTicks_ <= serviceCheckTicks) return;
+    serviceTicks_ = 0;
+    const bool unlocked = confirmation_->text() == appSettings().accessWord;
+    if (!servicePageShown_ && unlocked) {
+        sheet_->addTab(servis_, tabCaptions_.value(servis_));
+        sheet_->setCurrentIndex(4);
+        servicePageShown_ = true;
+    } else if (servicePageShown_ && !unlocked) {
+        sheet_->removeTab(sheet_->indexOf(servis_));
+        servicePageShown_ = false;
+    }
+}
+
+void CVelaDlg::startPortSearch() {
+    search_.restart();
+    showStatusText(10);
+}
+
+void CVelaDlg::changeDevicePassword() {
+    changePassword(*this, mainLink_, newPassword_->text(), confirmation_->text());
+}
+
+void CVelaDlg::readSettingsFile() {
+    // Filled in by the settings files of the four pages.
+}
+
+void CVelaDlg::saveSettingsFile() {
+    // Filled in by the settings files of the four pages.
+}
+
+void CVelaDlg::reject() {
+    cuart().closePort();
+    QDialog::reject();
+}

@@ -1,0 +1,133 @@
+#pragma once
+#include "PortSearch.h"
+#include "link/Cfin.h"
+#include "link/Poster.h"
+#include "pages/PageHost.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class Chistory;
+class Cinfo;
+class Cinternet;
+class Cprogram;
+class Cservis;
+class Czaklad;
+class Prompts;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+// The main window: the property sheet with the device pages above, the status
+// line, the port controls, the password fields and the settings-file buttons
+// below. It owns the main link object, whose parser takes every byte from the
+// serial port, and the tick that drives the link and the port search.
+class CVelaDlg : public QDialog, public PageHost, public Poster, public PortControls {
+    Q_OBJECT
+  public:
+    // prompts answers message boxes and file dialogs; the window's own
+    // message boxes and file dialogs when null.
+    explicit CVelaDlg(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~CVelaDlg() override;
+
+    // PageHost
+    std::array<uint8_t, 4> passwordBytes() const override;
+    bool portOpen() const override;
+    void showStatusText(int textNumber) override;
+    void showStatusLine(const QString& text) override;
+    Prompts& prompts() override { return *prompts_; }
+    void setTabCaption(QWidget* page, const QString& caption) override;
+
+    // Poster: the first four arrive as queued calls on the window thread.
+    void postReplyDone() override;
+    void postStatusText(int textNumber) override;
+    void postStatusLine(const std::string& text) override;
+    void postLogLine(const std::string& line) override;
+    void transferProgress(uint32_t done, uint32_t total) override;
+    void transferActive(bool active) override;
+
+    // PortControls
+    void setPortIndicator(bool open) override;
+    void showPortEntry(int index) override;
+
+    // One tick: the access-word check, a step of the port search, the link's share.
+    void tick();
+
+    Czaklad* configurationPage() const { return zaklad_; }
+    Cprogram* weekProgramPage() const { return program_; }
+    Cinternet* internetPage() const { return internet_; }
+    Chistory* historyPage() const { return history_; }
+    Cinfo* infoPage() const { return info_; }
+    Cservis* servicePage() const { return servis_; }
+    QTabWidget* propertySheet() const { return sheet_; }
+    bool servicePageShown() const { return servicePageShown_; }
+    Cfin& mainLink() { return mainLink_; }
+    PortSearch& portSearch() { return search_; }
+    QTimer& tickTimer() { return tickTimer_; }
+
+    static constexpr unsigned serviceCheckTicks = 500; // checked when the count exceeds it
+
+  public slots:
+    // Button "?": the search starts again from port 1.
+    void startPortSearch();
+    // Button 1013.
+    void changeDevicePassword();
+    // Buttons 1014 and 1015: the settings file of the four pages.
+    void readSettingsFile();
+    void saveSettingsFile();
+    // Close and Esc: the port closes before the window.
+    void reject() override;
+
+  private:
+    void createControls();
+    void createPages();
+    void layOutWindow();
+    void setLabels();
+    void fillPortList();
+    void checkAccessWord();
+    void setCommandsAvailable(bool available);
+
+    std::unique_ptr<Prompts> ownPrompts_;
+    Prompts* prompts_;
+    Cfin mainLink_;
+    PortSearch search_;
+    QTimer tickTimer_;
+    unsigned serviceTicks_ = 0;
+    bool servicePageShown_ = false;
+
+    QLineEdit* statusField_ = nullptr; // 1001
+    QLabel* statusLabel_ = nullptr;    // 1002
+    QProgressBar* progress_ = nullptr;
+    QPushButton* searchButton_ = nullptr; // 1003
+    QCheckBox* portIndicator_ = nullptr;  // 1004
+    QComboBox* portList_ = nullptr;       // 1005
+    QLabel* portLabel_ = nullptr;         // 1006
+    QLineEdit* password_ = nullptr;       // 1007
+    QLineEdit* newPassword_ = nullptr;    // 1008
+    QLineEdit* confirmation_ = nullptr;   // 1009
+    QLabel* passwordLabel_ = nullptr;     // 1010
+    QLabel* newPasswordLabel_ = nullptr;  // 1011
+    QLabel* confirmationLabel_ = nullptr; // 1012
+    QPushButton* savePassword_ = nullptr; // 1013
+    QPushButton* readSettings_ = nullptr; // 1014
+    QPushButton* saveSettings_ = nullptr; // 1015
+
+    QTabWidget* sheet_ = nullptr;
+    Czaklad* zaklad_ = nullptr;
+    Cprogram* program_ = nullptr;
+    Cinternet* internet_ = nullptr;
+    Chistory* history_ = nullptr;
+    Cinfo* info_ = nullptr;
+    Cservis* servis_ = nullptr;
+    QHash<QWidget*, QString> tabCaptions_;
+    // Buttons this window made unavailable while a transfer runs.
+    QList<QPointer<QWidget>> heldControls_;
+};
