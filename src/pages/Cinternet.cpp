@@ -1,10 +1,191 @@
 #include "Cinternet.h"
 
+#include "DeviceCommand.h"
+#include "NumberedControl.h"
 #include "PageHost.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
 #include "platform/ProgramTexts.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+constexpr int logView = 1016;
+constexpr int resetLogButton = 1017;
+constexpr int saveDataButton = 1019;
+constexpr int imeiButton = 1020;
+constexpr int serverNameBox = 1021;
+constexpr int userIdBox = 1022;
+constexpr int serverNameLabel = 1023;
+constexpr int userIdLabel = 1024;
+constexpr int saveLogButton = 1041;
+constexpr int readDataButton = 1042;
+} // namespace
 
 Cinternet::Cinternet(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName(QStringLiteral("Cinternet"));
+    buildControls();
+    host_.setTabCaption(this, loadText(22));
+    setCaptions();
+    programTexts().internetLog.clear();
+    logView_->clear();
+    collectServerBlock();
 }
 
-void Cinternet::appendLog(const QString& text) { programTexts().internetLog += text; }
+void Cinternet::buildControls() {
+    auto* serverLabel = numbered<QLabel>(serverNameLabel, this);
+    serverNameEdit_ = numbered<QLineEdit>(serverNameBox, this);
+    auto* userLabel = numbered<QLabel>(userIdLabel, this);
+    userIdEdit_ = numbered<QLineEdit>(userIdBox, this);
+    auto* imei = numbered<QPushButton>(imeiButton, QStringLiteral("IMEI-->"), this);
+    auto* readData = numbered<QPushButton>(readDataButton, this);
+    auto* saveData = numbered<QPushButton>(saveDataButton, this);
+    auto* logLabel = new QLabel(QStringLiteral("log"), this);
+    logView_ = numbered<QPlainTextEdit>(logView, this);
+    logView_->setReadOnly(true);
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* resetLog = numbered<QPushButton>(resetLogButton, this);
+    auto* saveLog = numbered<QPushButton>(saveLogButton, this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(serverLabel, 0, 0, 1, 3);
+    grid->addWidget(serverNameEdit_, 1, 0, 1, 3);
+    grid->addWidget(userLabel, 2, 0, 1, 3);
+    grid->addWidget(imei, 3, 0);
+    grid->addWidget(userIdEdit_, 3, 1, 1, 2);
+    grid->addWidget(readData, 4, 1);
+    grid->addWidget(saveData, 4, 2);
+    grid->addWidget(logLabel, 5, 0, 1, 3);
+    grid->addWidget(logView_, 6, 0, 1, 3);
+    grid->addWidget(resetLog, 7, 1);
+    grid->addWidget(saveLog, 7, 2);
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(6, 1);
+
+    // Every change of the boxes reaches the next server request.
+    connect(serverNameEdit_, &QLineEdit::textChanged, this,
+            [](const QString& text) { programTexts().serverName = text; });
+    connect(userIdEdit_, &QLineEdit::textChanged, this,
+            [](const QString& text) { programTexts().userId = text; });
+    connect(imei, &QPushButton::clicked, this, &Cinternet::putImei);
+    connect(readData, &QPushButton::clicked, this, &Cinternet::readData);
+    connect(saveData, &QPushButton::clicked, this, &Cinternet::saveData);
+    connect(resetLog, &QPushButton::clicked, this, &Cinternet::resetLog);
+    connect(saveLog, &QPushButton::clicked, this, &Cinternet::saveLog);
+}
+
+void Cinternet::setCaptions() {
+    setControlText(this, serverNameLabel, 200);
+    setControlText(this, userIdLabel, 201);
+    setControlText(this, serverNameBox, 202);
+    userIdEdit_->setText(defaultUserId());
+    setControlText(this, readDataButton, 128);
+    setControlText(this, saveDataButton, 129);
+    setControlText(this, resetLogButton, 204);
+    setControlText(this, saveLogButton, 198);
+}
+
+void Cinternet::appendLog(const QString& text) {
+    programTexts().internetLog += text;
+    // Appending keeps the view equal to the whole log without setting it anew
+    // for every line of a long session.
+    logView_->moveCursor(QTextCursor::End);
+    logView_->insertPlainText(text);
+}
+
+void Cinternet::collectServerBlock() {
+    const CodePage page = edition().codePage;
+    block_.putUserId(userIdEdit_->text(), page);
+    block_.putServerName(serverNameEdit_->text(), page);
+}
+
+void Cinternet::showServerBlock() {
+    const auto& buffer = linkShared().transferBuffer;
+    std::copy_n(buffer.begin(), ServerBlock::size, block_.bytes.begin());
+    const CodePage page = edition().codePage;
+    serverNameEdit_->setText(block_.serverName(page));
+    userIdEdit_->setText(block_.userId(page));
+}
+
+DeviceRequest Cinternet::serverBlockRequest(uint8_t command) const {
+    DeviceRequest request;
+    request.start = 0xAA;
+    request.password = host_.passwordBytes();
+    request.kind = RequestKind::memory;
+    request.address = ServerBlock::address;
+    request.length = ServerBlock::size;
+    request.command = command;
+    return request;
+}
+
+// The ServerBlock travels over the serial link only, whether a port is open
+// or not: without one the transfer fails after its retries.
+void Cinternet::readData() {
+    if (DeviceCommand::busy()) return;
+    host_.showStatusText(3);
+    const bool done = link_.transferBlock(serverBlockRequest('r'), false, 0, 256);
+    const uint8_t status = linkShared().replyStatus();
+    if (!done) {
+        host_.showStatusText(6);
+    } else if (status == 'a') {
+        host_.showStatusText(5);
+        showServerBlock();
+    } else if (status == 'h') {
+        host_.showStatusText(9);
+    }
+}
+
+void Cinternet::saveData() {
+    if (DeviceCommand::busy()) return;
+    collectServerBlock();
+    std::copy(block_.bytes.begin(), block_.bytes.end(), linkShared().transferBuffer.begin());
+    host_.showStatusText(3);
+    const bool done = link_.transferBlock(serverBlockRequest('w'), true, 0, 128);
+    const uint8_t status = linkShared().replyStatus();
+    if (!done)
+        host_.showStatusText(8);
+    else if (status == 'a')
+        host_.showStatusText(7);
+    else if (status == 'h')
+        host_.showStatusText(9);
+}
+
+void Cinternet::putImei() {
+    userIdEdit_->setText(programTexts().imeiText);
+}
+
+void Cinternet::resetLog() {
+    programTexts().internetLog.clear();
+    logView_->clear();
+}
+
+void Cinternet::saveLog() {
+    const QString folder = programTexts().programFolder + QStringLiteral("internet_log/");
+    QDir().mkpath(folder);
+    QString path = host_.prompts().saveFileName(
+        loadText(30), folder, QStringLiteral("MyType Files (*.txt);;All Files (*)"),
+        QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+    const std::string bytes = Codec::toCodePage(programTexts().internetLog, edition().codePage);
+    // The earlier file of that name stays whole unless the new one is complete.
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+    host_.showStatusText(saved ? 31 : 8);
+}

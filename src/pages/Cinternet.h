@@ -1,8 +1,16 @@
 #pragma once
+#include "ServerBlock.h"
+#include "link/Cfin.h"
+
 #include <QWidget>
 
 class PageHost;
+class QLineEdit;
+class QPlainTextEdit;
 
+// The internet page: the relay server's name and the user id that every
+// server request uses, the device's copy of them (ServerBlock, serial path
+// only), and the log of the server sessions.
 class Cinternet : public QWidget {
     Q_OBJECT
   public:
@@ -11,6 +19,29 @@ class Cinternet : public QWidget {
     // One line of the internet log (the window hands over every posted line).
     void appendLog(const QString& text);
 
+    // The edit boxes, each cut to 63 characters, into the shared ServerBlock copy.
+    void collectServerBlock();
+    // The first 128 bytes of the transfer buffer become the ServerBlock copy
+    // and are shown in the edit boxes.
+    void showServerBlock();
+    const ServerBlock& serverBlock() const { return block_; }
+
+    // The page's buttons.
+    void readData();
+    void saveData();
+    void putImei();
+    void resetLog();
+    void saveLog();
+
   private:
+    void buildControls();
+    void setCaptions();
+    DeviceRequest serverBlockRequest(uint8_t command) const;
+
     PageHost& host_;
+    Cfin link_;
+    ServerBlock block_;
+    QLineEdit* serverNameEdit_ = nullptr;
+    QLineEdit* userIdEdit_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
 };

@@ -1,0 +1,174 @@
+#include "SettingsFiles.h"
+
+#include "link/LinkShared.h"
+#include "pages/Cinternet.h"
+#include "pages/ConfigurationBlock.h"
+#include "pages/Cprogram.h"
+#include "pages/Czaklad.h"
+#include "pages/DeviceCommand.h"
+#include "pages/NumberListBlock.h"
+#include "pages/PageHost.h"
+#include "pages/Prompts.h"
+#include "pages/ServerBlock.h"
+#include "pages/WeekProgramBlock.h"
+#include "platform/ProgramTexts.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <array>
+#include <cstring>
+
+namespace {
+constexpr std::size_t largestFileSize = ConfigurationBlock::fullSize + NumberListBlock::size +
+                                        ServerBlock::size + WeekProgramBlock::size;
+static_assert(largestFileSize == 35204);
+
+// The whole file passes through here, so a file is taken only once all of it
+// has been read.
+std::array<uint8_t, largestFileSize>& fileImage() {
+    static std::array<uint8_t, largestFileSize> image{};
+    return image;
+}
+
+uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
+
+// Keeps the running offset of the blocks in the file image.
+class ImageCursor {
+  public:
+    // A block on its way to the file, from the start of the transfer buffer.
+    void putFromTransferBuffer(std::size_t size) {
+        copy(transferBuffer(), image() + next(size), size);
+    }
+    // A block on its way to a page, to the start of the transfer buffer.
+    void takeToTransferBuffer(std::size_t size) {
+        copy(image() + next(size), transferBuffer(), size);
+    }
+
+  private:
+    static uint8_t* image() { return fileImage().data(); }
+    static void copy(const uint8_t* from, uint8_t* to, std::size_t size) {
+        std::memcpy(to, from, size);
+    }
+    std::size_t next(std::size_t size) {
+        const std::size_t at = offset_;
+        offset_ += size;
+        return at;
+    }
+    std::size_t offset_ = 0;
+};
+
+const QString settingsFilter = QStringLiteral("MyType Files (*.cfg);;All Files (*)");
+const QString settingsSuffix = QStringLiteral("cfg");
+} // namespace
+
+SettingsFiles::SettingsFiles(PageHost& host, QTabWidget& sheet, Czaklad& configuration,
+                             Cprogram& weekProgram, Cinternet& internet)
+    : host_(host), sheet_(sheet), configuration_(configuration), weekProgram_(weekProgram),
+      internet_(internet) {}
+
+QString SettingsFiles::folder() {
+    return programTexts().programFolder + QStringLiteral("config/");
+}
+
+std::size_t SettingsFiles::fileSize() {
+    return static_cast<std::size_t>(edition().settingsFileSize());
+}
+
+void SettingsFiles::showPage(QWidget* page) {
+    sheet_.setCurrentWidget(page);
+    // The user sees each page while its blocks move.
+    sheet_.repaint();
+}
+
+void SettingsFiles::collectBlocks() {
+    ImageCursor cursor;
+    auto* buffer = transferBuffer();
+    showPage(&configuration_);
+    configuration_.collectConfiguration();
+    const ConfigurationBlock& configuration = configuration_.configurationBlock();
+    std::memcpy(buffer, configuration.data(), configuration.size());
+    cursor.putFromTransferBuffer(configuration.size());
+    // The check boxes of the selected number are stored first, as the page's
+    // own save numbers does, so the file holds the flags the user sees.
+    configuration_.numberSelectionChanged();
+    configuration_.collectNumberList();
+    std::memcpy(buffer, configuration_.numberListBlock().data(), NumberListBlock::size);
+    cursor.putFromTransferBuffer(NumberListBlock::size);
+
+    showPage(&internet_);
+    internet_.collectServerBlock();
+    std::memcpy(buffer, internet_.serverBlock().bytes.data(), ServerBlock::size);
+    cursor.putFromTransferBuffer(ServerBlock::size);
+
+    showPage(&weekProgram_);
+    weekProgram_.collectOutputDays();
+    cursor.putFromTransferBuffer(WeekProgramBlock::size);
+    showPage(&configuration_);
+}
+
+void SettingsFiles::takeBlocks() {
+    ImageCursor cursor;
+    showPage(&configuration_);
+    cursor.takeToTransferBuffer(configuration_.configurationBlock().size());
+    configuration_.takeConfiguration();
+    configuration_.numberSelectionChanged();
+    cursor.takeToTransferBuffer(NumberListBlock::size);
+    configuration_.takeNumberList();
+
+    showPage(&internet_);
+    cursor.takeToTransferBuffer(ServerBlock::size);
+    internet_.showServerBlock();
+
+    showPage(&weekProgram_);
+    cursor.takeToTransferBuffer(WeekProgramBlock::size);
+    weekProgram_.takeProgram();
+    showPage(&configuration_);
+}
+
+void SettingsFiles::saveSettingsFile() {
+    // The blocks pass through the transfer buffer that a running transfer uses.
+    if (DeviceCommand::busy()) return;
+    QDir().mkpath(folder());
+    QString path =
+        host_.prompts().saveFileName(loadText(30), folder(), settingsFilter, settingsSuffix);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + settingsSuffix;
+
+    // The earlier file of that name stays whole unless the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        host_.showStatusText(8);
+        return;
+    }
+    collectBlocks();
+    const auto size = static_cast<qint64>(fileSize());
+    const bool saved =
+        file.write(reinterpret_cast<const char*>(fileImage().data()), size) == size &&
+        file.commit();
+    host_.showStatusText(saved ? 31 : 8);
+}
+
+void SettingsFiles::readSettingsFile() {
+    if (DeviceCommand::busy()) return;
+    host_.showStatusLine(QString());
+    const QString path =
+        host_.prompts().openFileName(QString(), folder(), settingsFilter, settingsSuffix);
+    if (path.isEmpty()) return;
+
+    QFile file(path);
+    const auto size = static_cast<qint64>(fileSize());
+    const bool whole = file.open(QIODevice::ReadOnly) && file.size() == size &&
+                       file.read(reinterpret_cast<char*>(fileImage().data()), size) == size;
+    if (!whole) {
+        host_.showStatusText(29);
+        return;
+    }
+    takeBlocks();
+    host_.showStatusText(32);
+}

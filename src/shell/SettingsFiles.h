@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+class Cinternet;
+class Cprogram;
+class Czaklad;
+class PageHost;
+class QTabWidget;
+class QWidget;
+
+// A settings file: the configuration, the number list, the server settings
+// and the week program, one block after another exactly as the pages would
+// write them to the device, with nothing around them. Neither command talks
+// to the device; the sheet shows each page while its blocks move.
+class SettingsFiles {
+  public:
+    SettingsFiles(PageHost& host, QTabWidget& sheet, Czaklad& configuration, Cprogram& weekProgram,
+                  Cinternet& internet);
+
+    // Button 1015: the pages into a file the user names.
+    void saveSettingsFile();
+    // Button 1014: a file the user picks into the pages. A file that is not
+    // exactly the edition's size is refused before any page changes: files of
+    // the other edition, cut short or grown would shift every block after the
+    // first.
+    void readSettingsFile();
+
+    // programFolder + "config/", where the dialogs start.
+    static QString folder();
+    // The size of a settings file of this edition (35204 Czech, 35202 English).
+    static std::size_t fileSize();
+
+  private:
+    void showPage(QWidget* page);
+    // Each block through the transfer buffer into the file image, or back.
+    void collectBlocks();
+    void takeBlocks();
+
+    PageHost& host_;
+    QTabWidget& sheet_;
+    Czaklad& configuration_;
+    Cprogram& weekProgram_;
+    Cinternet& internet_;
+};
