@@ -2,6 +2,7 @@
 
 #include "PasswordChange.h"
 #include "WindowPrompts.h"
+#include "SettingsFiles.h"
 #include "link/Cuart.h"
 #include "link/LinkShared.h"
 #include "link/LinkTick.h"
@@ -357,11 +358,11 @@ void CVelaDlg::changeDevicePassword() {
 }
 
 void CVelaDlg::readSettingsFile() {
-    // Filled in by the settings files of the four pages.
+    SettingsFiles(*this, *sheet_, *zaklad_, *program_, *internet_).readSettingsFile();
 }
 
 void CVelaDlg::saveSettingsFile() {
-    // Filled in by the settings files of the four pages.
+    SettingsFiles(*this, *sheet_, *zaklad_, *program_, *internet_).saveSettingsFile();
 }
 
 void CVelaDlg::reject() {
