@@ -1,8 +1,8 @@
 #include "CVelaDlg.h"
 
 #include "PasswordChange.h"
-#include "WindowPrompts.h"
 #include "SettingsFiles.h"
+#include "WindowPrompts.h"
 #include "link/Cuart.h"
 #include "link/LinkShared.h"
 #include "link/LinkTick.h"
