@@ -53,16 +53,29 @@ void Cuart::joinReceiver() {
 }
 
 void Cuart::drainInto(Cfin& parser) {
+    wakePending_.store(false, std::memory_order_release);
     ring_.drain([&parser](uint8_t byte) { parser.parseByte(byte); });
 }
 
 void Cuart::receiveThread() {
     // Runs while a byte arrives at least every 200 ms; bytes that come while no
-    // thread runs wait in the driver's queue for the next one.
+    // thread runs wait in the driver's queue for the next one. A read takes
+    // every byte that has come (the driver hands them over in bursts). The window is
+    // woken once a burst of bytes pauses (2 ms without a byte), not per byte.
+    bool unannounced = false;
+    uint8_t bytes[64];
     for (;;) {
-        uint8_t byte = 0;
-        if (port_.readByte(byte, receiveWaitMs, wakeFd_) != SerialPort::byteRead) break;
-        ring_.append(byte);
+        std::size_t count = 0;
+        const auto result = port_.read(bytes, sizeof bytes, count,
+                                       unannounced ? burstPauseMs : receiveWaitMs, wakeFd_);
+        if (result == SerialPort::timedOut && unannounced) {
+            unannounced = false;
+            if (wake_ && !wakePending_.exchange(true, std::memory_order_acq_rel)) wake_();
+            continue;
+        }
+        if (result != SerialPort::bytesRead) break;
+        for (std::size_t i = 0; i < count; ++i) ring_.append(bytes[i]);
+        unannounced = true;
     }
     running_.store(false, std::memory_order_release);
 }

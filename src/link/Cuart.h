@@ -42,7 +42,14 @@ class Cuart {
     // Where port number n (1 to 256) lives; by default the port map of the settings.
     void setPortPath(std::function<std::string(int portNumber)> resolve) { portPath_ = std::move(resolve); }
 
+    // Called on the receive thread when received bytes pause and no drain is pending yet:
+    // the owner posts a drain to the window thread, so a reply is parsed when
+    // its last byte comes rather than at the next tick. Set it while no
+    // receive thread runs.
+    void setReceiveWake(std::function<void()> wake) { wake_ = std::move(wake); }
+
     static constexpr int receiveWaitMs = 200;
+    static constexpr int burstPauseMs = 2;
 
   private:
     void receiveThread();
@@ -52,6 +59,8 @@ class Cuart {
     RxRing ring_;
     std::thread receiver_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> wakePending_{false};
+    std::function<void()> wake_;
     int wakeFd_ = -1;
     int openIndex_ = -1;
     std::function<std::string(int)> portPath_;

@@ -80,19 +80,24 @@ bool SerialPort::writeAll(const uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-SerialPort::ReadResult SerialPort::readByte(uint8_t& byte, int timeoutMs, int wakeFd) const {
+SerialPort::ReadResult SerialPort::read(uint8_t* bytes, std::size_t capacity, std::size_t& count,
+                                        int timeoutMs, int wakeFd) const {
+    count = 0;
     pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const nfds_t count = wakeFd >= 0 ? 2 : 1;
+    const nfds_t watched = wakeFd >= 0 ? 2 : 1;
     int ready;
     do {
-        ready = poll(p, count, timeoutMs);
+        ready = poll(p, watched, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return failed;
     if (ready == 0) return timedOut;
-    if (count == 2 && p[1].revents) return woken;
+    if (watched == 2 && p[1].revents) return woken;
     if (p[0].revents & POLLIN) {
-        const ssize_t n = ::read(fd_, &byte, 1);
-        if (n == 1) return byteRead;
+        const ssize_t n = ::read(fd_, bytes, capacity);
+        if (n > 0) {
+            count = static_cast<std::size_t>(n);
+            return bytesRead;
+        }
         if (n < 0 && errno == EAGAIN) return timedOut;
         return failed;
     }

@@ -23,9 +23,11 @@ class SerialPort {
     // Writes every byte, waiting until the kernel took them all.
     bool writeAll(const uint8_t* bytes, std::size_t count);
 
-    enum ReadResult { byteRead, timedOut, failed, woken };
-    // Waits at most timeoutMs for one byte; wakeFd (when >= 0) readable ends the wait.
-    ReadResult readByte(uint8_t& byte, int timeoutMs, int wakeFd) const;
+    enum ReadResult { bytesRead, timedOut, failed, woken };
+    // Waits at most timeoutMs for a byte, then takes what has come, up to
+    // capacity bytes (count says how many); wakeFd (when >= 0) readable ends the wait.
+    ReadResult read(uint8_t* bytes, std::size_t capacity, std::size_t& count, int timeoutMs,
+                    int wakeFd) const;
 
   private:
     int fd_ = -1;

@@ -1,0 +1,22 @@
+#pragma once
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The dornak-sim program on a pseudo-terminal, in a process of its own (so
+// the figures are this process's alone), mapped as port com1 in a config
+// folder of the benchmark's own.
+struct BenchDevice {
+    explicit BenchDevice(const QStringList& simOptions);
+    ~BenchDevice();
+    bool open();
+    // The number of requests the simulator logged.
+    int requestsSeen() const;
+
+    QTemporaryDir dir;
+    QProcess sim;
+    bool started = false;
+};
+
+double cpuSeconds();
+void printRatio(const char* name, double measured, double reference, double target);

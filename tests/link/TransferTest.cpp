@@ -1,0 +1,196 @@
+#include "link/Cfin.h"
+#include "link/Cuart.h"
+#include "link/LinkShared.h"
+#include "platform/Wait.h"
+#include "support/LinkDriver.h"
+#include "support/RecordingPoster.h"
+#include "support/SimPort.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace std::chrono;
+
+DeviceRequest request(uint8_t kind, uint8_t command, uint32_t address, uint32_t length,
+                      std::array<uint8_t, 4> password = {'0', '9', '5', '8'}) {
+    DeviceRequest r;
+    r.password = password;
+    r.kind = kind;
+    r.address = address;
+    r.length = length;
+    r.command = command;
+    return r;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class TransferTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.started());
+        ASSERT_EQ(sim.open(), 0);
+        linkShared().probeMode = false;
+    }
+    LinkDriver driver;
+    RecordingPoster poster;
+    SimPort sim{3};
+    Cfin link;
+    LinkShared& shared = linkShared();
+};
+
+TEST_F(TransferTest, ReadsALargeBlockChunkByChunkIntoPlace) {
+    const auto expected = sim.model.peek(0x800, 0x8800);
+    shared.transferBuffer.fill(0);
+    ASSERT_TRUE(link.transferBlock(request(1, 'r', 0x800, 0x8800), false, 0, 256));
+    const auto seen = sim.model.requests();
+    ASSERT_EQ(seen.size(), 136u);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k].header.address, 0x800 + 256 * k) << k;
+        EXPECT_EQ(seen[k].header.length, 256u) << k;
+        EXPECT_TRUE(seen[k].data.empty()) << k;
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shared.transferBuffer.begin()));
+    ASSERT_EQ(poster.progress.size(), 136u);
+    EXPECT_EQ(poster.progress.back(), std::make_pair(uint32_t(0x8800), uint32_t(0x8800)));
+}
+
+TEST_F(TransferTest, WritesInChunksOf128WithTheirOwnSums) {
+    for (int i = 0; i < 200; ++i) shared.transferBuffer[i] = static_cast<uint8_t>(i * 3 + 1);
+    ASSERT_TRUE(link.transferBlock(request(1, 'w', 1024, 200), true, 0, 128));
+    const auto seen = sim.model.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].header.address, 1024u);
+    EXPECT_EQ(seen[0].data.size(), 128u);
+    EXPECT_EQ(seen[1].header.address, 1152u);
+    EXPECT_EQ(seen[1].header.length, 72u);
+    EXPECT_EQ(seen[1].data.size(), 72u);
+    const auto stored = sim.model.peek(1024, 200);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(stored[i], static_cast<uint8_t>(i * 3 + 1)) << i;
+}
+
+TEST_F(TransferTest, ZeroLengthReadSendsOneFrameAndWriteSendsNothing) {
+    shared.transferBuffer.fill(0xEE);
+    ASSERT_TRUE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
+    EXPECT_EQ(sim.model.requestCount(), 1u);
+    EXPECT_NE(shared.transferBuffer[0], 0xEE) << "the firmware text lands at the start";
+    ASSERT_TRUE(link.transferBlock(request(1, 'w', 1024, 0), true, 0, 128));
+    EXPECT_EQ(sim.model.requestCount(), 1u);
+}
+
+TEST_F(TransferTest, RefusedReplyCountsAsAnswered) {
+    ASSERT_TRUE(link.transferBlock(request(1, 'r', 0x400, 200, {'1', '1', '1', '1'}), false, 0, 256));
+    EXPECT_EQ(shared.replyStatus(), 'h');
+    EXPECT_EQ(sim.model.requestCount(), 1u);
+}
+
+TEST_F(TransferTest, SilentDeviceGetsElevenSendsAndProbeModeOne) {
+    Faults silent;
+    silent.silent = true;
+    sim.device.setFaults(silent);
+    const auto start = steady_clock::now();
+    const double cpuBefore = cpuSeconds();
+    shared.probeMode = true;
+    EXPECT_FALSE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
+    shared.probeMode = false;
+    EXPECT_EQ(sim.model.requestCount(), 1u);
+    EXPECT_FALSE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
+    EXPECT_EQ(sim.model.requestCount(), 12u);
+    const double elapsed = duration<double>(steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 12 * 1.0);
+    EXPECT_LE(elapsed, 12 * 2.0 + 1.0);
+    EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05) << "waiting must not spin";
+}
+
+TEST_F(TransferTest, ReplyInTheSecondSecondStillCounts) {
+    // Start just after a change of the seconds field: the wait then lasts
+    // almost two seconds, and a reply 1.5 s later comes after the first change.
+    Faults slow;
+    slow.delayMs = 1500;
+    sim.device.setFaults(slow);
+    ASSERT_TRUE(Wait::forMs(
+        [] {
+            const auto now = system_clock::now();
+            return now - floor<seconds>(now) < milliseconds(100);
+        },
+        1500));
+    EXPECT_TRUE(link.waitReply(request(4, 'r', 0, 0), 0, 0));
+    EXPECT_EQ(sim.model.requestCount(), 1u);
+}
+
+TEST_F(TransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
+    Faults hangUp;
+    hangUp.hangUpAfter = 3;
+    sim.device.setFaults(hangUp);
+    const auto start = steady_clock::now();
+    const double cpuBefore = cpuSeconds();
+    EXPECT_FALSE(link.transferBlock(request(1, 'r', 0x800, 256 * 6), false, 0, 256));
+    const double elapsed = duration<double>(steady_clock::now() - start).count();
+    EXPECT_TRUE(sim.device.hungUp());
+    EXPECT_EQ(sim.device.replies(), 3);
+    EXPECT_GE(elapsed, 11 * 1.0) << "the fourth chunk is tried 11 times";
+    EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05) << "a dead line must not make anything spin";
+}
+
+TEST(PortTest, OpenResultsForIndexesOutOfRangeAndMissingPorts) {
+    mapPort(7, "/nonexistent/tty-for-test");
+    EXPECT_EQ(cuart().openPort(256), 1);
+    EXPECT_EQ(cuart().openPort(6), 2);
+    EXPECT_FALSE(cuart().portOpen());
+    cuart().startReceiver();
+    EXPECT_FALSE(cuart().receiverRunning()) << "no receive thread for a missing port";
+}
+
+TEST(PortTest, IndexOutOfRangeLeavesTheOpenPortAsItWas) {
+    SimPort sim{1};
+    ASSERT_EQ(sim.open(), 0);
+    EXPECT_EQ(cuart().openPort(256), 1);
+    EXPECT_TRUE(cuart().portOpen());
+    EXPECT_EQ(cuart().openIndex(), 0);
+}
+
+TEST(PortTest, ClosePortEndsAWaitingReceiver) {
+    SimPort sim{2};
+    ASSERT_EQ(sim.open(), 0);
+    cuart().startReceiver();
+    ASSERT_TRUE(cuart().receiverRunning());
+    const auto start = steady_clock::now();
+    cuart().closePort();
+    EXPECT_FALSE(cuart().receiverRunning());
+    EXPECT_FALSE(cuart().portOpen());
+    EXPECT_LT(steady_clock::now() - start, milliseconds(150)) << "closing does not wait out the read";
+}
+
+TEST(PortTest, ReceiverRestartsAfterSilenceAndLosesNothingFromTheGap) {
+    RecordingPoster poster;
+    SimPort sim{4};
+    ASSERT_EQ(sim.open(), 0);
+    Cfin mainParser;
+    cuart().startReceiver();
+    ASSERT_TRUE(cuart().receiverRunning());
+    ASSERT_TRUE(Wait::forMs([] { return !cuart().receiverRunning(); }, 1000))
+        << "the receiver ends after 200 ms of silence";
+    // The device answers while no receiver runs; the bytes wait in the driver.
+    static uint8_t frame[Frame::bufferSize];
+    const std::size_t size = Frame::build(request(4, 'r', 0, 0), nullptr, 0, frame);
+    cuart().writePort(frame, size);
+    ASSERT_TRUE(Wait::forMs([&] { return sim.device.replies() == 1; }, 1000));
+    cuart().startReceiver();
+    ASSERT_TRUE(Wait::forMs(
+        [&] {
+            cuart().drainInto(mainParser);
+            QCoreApplication::processEvents();
+            return poster.repliesDone == 1;
+        },
+        1000));
+}
+
+} // namespace
