@@ -46,6 +46,9 @@ bool PtyDevice::start(const std::string& linkPath, std::string& error) {
         return false;
     }
     hungUp_ = false;
+    reader_.reset();
+    plan_ = FaultPlan();
+    replies_ = 0;
     thread_ = std::thread([this] { run(); });
     return true;
 }
