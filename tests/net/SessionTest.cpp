@@ -124,114 +124,38 @@ TEST_F(RelaySession, FailuresEndWithTheirResultTextsAndRequests) {
     struct Case {
         const char* name;
         RelayFaults faults;
-        QString userId;
-        QString serverName;
         uint32_t length; // of a memory read at 0x800 with a data position
         int result;
         int loggedText; // 0: none
         int shownText;  // 0: none
         Counts counts;
         int replies;
+        QString userId = QStringLiteral("ID-uzivatele");
+        QString serverName = QStringLiteral("127.0.0.1");
     };
-    auto faults = [](auto change) {
+    auto closeOn = [](RelayCommand command) {
         RelayFaults f;
-        change(f);
+        f.closeOn = commandBit(command);
         return f;
     };
-    const QString user = QStringLiteral("ID-uzivatele");
-    const QString local = QStringLiteral("127.0.0.1");
+    RelayFaults refuse;
+    refuse.refuseLogin = true;
+    const RelayFaults none;
+    // clang-format off
     const Case cases[] = {
-        {"login refused",
-         faults([](RelayFaults& f) { f.refuseLogin = true; }),
-         user,
-         local,
-         256,
-         Cnet::unreachable,
-         225,
-         0,
-         {1, 0, 0, 0, 0},
-         0},
-        {"first reset closed unanswered",
-         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::rd); }),
-         user,
-         local,
-         256,
-         Cnet::unreachable,
-         0,
-         212,
-         {1, 0, 0, 0, 0},
-         0},
-        {"frame closed unanswered",
-         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::cl); }),
-         user,
-         local,
-         512,
-         Cnet::brokenOff,
-         0,
-         0,
-         {1, 1, 0, 0, 0},
-         0},
-        {"count closed unanswered",
-         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::sz); }),
-         user,
-         local,
-         256,
-         Cnet::brokenOff,
-         0,
-         0,
-         {1, 1, 1, 0, 0},
-         0},
-        {"answers closed unanswered",
-         faults([](RelayFaults& f) { f.closeOn = commandBit(RelayCommand::dr); }),
-         user,
-         local,
-         512,
-         Cnet::done,
-         222,
-         0,
-         {2, 2, 1, 1, 2},
-         0},
-        {"32 answers",
-         RelayFaults{},
-         user,
-         local,
-         32 * 256,
-         Cnet::brokenOff,
-         0,
-         0,
-         {1, 32, 1, 0, 0},
-         0},
-        {"31 answers",
-         RelayFaults{},
-         user,
-         local,
-         31 * 256,
-         Cnet::done,
-         222,
-         0,
-         {2, 31, 1, 1, 31},
-         31},
-        {"line feed in user id",
-         RelayFaults{},
-         QStringLiteral("ID\nGET x"),
-         local,
-         256,
-         Cnet::unreachable,
-         224,
-         205,
-         {0, 0, 0, 0, 0},
-         0},
-        {"control byte in server name",
-         RelayFaults{},
-         user,
-         QStringLiteral("127.0.0.1\u010A"),
-         256,
-         Cnet::unreachable,
-         224,
-         205,
-         {0, 0, 0, 0, 0},
-         0},
+        {"login refused",              refuse,                    256,      Cnet::unreachable, 225, 0,   {1, 0, 0, 0, 0},   0},
+        {"first reset unanswered",     closeOn(RelayCommand::rd), 256,      Cnet::unreachable, 0,   212, {1, 0, 0, 0, 0},   0},
+        {"frame unanswered",           closeOn(RelayCommand::cl), 512,      Cnet::brokenOff,   0,   0,   {1, 1, 0, 0, 0},   0},
+        {"count unanswered",           closeOn(RelayCommand::sz), 256,      Cnet::brokenOff,   0,   0,   {1, 1, 1, 0, 0},   0},
+        {"answers unanswered",         closeOn(RelayCommand::dr), 512,      Cnet::done,        222, 0,   {2, 2, 1, 1, 2},   0},
+        {"32 answers",                 none,                      32 * 256, Cnet::brokenOff,   0,   0,   {1, 32, 1, 0, 0},  0},
+        {"31 answers",                 none,                      31 * 256, Cnet::done,        222, 0,   {2, 31, 1, 1, 31}, 31},
+        {"line feed in user id",       none,                      256,      Cnet::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
+         QStringLiteral("ID\nGET x")},
+        {"control byte in server name", none,                     256,      Cnet::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
+         QStringLiteral("ID-uzivatele"), QStringLiteral("127.0.0.1\u010A")},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setFaults(c.faults);
