@@ -16,13 +16,15 @@ constexpr std::size_t lastDataSlot = LinkShared::transferBufferSize - 1; // kept
 } // namespace
 
 void Cfin::completeReply() {
+    ++completedReplies_;
     if (shared_.poster) shared_.poster->postReplyDone();
 }
 
 void Cfin::decodeHeader() {
     const auto& h = shared_.headerBuffer;
     header_.start = h[0];
-    for (int i = 0; i < 4; ++i) header_.bytes[i] = h[1 + i];
+    for (int i = 0; i < 4; ++i)
+        header_.bytes[i] = h[1 + i];
     header_.kind = h[5];
     header_.address = Frame::getLe32(&h[6]);
     header_.length = Frame::getLe32(&h[10]);

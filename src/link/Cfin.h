@@ -17,6 +17,8 @@ class Cfin {
     void resetParser() { state_ = 0; }
     int parserState() const { return state_; }
     const ReplyHeader& header() const { return header_; }
+    // Replies this parser has completed since it was made.
+    uint32_t completedReplies() const { return completedReplies_; }
 
     // Writes one request frame to the open port; data == nullptr or n == 0 sends no data part.
     void sendFrame(const DeviceRequest& request, uint32_t n, const uint8_t* data);
@@ -37,4 +39,5 @@ class Cfin {
     uint8_t checksum_ = 0;
     int32_t remaining_ = 0;
     ReplyHeader header_;
+    uint32_t completedReplies_ = 0;
 };

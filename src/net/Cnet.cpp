@@ -28,46 +28,6 @@ int localSecond() {
     return QTime::currentTime().second();
 }
 
-// Counts the replies that the client's parser completes while one answer is
-// fed to it. Feeding runs no event loop, so for that moment it can stand in
-// for the window's poster, passing every call on.
-class ReplyCounter final : public Poster {
-  public:
-    explicit ReplyCounter(LinkShared& shared) : shared_(shared), window_(shared.poster) {
-        shared_.poster = this;
-    }
-    ~ReplyCounter() override { shared_.poster = window_; }
-    ReplyCounter(const ReplyCounter&) = delete;
-    ReplyCounter& operator=(const ReplyCounter&) = delete;
-
-    int count() const { return count_; }
-
-    void postReplyDone() override {
-        ++count_;
-        if (window_) window_->postReplyDone();
-    }
-    void postStatusText(int textNumber) override {
-        if (window_) window_->postStatusText(textNumber);
-    }
-    void postStatusLine(const std::string& text) override {
-        if (window_) window_->postStatusLine(text);
-    }
-    void postLogLine(const std::string& line) override {
-        if (window_) window_->postLogLine(line);
-    }
-    void transferProgress(uint32_t done, uint32_t total) override {
-        if (window_) window_->transferProgress(done, total);
-    }
-    void transferActive(bool active) override {
-        if (window_) window_->transferActive(active);
-    }
-
-  private:
-    LinkShared& shared_;
-    Poster* window_;
-    int count_ = 0;
-};
-
 // Bits 0 to count all set: every answer is present.
 uint32_t allAnswersMask(uint32_t count) {
     return count >= 31 ? 0xFFFFFFFFu : (uint32_t{1} << (count + 1)) - 1;
@@ -218,9 +178,9 @@ void Cnet::downloadAnswers(std::optional<std::size_t> dataPosition) {
 }
 
 void Cnet::feedAnswer() {
-    ReplyCounter counter(linkShared());
+    const uint32_t before = link_.completedReplies();
     RequestFormat::decodeAnswer(answer_.data(), answerKey_, link_);
-    repliesReceived_ += counter.count();
+    repliesReceived_ += static_cast<int>(link_.completedReplies() - before);
 }
 
 bool Cnet::connectServer() {
