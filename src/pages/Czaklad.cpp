@@ -242,11 +242,11 @@ QWidget* Czaklad::buildRightHalf() {
     entry_ = numbered<QLineEdit>(Control::entry, half);
     entryRow->addWidget(entry_, 1);
     entryRow->addWidget(numbered<QPushButton>(Control::put, QStringLiteral("--->"), half));
-    entryRow->addWidget(numbered<QPushButton>(Control::empty, half));
-    entryRow->addWidget(numbered<QPushButton>(Control::find, half));
-    grid->addLayout(entryRow, 1, 0, 1, 2);
+    grid->addLayout(entryRow, 1, 0);
+    grid->addWidget(numbered<QPushButton>(Control::empty, half), 1, 1);
+    grid->addWidget(numbered<QLabel>(Control::listLabel, half), 2, 0);
+    grid->addWidget(numbered<QPushButton>(Control::find, half), 2, 1);
 
-    grid->addWidget(numbered<QLabel>(Control::listLabel, half), 2, 0, 1, 2);
     list_ = numbered<QListWidget>(Control::list, half);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     // 2048 one-line entries: equal heights spare the view measuring each one.
@@ -361,6 +361,11 @@ void Czaklad::connectCommands() {
     }
     connect(list_, &QListWidget::currentRowChanged, this, [this] {
         if (!selectingSlot_) numberSelectionChanged();
+    });
+    // After find has selected an entry, a click on that same entry changes no
+    // selection, yet the user expects its flags.
+    connect(list_, &QListWidget::itemClicked, this, [this] {
+        if (selectedSlot() != shownSlot_) numberSelectionChanged();
     });
 }
 

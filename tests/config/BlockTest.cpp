@@ -86,9 +86,17 @@ TEST(ClosureTime, IsTheTypedIntegerModulo65536) {
         const char* typed;
         uint16_t stored;
     } cases[] = {
-        {"3", 3},         {"70000", 4464},        {"-1", 65535}, {"65536", 0},
-        {" 12 ", 12},     {"+5", 5},              {"", 0},       {"abc", 0},
-        {"12abc", 0},     {"-2147483648", 0},     {"2147483647", 65535},
+        {"3", 3},
+        {"70000", 4464},
+        {"-1", 65535},
+        {"65536", 0},
+        {" 12 ", 12},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 0},
+        {"-2147483648", 0},
+        {"2147483647", 65535},
         {"2147483648", 0} // beyond a signed integer: no integer at all
     };
     for (const auto& c : cases)
@@ -119,7 +127,8 @@ TEST(NumberListBlock, SlotsHold15CharactersAndTheFlagsFollowTheTexts) {
 
 TEST(NumberListBlock, ASlotWithoutZeroByteEndsAfterItsSixteenthByte) {
     std::vector<uint8_t> source(NumberListBlock::size, 0);
-    for (std::size_t i = 16; i < 48; ++i) source[i] = '7';
+    for (std::size_t i = 16; i < 48; ++i)
+        source[i] = '7';
     NumberListBlock block;
     block.take(source.data());
     EXPECT_EQ(block.number(0, czech), QString());

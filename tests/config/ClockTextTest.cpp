@@ -20,7 +20,8 @@ TEST(DayName, NamesTheDatesTheDeviceIsKnownFor) {
         {18, 3, 5, "Po"},  // the clock reading of the page
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(dayName(c.y, c.m, c.d), c.name) << int(c.y) << "-" << int(c.m) << "-" << int(c.d);
+        EXPECT_STREQ(dayName(c.y, c.m, c.d), c.name)
+            << int(c.y) << "-" << int(c.m) << "-" << int(c.d);
 }
 
 TEST(DayName, AgreesWithTheCalendarOnEveryDayOfTheCentury) {
@@ -28,12 +29,14 @@ TEST(DayName, AgreesWithTheCalendarOnEveryDayOfTheCentury) {
         const auto y = static_cast<uint8_t>(date.year() - 2000);
         const auto m = static_cast<uint8_t>(date.month());
         const auto d = static_cast<uint8_t>(date.day());
-        ASSERT_STREQ(dayName(y, m, d), weekNames[date.dayOfWeek()]) << date.toString().toStdString();
+        ASSERT_STREQ(dayName(y, m, d), weekNames[date.dayOfWeek()])
+            << date.toString().toStdString();
     }
 }
 
 TEST(DayName, AMonthOutsideTheYearHasNoName) {
-    for (uint8_t month : {0, 13, 255}) EXPECT_STREQ(dayName(18, month, 1), "");
+    for (uint8_t month : {0, 13, 255})
+        EXPECT_STREQ(dayName(18, month, 1), "");
 }
 
 TEST(ClockText, ShowsTheReadingInTheFormOfEachPath) {

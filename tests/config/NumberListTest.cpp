@@ -1,0 +1,226 @@
+#include "PageRig.h"
+
+#include "link/LinkShared.h"
+#include "texts/Edition.h"
+#include "texts/Texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+constexpr uint32_t listAddress = 0x800;
+constexpr std::size_t listSize = 34816;
+constexpr uint32_t flagsAddress = listAddress + 32768;
+// The check boxes of NumberFlags bits 0 to 7.
+constexpr int flagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
+
+QString slotText(const std::vector<uint8_t>& block, std::size_t slot) {
+    const auto* at = reinterpret_cast<const char*>(block.data() + 16 * slot);
+    return QString::fromLatin1(at, static_cast<qsizetype>(strnlen(at, 16)));
+}
+
+// Counts the pieces of a server transfer and can break the relay for some of them.
+class PieceWatch : public RecordingPoster {
+  public:
+    explicit PieceWatch(RelayService& relay, int failingPiece)
+        : relay_(relay), failingPiece_(failingPiece) {}
+    void transferProgress(uint32_t done, uint32_t total) override {
+        RecordingPoster::transferProgress(done, total);
+        // The piece after this one gets no replies from the relay.
+        RelayFaults faults;
+        if (static_cast<int>(progress.size()) == failingPiece_)
+            faults.closeOn = commandBit(RelayCommand::dr);
+        relay_.setFaults(faults);
+    }
+
+  private:
+    RelayService& relay_;
+    int failingPiece_;
+};
+
+} // namespace
+
+using NumberList = BothPaths;
+
+TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
+    const bool serial = GetParam() == Path::serial;
+    const auto stored = memory(listAddress, listSize);
+    press(1036);
+
+    // Both paths ask the device for 256 bytes at a time (the server path in
+    // sessions of 22 frames, the last of 4).
+    const auto seen = requests();
+    ASSERT_EQ(seen.size(), 136u);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        ASSERT_EQ(seen[k].header.address, listAddress + 256 * k) << k;
+        ASSERT_EQ(seen[k].header.length, 256u);
+        ASSERT_EQ(seen[k].header.command, 'r');
+    }
+    // The progress bar runs to the end: chunk by chunk, or piece by piece at
+    // 2048, 7680, ... 35840.
+    ASSERT_EQ(poster.progress.size(), serial ? 136u : 7u);
+    if (!serial) {
+        for (uint32_t k = 0; k < 7; ++k)
+            EXPECT_EQ(poster.progress[k].first, std::min<uint32_t>(5632 * (k + 1), listSize));
+        EXPECT_EQ(relay.requests(RelayCommand::sz), 7);
+        EXPECT_EQ(std::count(poster.statusTexts.begin(), poster.statusTexts.end(), 222), 7);
+    } else {
+        EXPECT_EQ(host.status, loadText(5));
+    }
+    EXPECT_EQ(poster.progress.back(), (std::pair<uint32_t, uint32_t>{listSize, listSize}));
+
+    for (int slot = 0; slot < 2048; ++slot)
+        ASSERT_EQ(list()->item(slot)->text(), slotText(stored, slot)) << slot;
+    EXPECT_EQ(list()->currentRow(), 0);
+    for (int bit = 0; bit < 8; ++bit)
+        EXPECT_EQ(box(flagBoxes[bit])->isChecked(), ((stored[32768] >> bit) & 1) != 0) << bit;
+}
+
+// Edits through the controls, then one save: what the device keeps.
+TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
+    auto select = [this](int slot) { list()->setCurrentRow(slot); };
+    // Flags of slot 2 are stored when slot 7 is selected.
+    select(2);
+    box(1033)->setChecked(true);
+    select(7);
+    EXPECT_EQ(page->numberListBlock().flags(2), 0x01);
+    EXPECT_FALSE(box(1033)->isChecked());
+    EXPECT_EQ(edit(1224)->text(), QStringLiteral("8"));
+
+    // A 20-character number shows whole, and is saved as its first 15.
+    select(5);
+    edit(1031)->setText(QStringLiteral("12345678901234567890"));
+    press(1029);
+    EXPECT_EQ(list()->item(5)->text(), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(list()->currentRow(), 5);
+
+    // Emptying slot 3 shows "x" and clears its boxes; its flags follow at the next store.
+    select(3);
+    for (int control : flagBoxes)
+        box(control)->setChecked(true);
+    select(4);
+    EXPECT_EQ(page->numberListBlock().flags(3), 0xFF);
+    select(3);
+    edit(1031)->setText(QStringLiteral("777"));
+    press(1029);
+    press(1030);
+    EXPECT_EQ(list()->item(3)->text(), QStringLiteral("x"));
+    for (int control : flagBoxes)
+        EXPECT_FALSE(box(control)->isChecked()) << control;
+
+    // Selecting entry 9 shows its position and flags; a tick is then saved
+    // without another selection change.
+    select(9);
+    EXPECT_EQ(edit(1224)->text(), QStringLiteral("10"));
+    box(1190)->setChecked(true);
+    press(1037);
+
+    const bool serial = GetParam() == Path::serial;
+    EXPECT_EQ(requests().size(), serial ? 272u : 136u);
+    EXPECT_TRUE(statusShows(serial ? 7 : 222));
+    const auto stored = memory(listAddress, listSize);
+    EXPECT_EQ(stored[32770], 0x01);
+    EXPECT_EQ(stored[32771], 0x00);
+    EXPECT_EQ(stored[32768 + 9], 0x80);
+    EXPECT_EQ((std::vector<uint8_t>(stored.begin() + 48, stored.begin() + 50)),
+              (std::vector<uint8_t>{0x78, 0x00}));
+    EXPECT_EQ(slotText(stored, 5), QStringLiteral("123456789012345"));
+    EXPECT_EQ(stored[80 + 15], 0);
+    const auto& block = page->numberListBlock();
+    EXPECT_EQ(stored, std::vector<uint8_t>(block.data(), block.data() + listSize));
+}
+
+TEST_P(NumberList, AnEmptyBlockShowsEmptyEntriesAndIsSavedEmpty) {
+    setMemory(listAddress, std::vector<uint8_t>(listSize, 0));
+    press(1036);
+    for (int slot = 0; slot < 2048; ++slot)
+        ASSERT_EQ(list()->item(slot)->text(), QString());
+    setMemory(listAddress, std::vector<uint8_t>(listSize, 0x33));
+    press(1037);
+    const auto stored = memory(listAddress, listSize);
+    for (std::size_t slot = 0; slot < 2048; ++slot)
+        ASSERT_EQ(stored[16 * slot], 0) << slot;
+    for (std::size_t slot = 0; slot < 2048; ++slot)
+        ASSERT_EQ(stored[32768 + slot], 0) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NumberList, ::testing::Values(Path::serial, Path::server),
+                         [](const auto& info) { return pathName(info.param); });
+
+TEST_F(PageRig, FindMatchesWholeEntriesIgnoringCaseAndWraps) {
+    auto* entry = edit(1031);
+    const struct {
+        int selected;
+        QString wanted;
+        int found; // -1: not found
+    } cases[] = {
+        {0, QStringLiteral("x"), 1},    {0, QStringLiteral("X"), 1},
+        {2047, QStringLiteral("x"), 0}, {4, QStringLiteral("ab"), 2},
+        {2, QStringLiteral("AB"), 2},   {0, QStringLiteral("a"), -1},
+        {9, QStringLiteral("nic"), -1},
+    };
+    list()->item(2)->setText(QStringLiteral("aB"));
+    for (const auto& c : cases) {
+        // The user selects the entry (from another one, so that it changes).
+        list()->setCurrentRow(c.selected == 0 ? 1 : 0);
+        list()->setCurrentRow(c.selected);
+        box(1034)->setChecked(true); // a tick for the slot shown
+        host.statusHistory.clear();
+        entry->setText(c.wanted);
+        press(1041);
+        EXPECT_EQ(host.statusHistory, QStringList{loadText(c.found < 0 ? 143 : 144)});
+        EXPECT_EQ(list()->currentRow(), c.found < 0 ? 0 : c.found) << c.wanted.toStdString();
+        // Find only selects: the boxes and the position stay with the slot shown.
+        EXPECT_TRUE(box(1034)->isChecked());
+        EXPECT_EQ(edit(1224)->text(), QString::number(c.selected + 1));
+    }
+}
+
+// Through the server a list is taken only when every piece came back.
+TEST_F(PageRig, ServerReadNumbersKeepsTheListWhenAPieceFails) {
+    use(Path::server);
+    list()->item(5)->setText(QStringLiteral("601 234 567"));
+    {
+        PieceWatch watch(relay, 3);
+        press(1036);
+        ASSERT_EQ(watch.progress.size(), 7u);
+        EXPECT_EQ(std::count(watch.statusTexts.begin(), watch.statusTexts.end(), 6), 1);
+        EXPECT_EQ(std::count(watch.statusTexts.begin(), watch.statusTexts.end(), 222), 6);
+    }
+    EXPECT_EQ(list()->item(5)->text(), QStringLiteral("601 234 567"));
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("x"));
+}
+
+TEST_F(PageRig, TheEnglishEditionHasNoMasterNumberFlag) {
+    setEdition(Edition::english());
+    restartPage();
+    std::vector<uint8_t> flags(2, 0xFF);
+    setMemory(flagsAddress, flags);
+    press(1036);
+    EXPECT_EQ(box(1223), nullptr);
+    EXPECT_EQ(edit(1224), nullptr);
+    for (int control : {1033, 1034, 1035, 1187, 1188, 1189, 1190})
+        EXPECT_TRUE(box(control)->isChecked());
+    list()->setCurrentRow(1);
+    EXPECT_EQ(page->numberListBlock().flags(0), 0xF7);
+    press(1037);
+    EXPECT_EQ(memory(flagsAddress, 2), (std::vector<uint8_t>{0xF7, 0xF7}));
+    setEdition(Edition::czech());
+}
+
+TEST_F(PageRig, AClickOnTheEntryFindSelectedShowsItsFlags) {
+    list()->setCurrentRow(6);
+    box(1035)->setChecked(true);
+    list()->setCurrentRow(0);
+    list()->item(6)->setText(QStringLiteral("606"));
+    edit(1031)->setText(QStringLiteral("606"));
+    press(1041);
+    ASSERT_EQ(list()->currentRow(), 6);
+    EXPECT_FALSE(box(1035)->isChecked()); // still slot 0's boxes
+    emit list()->itemClicked(list()->item(6));
+    EXPECT_EQ(edit(1224)->text(), QStringLiteral("7"));
+    EXPECT_TRUE(box(1035)->isChecked());
+}

@@ -1,0 +1,42 @@
+#include "PageRig.h"
+
+#include "texts/Texts.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+struct Silent {
+    int button;
+    int control; // what must keep its contents
+};
+void PrintTo(const Silent& silent, std::ostream* out) {
+    *out << "button " << silent.button;
+}
+} // namespace
+
+// A device that hears but never answers: each chunk is sent eleven times,
+// each time waiting one to two seconds, then text 6 and the page as it was.
+class SilentDevice : public PageRig, public ::testing::WithParamInterface<Silent> {};
+
+TEST_P(SilentDevice, GivesUpAfterElevenTriesAndKeepsThePage) {
+    Faults faults;
+    faults.silent = true;
+    pty.setFaults(faults);
+    const auto before = device.memory().bytes();
+    const QString shown = edit(GetParam().control)->text();
+    list()->item(0)->setText(QStringLiteral("602 000 111"));
+
+    press(GetParam().button);
+
+    EXPECT_EQ(host.status, loadText(6));
+    EXPECT_EQ(requests().size(), 11u);
+    EXPECT_EQ(edit(GetParam().control)->text(), shown);
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("602 000 111"));
+    EXPECT_TRUE(device.memory().bytes() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SilentDevice,
+                         ::testing::Values(Silent{1000, 1001}, Silent{1025, 1015},
+                                           Silent{1026, 1015}, Silent{1036, 1031}),
+                         [](const auto& info) { return std::to_string(info.param.button); });
