@@ -1,4 +1,6 @@
+#include "link/LinkShared.h"
 #include "pages/Czaklad.h"
+#include "sim/DeviceMemory.h"
 #include "support/TestHost.h"
 #include "texts/ConfigFolder.h"
 #include "texts/Edition.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,7 +162,21 @@ TEST_P(Page, ShowsEveryCaptionWholeAtNormalAndLargeFonts) {
             EXPECT_GE(w->height(), w->minimumSizeHint().height())
                 << w->objectName().toStdString() << " at scale " << scale;
         }
+        // The dialog's 664 x 341 dialog units hold the whole page.
+        const QFontMetrics metrics(font);
+        const QSize dialog(664 * metrics.averageCharWidth() / 4, 341 * metrics.height() / 8);
+        EXPECT_LE(page->minimumSizeHint().width(), dialog.width()) << "at scale " << scale;
+        EXPECT_LE(page->minimumSizeHint().height(), dialog.height()) << "at scale " << scale;
         if (!screens.isEmpty()) {
+            // What a device in use holds, as a settings file would bring it.
+            const DeviceMemory memory = DeviceMemory::initialContents();
+            uint8_t* buffer = linkShared().transferBuffer.data();
+            memory.read(ConfigurationBlock::address, ConfigurationBlock::fullSize, buffer);
+            page->takeConfiguration();
+            memory.read(NumberListBlock::address, NumberListBlock::size, buffer);
+            page->takeNumberList();
+            page->resize(dialog);
+            QApplication::processEvents();
             QDir().mkpath(screens);
             const QString name =
                 QStringLiteral("%1/czaklad-%2-%3.png")
