@@ -5,6 +5,7 @@
 #include "PageHost.h"
 #include "Prompts.h"
 #include "link/LinkShared.h"
+#include "platform/FileReplace.h"
 #include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -181,11 +181,6 @@ void Cinternet::saveLog() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
     const std::string bytes = Codec::toCodePage(programTexts().internetLog, edition().codePage);
-    // The earlier file of that name stays whole unless the new one is complete.
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
+    const bool saved = replaceFile(path, bytes.data(), static_cast<qint64>(bytes.size()));
     host_.showStatusText(saved ? 31 : 8);
 }

@@ -11,13 +11,13 @@
 #include "pages/Prompts.h"
 #include "pages/ServerBlock.h"
 #include "pages/WeekProgramBlock.h"
+#include "platform/FileReplace.h"
 #include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <array>
 #include <cstring>
@@ -140,17 +140,9 @@ void SettingsFiles::saveSettingsFile() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + settingsSuffix;
 
-    // The earlier file of that name stays whole unless the new one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        host_.showStatusText(8);
-        return;
-    }
     collectBlocks();
-    const auto size = static_cast<qint64>(fileSize());
-    const bool saved =
-        file.write(reinterpret_cast<const char*>(fileImage().data()), size) == size &&
-        file.commit();
+    const bool saved = replaceFile(path, reinterpret_cast<const char*>(fileImage().data()),
+                                   static_cast<qint64>(fileSize()));
     host_.showStatusText(saved ? 31 : 8);
 }
 

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Replaces the file at path with size bytes: they are written beside it and
+// put in its place only once all of them are on disk, so a failed save keeps
+// the earlier file. False when the save failed.
+bool replaceFile(const QString& path, const char* bytes, qint64 size);

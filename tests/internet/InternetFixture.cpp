@@ -1,0 +1,123 @@
+#include "InternetFixture.h"
+
+#include "pages/Cinternet.h"
+#include "pages/Cprogram.h"
+#include "pages/Czaklad.h"
+#include "platform/ProgramTexts.h"
+#include "platform/Wait.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <csignal>
+
+void InternetFixture::SetUp() {
+    ShellFixture::SetUp();
+    ASSERT_TRUE(programDir_.isValid());
+    savedProgramFolder_ = programTexts().programFolder;
+    programTexts().programFolder = programFolder();
+}
+
+void InternetFixture::TearDown() {
+    ShellFixture::TearDown();
+    programTexts().programFolder = savedProgramFolder_;
+}
+
+QWidget* InternetFixture::configurationPage() const {
+    return window->configurationPage();
+}
+QWidget* InternetFixture::weekProgramPage() const {
+    return window->weekProgramPage();
+}
+Cinternet& InternetFixture::internetPage() const {
+    return *window->internetPage();
+}
+
+void InternetFixture::press(QWidget* page, int number) const {
+    auto* button = control<QAbstractButton>(page, number);
+    ASSERT_NE(button, nullptr) << number;
+    button->click();
+}
+
+bool InternetFixture::portFound() const {
+    return Wait::forMs([this] { return window->portOpen(); }, 10000);
+}
+
+namespace {
+QString hex(const uint8_t* bytes, std::size_t count) {
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count)).toHex());
+}
+
+void addControls(QStringList& state, QWidget* page) {
+    const QString prefix = page->objectName() + QLatin1Char('.');
+    for (auto* edit : page->findChildren<QLineEdit*>())
+        state << prefix + edit->objectName() + QLatin1Char('=') + edit->text();
+    for (auto* box : page->findChildren<QCheckBox*>())
+        state << prefix + box->objectName() + QLatin1Char('=') + QString::number(box->isChecked());
+    for (auto* combo : page->findChildren<QComboBox*>())
+        state << prefix + combo->objectName() + QLatin1Char('=') +
+                     QString::number(combo->currentIndex());
+    for (auto* list : page->findChildren<QListWidget*>()) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        state << prefix + list->objectName() + QLatin1Char('@') +
+                     QString::number(list->currentRow()) + QLatin1Char('=') +
+                     items.join(QLatin1Char('|'));
+    }
+}
+} // namespace
+
+QStringList InternetFixture::pagesState() const {
+    QStringList state;
+    Czaklad& configuration = *window->configurationPage();
+    Cprogram& program = *window->weekProgramPage();
+    Cinternet& internet = internetPage();
+    for (QWidget* page : {static_cast<QWidget*>(&configuration), static_cast<QWidget*>(&program),
+                          static_cast<QWidget*>(&internet)})
+        addControls(state, page);
+    state << hex(configuration.configurationBlock().data(),
+                 configuration.configurationBlock().size());
+    state << hex(configuration.numberListBlock().data(), NumberListBlock::size);
+    state << hex(internet.serverBlock().bytes.data(), ServerBlock::size);
+    state << hex(program.weekProgramBlock().data(), WeekProgramBlock::size);
+    return state;
+}
+
+std::string changedLines(const QStringList& before, const QStringList& after) {
+    QStringList changed;
+    if (before.size() != after.size()) changed << QStringLiteral("different number of lines");
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            changed << before[i].left(60) + QStringLiteral(" -> ") + after[i].left(60);
+    return changed.join(QLatin1Char('\n')).toStdString();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    // A write past the limit then fails with EFBIG instead of ending the process.
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedHandler_);
+}
