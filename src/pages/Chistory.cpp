@@ -1,7 +1,178 @@
 #include "Chistory.h"
 
+#include "NumberedControl.h"
 #include "PageHost.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
+#include "platform/FileReplace.h"
+#include "platform/ProgramTexts.h"
+#include "texts/Texts.h"
 
-Chistory::Chistory(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Control {
+constexpr int view = 1044;
+constexpr int readHistory = 1041;
+constexpr int readLabel = 1045;
+constexpr int count = 1204;
+constexpr int clearView = 1042;
+constexpr int fileGroup = 1046;
+constexpr int save = 1043;
+constexpr int load = 1020;
+} // namespace Control
+
+constexpr Caption captions[] = {
+    {Control::readHistory, 151}, {Control::readLabel, 150}, {Control::clearView, 152},
+    {Control::fileGroup, 153},   {Control::save, 155},      {Control::load, 154},
+};
+
+const QString fileFilter = QStringLiteral("MyType Files (*.txt);;All Files (*)");
+const QString fileSuffix = QStringLiteral("txt");
+
+} // namespace
+
+namespace HistoryFile {
+
+QByteArray encode(const QString& viewText) {
+    QString text = viewText;
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString decode(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (unit == 0) break;
+        text += QChar(unit);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+} // namespace HistoryFile
+
+Chistory::Chistory(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), command_(host, link_, net_),
+      eventNames_(eventNames(edition())) {
     setObjectName(QStringLiteral("Chistory"));
+    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
+    buildControls();
+    ::setCaptions(this, captions);
+    setWindowTitle(loadText(23));
+    host_.setTabCaption(this, loadText(23));
+}
+
+void Chistory::buildControls() {
+    auto* page = new QHBoxLayout(this);
+    view_ = numbered<QPlainTextEdit>(Control::view, this);
+    view_->setReadOnly(true);
+    view_->setUndoRedoEnabled(false);
+    // One record a line; the fixed pitch keeps the columns of the records in line.
+    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    page->addWidget(view_, 1);
+
+    auto* side = new QVBoxLayout;
+    auto* readLabel = numbered<QLabel>(Control::readLabel, this);
+    readLabel->setWordWrap(true);
+    side->addWidget(readLabel);
+    auto* read = numbered<QPushButton>(Control::readHistory, this);
+    connect(read, &QPushButton::clicked, this, &Chistory::readHistory);
+    side->addWidget(read);
+    count_ = numbered<QLineEdit>(Control::count, this);
+    count_->setReadOnly(true);
+    count_->setAlignment(Qt::AlignCenter);
+    side->addWidget(count_);
+    side->addSpacing(12);
+    auto* clear = numbered<QPushButton>(Control::clearView, this);
+    connect(clear, &QPushButton::clicked, this, &Chistory::clearView);
+    side->addWidget(clear);
+    side->addSpacing(12);
+
+    auto* files = numbered<QGroupBox>(Control::fileGroup, this);
+    auto* fileButtons = new QVBoxLayout(files);
+    auto* save = numbered<QPushButton>(Control::save, files);
+    connect(save, &QPushButton::clicked, this, &Chistory::saveToFile);
+    auto* load = numbered<QPushButton>(Control::load, files);
+    connect(load, &QPushButton::clicked, this, &Chistory::loadFromFile);
+    fileButtons->addWidget(save);
+    fileButtons->addWidget(load);
+    side->addWidget(files);
+    side->addStretch(1);
+    page->addLayout(side);
+}
+
+QString Chistory::historyFolder() {
+    QString name = loadText(156);
+    if (name.endsWith(QLatin1Char('\\'))) name.chop(1);
+    return programTexts().programFolder + name;
+}
+
+QString Chistory::viewText() const {
+    return view_->toPlainText();
+}
+
+void Chistory::renderHistory() {
+    const HistoryView view = ::renderHistory(linkShared().transferBuffer.data(), eventNames_);
+    count_->setText(QString::number(view.count));
+    view_->setPlainText(view.text);
+}
+
+// The view changes only when the whole block came back accepted: a refused,
+// failed or reply-less piece leaves older bytes in the transfer buffer.
+void Chistory::readHistory() {
+    const DeviceRequest request =
+        command_.request(RequestKind::memory, 'r', HistoryBlock::address, HistoryBlock::size);
+    if (command_.runBlock(request, false, 6).accepted()) renderHistory();
+}
+
+void Chistory::clearView() {
+    view_->clear();
+}
+
+// A failed save keeps the earlier file and is reported.
+void Chistory::saveToFile() {
+    const QString text = viewText();
+    const QString folder = historyFolder();
+    if (!QDir(folder).exists()) QDir().mkdir(folder);
+    const QString path = host_.prompts().saveFileName(loadText(30), folder, fileFilter, fileSuffix);
+    if (path.isEmpty()) return;
+    const QByteArray bytes = HistoryFile::encode(text);
+    const bool saved = replaceFile(path, bytes.constData(), bytes.size());
+    host_.showStatusText(saved ? 31 : 8);
+}
+
+void Chistory::loadFromFile() {
+    host_.showStatusLine(QString());
+    const QString path =
+        host_.prompts().openFileName(QString(), historyFolder(), fileFilter, fileSuffix);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        host_.showStatusText(29);
+        return;
+    }
+    view_->setPlainText(HistoryFile::decode(file.readAll()));
 }

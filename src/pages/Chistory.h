@@ -1,13 +1,53 @@
 #pragma once
+#include "DeviceCommand.h"
+#include "HistoryFormat.h"
+#include "link/Cfin.h"
+#include "net/Cnet.h"
+
 #include <QWidget>
 
 class PageHost;
+class QLineEdit;
+class QPlainTextEdit;
 
+// The history page: the device's event history read into a text view, one
+// line per event, oldest first; the view saved to and loaded from history
+// text files. Every control carries its number as objectName.
 class Chistory : public QWidget {
     Q_OBJECT
   public:
     explicit Chistory(PageHost& host, QWidget* parent = nullptr);
 
+    // The HistoryBlock at the start of the transfer buffer into the view,
+    // and the count of records since the last wrap into edit box 1204.
+    void renderHistory();
+    QString viewText() const;
+
+    // The commands of the page's buttons.
+    void readHistory();
+    void clearView();
+    void saveToFile();
+    void loadFromFile();
+
+    // The history folder under the program folder (text 156 without its
+    // backslash).
+    static QString historyFolder();
+
   private:
+    void buildControls();
+
     PageHost& host_;
+    Cfin link_;
+    Cnet net_;
+    DeviceCommand command_;
+    EventNames eventNames_;
+    QPlainTextEdit* view_ = nullptr; // 1044
+    QLineEdit* count_ = nullptr;     // 1204
 };
+
+// History text files: UTF-16LE without byte-order mark, lines ended by CR LF.
+namespace HistoryFile {
+QByteArray encode(const QString& viewText);
+// Up to the first NUL character; an odd last byte is dropped.
+QString decode(const QByteArray& bytes);
+} // namespace HistoryFile

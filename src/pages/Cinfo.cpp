@@ -1,7 +1,131 @@
 #include "Cinfo.h"
 
+#include "ConfigurationBlock.h"
+#include "NumberedControl.h"
+#include "OutputControlBlock.h"
 #include "PageHost.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
+#include "texts/Texts.h"
 
-Cinfo::Cinfo(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+namespace Control {
+constexpr int infoGroup = 1201;
+constexpr int readInfo = 1041;
+constexpr int infoSeconds = 1199;
+constexpr int infoBoxes[2] = {1191, 1192};
+constexpr int infoTimes[2] = {1195, 1196};
+constexpr int controlGroup = 1202;
+constexpr int switchOutputs = 1042;
+constexpr int controlSeconds = 1200;
+constexpr int controlBoxes[2] = {1193, 1194};
+constexpr int controlTimes[2] = {1197, 1198};
+} // namespace Control
+
+constexpr Caption captions[] = {
+    {Control::infoGroup, 147},     {Control::readInfo, 145},       {Control::infoBoxes[0], 69},
+    {Control::infoBoxes[1], 70},   {Control::infoSeconds, 18},     {Control::controlGroup, 148},
+    {Control::switchOutputs, 146}, {Control::controlBoxes[0], 69}, {Control::controlBoxes[1], 70},
+    {Control::controlSeconds, 18},
+};
+
+uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
+
+} // namespace
+
+Cinfo::Cinfo(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), command_(host, link_, net_) {
     setObjectName(QStringLiteral("Cinfo"));
+    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
+    auto* page = new QHBoxLayout(this);
+    auto* info = buildGroup(Control::infoGroup, Control::readInfo, Control::infoSeconds,
+                            Control::infoBoxes, Control::infoTimes, info_);
+    auto* control =
+        buildGroup(Control::controlGroup, Control::switchOutputs, Control::controlSeconds,
+                   Control::controlBoxes, Control::controlTimes, control_);
+    page->addWidget(info, 0, Qt::AlignTop);
+    page->addWidget(control, 0, Qt::AlignTop);
+    page->addStretch(1);
+    connect(findChild<QPushButton*>(QString::number(Control::readInfo)), &QPushButton::clicked,
+            this, &Cinfo::readInfo);
+    connect(findChild<QPushButton*>(QString::number(Control::switchOutputs)), &QPushButton::clicked,
+            this, &Cinfo::switchOutputs);
+    ::setCaptions(this, captions);
+    setWindowTitle(loadText(24));
+    host_.setTabCaption(this, loadText(24));
+}
+
+// The command on top, then a check box and a time for each output, the
+// seconds head above the times.
+QGroupBox* Cinfo::buildGroup(int group, int button, int secondsLabel, const int (&boxes)[2],
+                             const int (&times)[2], OutputFields& fields) {
+    auto* box = numbered<QGroupBox>(group, this);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(numbered<QPushButton>(button, box), 0, 0, 1, 2);
+    grid->addWidget(numbered<QLabel>(secondsLabel, box), 1, 1, Qt::AlignHCenter);
+    for (int i = 0; i < 2; ++i) {
+        fields.on[i] = numbered<QCheckBox>(boxes[i], box);
+        fields.time[i] = numbered<QLineEdit>(times[i], box);
+        fields.time[i]->setAlignment(Qt::AlignCenter);
+        fields.time[i]->setMinimumWidth(
+            fields.time[i]->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+        grid->addWidget(fields.on[i], 2 + i, 0);
+        grid->addWidget(fields.time[i], 2 + i, 1);
+    }
+    return box;
+}
+
+void Cinfo::collectOutputControl() {
+    OutputControlBlock::Request request;
+    for (int i = 0; i < 2; ++i) {
+        request.time[i] = closureTimeFromText(control_.time[i]->text());
+        request.on[i] = control_.on[i]->isChecked();
+    }
+    OutputControlBlock::write(transferBuffer(), request);
+}
+
+void Cinfo::showOutputState() {
+    const OutputControlBlock::State state = OutputControlBlock::read(transferBuffer());
+    for (int i = 0; i < 2; ++i) {
+        info_.time[i]->setText(QString::number(state.time[i]));
+        info_.on[i]->setChecked(state.on[i]);
+    }
+}
+
+// The info fields change only with the device's accepted answer; a refusal
+// or a failure leaves them showing what they showed.
+void Cinfo::runOutputs(const Transfer& transfer) {
+    const Outcome outcome = command_.run(transfer);
+    command_.report(outcome, 5, 6, 6);
+    if (outcome.accepted()) showOutputState();
+}
+
+void Cinfo::readInfo() {
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::outputs, 'r', 0, 0);
+    runOutputs(transfer);
+}
+
+void Cinfo::switchOutputs() {
+    // The transfer buffer belongs to a transfer that is still running.
+    if (DeviceCommand::busy()) return;
+    collectOutputControl();
+    Transfer transfer;
+    transfer.request = command_.request(RequestKind::outputs, 'w', 0, OutputControlBlock::size);
+    transfer.write = true;
+    transfer.serialChunk = 128;
+    transfer.sendData = OutputControlBlock::size;
+    transfer.position = 0;
+    runOutputs(transfer);
 }

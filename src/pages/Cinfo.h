@@ -1,13 +1,47 @@
 #pragma once
+#include "DeviceCommand.h"
+#include "link/Cfin.h"
+#include "net/Cnet.h"
+
 #include <QWidget>
+#include <array>
 
 class PageHost;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
 
+// The info and control page: the state and times of the device's two relay
+// outputs read, and the outputs switched, with the OutputControlBlock.
+// Every control carries its number as objectName.
 class Cinfo : public QWidget {
     Q_OBJECT
   public:
     explicit Cinfo(PageHost& host, QWidget* parent = nullptr);
 
+    // The control fields into the first 6 bytes of the transfer buffer.
+    void collectOutputControl();
+    // The first 6 bytes of the transfer buffer into the info fields.
+    void showOutputState();
+
+    // The commands of the page's buttons.
+    void readInfo();
+    void switchOutputs();
+
   private:
+    struct OutputFields {
+        std::array<QCheckBox*, 2> on{};
+        std::array<QLineEdit*, 2> time{};
+    };
+
+    QGroupBox* buildGroup(int group, int button, int secondsLabel, const int (&boxes)[2],
+                          const int (&times)[2], OutputFields& fields);
+    void runOutputs(const Transfer& transfer);
+
     PageHost& host_;
+    Cfin link_;
+    Cnet net_;
+    DeviceCommand command_;
+    OutputFields info_;    // 1191, 1192, 1195, 1196
+    OutputFields control_; // 1193, 1194, 1197, 1198
 };

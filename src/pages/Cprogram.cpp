@@ -1,7 +1,276 @@
 #include "Cprogram.h"
 
+#include "NumberedControl.h"
 #include "PageHost.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
+#include "texts/Texts.h"
 
-Cprogram::Cprogram(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using DayRow = std::array<int, WeekProgramBlock::days>;
+
+// Per time column: A start, A end, B start, B end; Monday to Sunday.
+constexpr DayRow timeFieldNumbers[WeekProgramBlock::columns] = {
+    {1058, 1059, 1060, 1061, 1062, 1063, 1064},
+    {1072, 1073, 1074, 1075, 1076, 1077, 1078},
+    {1089, 1090, 1091, 1092, 1093, 1094, 1095},
+    {1103, 1104, 1105, 1106, 1107, 1108, 1109},
+};
+// The ">>" left of each time field.
+constexpr DayRow slotButtonNumbers[WeekProgramBlock::columns] = {
+    {1041, 1042, 1043, 1020, 1048, 1049, 1050},
+    {1065, 1066, 1067, 1068, 1069, 1070, 1071},
+    {1044, 1045, 1046, 1021, 1080, 1081, 1082},
+    {1096, 1097, 1098, 1099, 1100, 1101, 1102},
+};
+// Per day mask: A output 1, A output 2, B output 1, B output 2.
+constexpr DayRow dayBoxNumbers[WeekProgramBlock::masks] = {
+    {1127, 1128, 1129, 1130, 1131, 1132, 1133},
+    {1134, 1135, 1136, 1137, 1138, 1139, 1140},
+    {1155, 1156, 1157, 1158, 1159, 1160, 1161},
+    {1162, 1163, 1164, 1165, 1166, 1167, 1168},
+};
+constexpr int outputHeadNumbers[WeekProgramBlock::masks] = {1205, 1208, 1207, 1209};
+constexpr int outputHeadTexts[WeekProgramBlock::masks] = {191, 192, 191, 192};
+
+// Per programme A, B.
+constexpr DayRow dayLabelNumbers[2] = {
+    {1051, 1052, 1053, 1054, 1055, 1056, 1057},
+    {1079, 1083, 1084, 1085, 1086, 1087, 1088},
+};
+constexpr int programmeGroupNumbers[2] = {1110, 1111};
+constexpr int outputGroupNumbers[2] = {1183, 1184};
+constexpr int columnHeadNumbers[WeekProgramBlock::columns] = {1119, 1120, 1121, 1122};
+
+namespace Control {
+constexpr int hoursEntry = 1113;
+constexpr int minutesEntry = 1114;
+constexpr int clearEntries = 1115;
+constexpr int clearAll = 1112;
+constexpr int hoursHead = 1123;
+constexpr int minutesHead = 1124;
+constexpr int readProgram = 1125;
+constexpr int saveProgram = 1126;
+} // namespace Control
+
+constexpr Caption captions[] = {
+    {programmeGroupNumbers[0], 177}, {programmeGroupNumbers[1], 178}, {Control::clearAll, 179},
+    {columnHeadNumbers[0], 180},     {columnHeadNumbers[1], 181},     {columnHeadNumbers[2], 182},
+    {columnHeadNumbers[3], 183},     {Control::hoursHead, 184},       {Control::minutesHead, 185},
+    {Control::readProgram, 186},     {Control::saveProgram, 187},     {outputGroupNumbers[0], 190},
+    {outputGroupNumbers[1], 190},
+};
+
+uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
+
+// Wide enough for the widest time a byte can make, "255:255", at any font.
+QLineEdit* timeField(int control, QWidget* parent) {
+    auto* field = numbered<QLineEdit>(control, parent);
+    field->setReadOnly(true);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFocusPolicy(Qt::NoFocus);
+    const QFontMetrics metrics(field->font());
+    field->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("255:255")) + 16);
+    return field;
+}
+
+QLineEdit* entryField(int control, QWidget* parent) {
+    auto* field = numbered<QLineEdit>(control, parent);
+    field->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(field->font());
+    field->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("-0000")) + 16);
+    return field;
+}
+
+} // namespace
+
+Cprogram::Cprogram(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), command_(host, link_, net_) {
     setObjectName(QStringLiteral("Cprogram"));
+    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
+    buildControls();
+    setCaptions();
+    setWindowTitle(loadText(21));
+    host_.setTabCaption(this, loadText(21));
+    block_.clear();
+    showProgram();
+}
+
+void Cprogram::buildControls() {
+    auto* page = new QHBoxLayout(this);
+    page->addWidget(buildProgramme(0), 0, Qt::AlignTop);
+    page->addWidget(buildProgramme(1), 0, Qt::AlignTop);
+    page->addWidget(buildEntries());
+    page->addStretch(1);
+}
+
+// One programme: a row per day with the day's name, then ">>" and the time
+// of the start and of the end, then the check boxes of its two outputs in a
+// frame of their own. The frame lies behind the check boxes in the same grid,
+// so that they stay in line with the days.
+QGroupBox* Cprogram::buildProgramme(int programme) {
+    auto* group = numbered<QGroupBox>(programmeGroupNumbers[programme], this);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(4);
+    enum Column {
+        dayName,
+        startButton,
+        startField,
+        endButton,
+        endField,
+        frameLeft,
+        out1,
+        out2,
+        frameRight
+    };
+    constexpr int headRow = 1;
+    constexpr int firstDayRow = 2;
+
+    grid->addWidget(numbered<QGroupBox>(outputGroupNumbers[programme], group), 0, frameLeft,
+                    firstDayRow + WeekProgramBlock::days, frameRight - frameLeft + 1);
+    grid->setColumnMinimumWidth(frameLeft, 8);
+    grid->setColumnMinimumWidth(frameRight, 8);
+    grid->setRowMinimumHeight(0, QFontMetrics(group->font()).height());
+
+    const int columns[2] = {2 * programme, 2 * programme + 1};
+    const int fieldColumns[2] = {startField, endField};
+    const int outColumns[2] = {out1, out2};
+    for (int i = 0; i < 2; ++i) {
+        grid->addWidget(numbered<QLabel>(columnHeadNumbers[columns[i]], group), headRow,
+                        fieldColumns[i], Qt::AlignHCenter);
+        grid->addWidget(numbered<QLabel>(outputHeadNumbers[columns[i]], group), headRow,
+                        outColumns[i], Qt::AlignHCenter);
+    }
+    for (int day = 0; day < WeekProgramBlock::days; ++day) {
+        const int row = firstDayRow + day;
+        grid->addWidget(numbered<QLabel>(dayLabelNumbers[programme][day], group), row, dayName);
+        for (int i = 0; i < 2; ++i) {
+            const int column = columns[i];
+            auto* slot =
+                numbered<QPushButton>(slotButtonNumbers[column][day], QStringLiteral(">>"), group);
+            slot->setMaximumWidth(slot->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 20);
+            connect(slot, &QPushButton::clicked, this,
+                    [this, column, day] { setProgramTime(column, day); });
+            grid->addWidget(slot, row, fieldColumns[i] - 1);
+            timeFields_[column][day] = timeField(timeFieldNumbers[column][day], group);
+            grid->addWidget(timeFields_[column][day], row, fieldColumns[i]);
+
+            const int mask = columns[i]; // masks follow the same order: A1, A2, B1, B2
+            dayBoxes_[mask][day] = numbered<QCheckBox>(dayBoxNumbers[mask][day], group);
+            grid->addWidget(dayBoxes_[mask][day], row, outColumns[i], Qt::AlignHCenter);
+        }
+    }
+    return group;
+}
+
+QWidget* Cprogram::buildEntries() {
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* entries = new QGridLayout;
+    entries->addWidget(numbered<QLabel>(Control::hoursHead, panel), 0, 0, Qt::AlignHCenter);
+    entries->addWidget(numbered<QLabel>(Control::minutesHead, panel), 0, 1, Qt::AlignHCenter);
+    hoursEntry_ = entryField(Control::hoursEntry, panel);
+    minutesEntry_ = entryField(Control::minutesEntry, panel);
+    entries->addWidget(hoursEntry_, 1, 0);
+    entries->addWidget(minutesEntry_, 1, 1);
+    auto* zero = numbered<QPushButton>(Control::clearEntries, QStringLiteral("0"), panel);
+    connect(zero, &QPushButton::clicked, this, &Cprogram::clearEntries);
+    entries->addWidget(zero, 2, 0, 1, 2);
+    column->addLayout(entries);
+    column->addSpacing(12);
+
+    const std::pair<int, void (Cprogram::*)()> commands[] = {
+        {Control::clearAll, &Cprogram::clearAll},
+        {Control::readProgram, &Cprogram::readProgram},
+        {Control::saveProgram, &Cprogram::saveProgram},
+    };
+    for (const auto& [control, action] : commands) {
+        auto* button = numbered<QPushButton>(control, panel);
+        connect(button, &QPushButton::clicked, this, action);
+        column->addWidget(button);
+    }
+    column->addStretch(1);
+    return panel;
+}
+
+void Cprogram::setCaptions() {
+    ::setCaptions(this, captions);
+    for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
+        setControlText(this, outputHeadNumbers[mask], outputHeadTexts[mask]);
+    for (int programme = 0; programme < 2; ++programme)
+        for (int day = 0; day < WeekProgramBlock::days; ++day)
+            setControlText(this, dayLabelNumbers[programme][day], 170 + day);
+}
+
+void Cprogram::showProgram() {
+    for (int day = 0; day < WeekProgramBlock::days; ++day) {
+        for (int column = 0; column < WeekProgramBlock::columns; ++column)
+            timeFields_[column][day]->setText(block_.timeText(column, day));
+        for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
+            dayBoxes_[mask][day]->setChecked(block_.switchesOn(mask, day));
+    }
+}
+
+void Cprogram::setProgramTime(int column, int day) {
+    block_.setTime(column, day, programByteFromText(hoursEntry_->text()),
+                   programByteFromText(minutesEntry_->text()));
+    timeFields_[column][day]->setText(block_.timeText(column, day));
+}
+
+void Cprogram::collectOutputDays() {
+    for (int mask = 0; mask < WeekProgramBlock::masks; ++mask) {
+        uint8_t days = 0;
+        for (int day = 0; day < WeekProgramBlock::days; ++day)
+            if (dayBoxes_[mask][day]->isChecked()) days |= static_cast<uint8_t>(1u << day);
+        block_.setDayMask(mask, days);
+    }
+    block_.copyTo(transferBuffer());
+}
+
+void Cprogram::takeProgram() {
+    block_.take(transferBuffer());
+    showProgram();
+}
+
+void Cprogram::clearEntries() {
+    hoursEntry_->setText(QStringLiteral("0"));
+    minutesEntry_->setText(QStringLiteral("0"));
+}
+
+void Cprogram::clearAll() {
+    block_.clear();
+    showProgram();
+}
+
+DeviceRequest Cprogram::programRequest(uint8_t command) const {
+    return command_.request(RequestKind::memory, command, WeekProgramBlock::address,
+                            WeekProgramBlock::size);
+}
+
+// The copy changes only when the whole block came back accepted: a refused,
+// failed or reply-less transfer leaves older bytes in the transfer buffer.
+void Cprogram::readProgram() {
+    if (command_.runBlock(programRequest('r'), false, 6).accepted()) takeProgram();
+}
+
+void Cprogram::saveProgram() {
+    // The transfer buffer belongs to a transfer that is still running.
+    if (DeviceCommand::busy()) return;
+    collectOutputDays();
+    command_.runBlock(programRequest('w'), true, 6);
 }

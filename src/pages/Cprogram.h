@@ -1,13 +1,65 @@
 #pragma once
+#include "DeviceCommand.h"
+#include "WeekProgramBlock.h"
+#include "link/Cfin.h"
+#include "net/Cnet.h"
+
 #include <QWidget>
+#include <array>
 
 class PageHost;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
 
+// The week program page: the page's copy of the WeekProgramBlock, shown in
+// 28 time fields and 28 check boxes, edited with the hours and minutes
+// entries and the ">>" of each slot, read from and saved to the device.
+// Every control carries its number as objectName.
 class Cprogram : public QWidget {
     Q_OBJECT
   public:
     explicit Cprogram(PageHost& host, QWidget* parent = nullptr);
 
+    // The copy into every time field and check box.
+    void showProgram();
+    // The ">>" of slot (column 0 to 3, day 0 to 6): the low 8 bits of the
+    // two entries into the copy and the slot's field. Nothing is sent.
+    void setProgramTime(int column, int day);
+    // The check boxes into the day masks of the copy (bit 7 stays 0), then
+    // the 60 bytes of the copy to the start of the transfer buffer.
+    void collectOutputDays();
+    // The 60 bytes at the start of the transfer buffer become the copy, then
+    // shown (a settings file being read, a read from the device).
+    void takeProgram();
+    // The page's copy, as the last collect or take left it.
+    const std::array<uint8_t, WeekProgramBlock::size>& weekProgramBlock() const {
+        return block_.bytes();
+    }
+
+    // The commands of the page's buttons.
+    void clearEntries();
+    void clearAll();
+    void readProgram();
+    void saveProgram();
+
   private:
+    void buildControls();
+    QGroupBox* buildProgramme(int programme);
+    QWidget* buildEntries();
+    void setCaptions();
+    DeviceRequest programRequest(uint8_t command) const;
+
     PageHost& host_;
+    Cfin link_;
+    Cnet net_;
+    DeviceCommand command_;
+    WeekProgramBlock block_;
+
+    std::array<std::array<QLineEdit*, WeekProgramBlock::days>, WeekProgramBlock::columns>
+        timeFields_{};
+    std::array<std::array<QCheckBox*, WeekProgramBlock::days>, WeekProgramBlock::masks> dayBoxes_{};
+    QLineEdit* hoursEntry_ = nullptr;   // 1113
+    QLineEdit* minutesEntry_ = nullptr; // 1114
 };

@@ -1,7 +1,107 @@
 #include "Cservis.h"
 
+#include "HistoryFormat.h"
+#include "NumberedControl.h"
 #include "PageHost.h"
+#include "ProductionInfo.h"
+#include "Prompts.h"
+#include "link/LinkShared.h"
+#include "texts/Edition.h"
 
-Cservis::Cservis(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Control {
+constexpr int text = 1047;
+constexpr int readInfo = 1042;
+constexpr int saveInfo = 1043;
+constexpr int clearHistory = 1041;
+} // namespace Control
+
+uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
+
+} // namespace
+
+Cservis::Cservis(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), command_(host, link_, net_) {
     setObjectName(QStringLiteral("Cservis"));
+    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
+
+    auto* page = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("výrobní informace"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    text_ = numbered<QLineEdit>(Control::text, group);
+    groupLayout->addWidget(text_);
+    auto* buttons = new QHBoxLayout;
+    auto* read = numbered<QPushButton>(Control::readInfo, QStringLiteral("načti info"), group);
+    connect(read, &QPushButton::clicked, this, &Cservis::readInfo);
+    auto* save = numbered<QPushButton>(Control::saveInfo, QStringLiteral("ulož info"), group);
+    connect(save, &QPushButton::clicked, this, &Cservis::saveInfo);
+    buttons->addWidget(read);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    groupLayout->addLayout(buttons);
+    page->addWidget(group);
+
+    if (edition().hasClearHistory) {
+        auto* clear =
+            numbered<QPushButton>(Control::clearHistory, QStringLiteral("Nuluj historii"), this);
+        connect(clear, &QPushButton::clicked, this, &Cservis::clearHistory);
+        auto* row = new QHBoxLayout;
+        row->addWidget(clear);
+        row->addStretch(1);
+        page->addLayout(row);
+    }
+    page->addStretch(1);
+    setWindowTitle(QStringLiteral("servis"));
+}
+
+void Cservis::pageAdded() {
+    text_->clear();
+}
+
+// The box changes only with the device's accepted answer: a refused read
+// brings no production text, only older bytes of the transfer buffer.
+void Cservis::readInfo() {
+    Transfer transfer;
+    transfer.request =
+        command_.request(RequestKind::memory, 'r', ProductionInfo::address, ProductionInfo::size);
+    const Outcome outcome = command_.run(transfer);
+    command_.report(outcome, 5, 6, 6);
+    if (outcome.accepted())
+        text_->setText(ProductionInfo::read(transferBuffer(), edition().codePage));
+}
+
+void Cservis::saveInfo() {
+    // The transfer buffer belongs to a transfer that is still running.
+    if (DeviceCommand::busy()) return;
+    ProductionInfo::write(transferBuffer(), text_->text(), edition().codePage);
+    runWrite(
+        command_.request(RequestKind::memory, 'w', ProductionInfo::address, ProductionInfo::size));
+}
+
+// A header of 0: write position 0, no wrap, an empty history. No question is
+// asked; the history page's view stays as it is.
+void Cservis::clearHistory() {
+    if (DeviceCommand::busy()) return;
+    BlockNumber::writeU16(transferBuffer(), HistoryBlock::header, 0);
+    runWrite(command_.request(RequestKind::memory, 'w', HistoryBlock::address,
+                              static_cast<uint32_t>(HistoryBlock::header.width)));
+}
+
+void Cservis::runWrite(const DeviceRequest& request) {
+    Transfer transfer;
+    transfer.request = request;
+    transfer.write = true;
+    transfer.serialChunk = 128;
+    transfer.sendData = request.length;
+    transfer.position = 0;
+    command_.report(command_.run(transfer), 7, 6, 223);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "PageHost.h"
 #include "link/DeviceRequest.h"
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +7,6 @@
 
 class Cfin;
 class Cnet;
-class PageHost;
 
 // One device command of a page, over the serial link when a port is open and
 // through the relay server otherwise.
@@ -43,6 +43,15 @@ struct PieceOutcomes {
 };
 constexpr uint32_t serverPieceSize = 5632;
 
+// A memory block on either path: the whole block over the serial link, or
+// piece by piece through the server.
+struct BlockOutcome {
+    Outcome whole;        // serial path
+    PieceOutcomes pieces; // server path
+    // Every part was answered 'a': the block is in the transfer buffer.
+    bool accepted() const { return whole.ran ? whole.accepted() : pieces.allAccepted(); }
+};
+
 class DeviceCommand {
   public:
     DeviceCommand(PageHost& host, Cfin& link, Cnet& net) : host_(host), link_(link), net_(net) {}
@@ -67,6 +76,10 @@ class DeviceCommand {
     // 5632 k. Every piece is requested, whatever the others gave; after each,
     // its result is posted (222, 9 or the failure text).
     void runPieces(const DeviceRequest& whole, bool write, int failureText, PieceOutcomes& out);
+    // A memory block on the path of the moment: text 3, then over the serial
+    // link in chunks of 256 (reads) or 128 (writes) with the usual report
+    // (5 or 7, 9, failureText), or through the server by runPieces.
+    BlockOutcome runBlock(const DeviceRequest& request, bool write, int failureText);
 
     PageHost& host() const { return host_; }
 
@@ -78,3 +91,20 @@ class DeviceCommand {
     Cnet& net_;
 };
 
+inline BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write,
+                                            int failureText) {
+    BlockOutcome out;
+    if (busy()) return out;
+    if (host_.portOpen()) {
+        Transfer transfer;
+        transfer.request = request;
+        transfer.write = write;
+        transfer.serialChunk = write ? 128 : 256;
+        out.whole = run(transfer);
+        report(out.whole, write ? 7 : 5, failureText, failureText);
+        return out;
+    }
+    host_.showStatusText(3);
+    runPieces(request, write, failureText, out.pieces);
+    return out;
+}

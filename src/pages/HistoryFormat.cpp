@@ -1,0 +1,72 @@
+#include "HistoryFormat.h"
+
+#include "texts/Texts.h"
+
+namespace {
+
+constexpr int unknownEvent = 7;
+constexpr uint8_t numberEnd = 0x0F;
+
+// Half-bytes 0 to 9 are digits; the high half of a byte shows nothing for
+// 0xA to 0xE, the low half shows them as 10 to 14.
+void appendNumber(const uint8_t* packed, QString& line) {
+    for (std::size_t i = 0; i < HistoryRecord::number.width; ++i) {
+        const uint8_t high = packed[i] >> 4;
+        const uint8_t low = packed[i] & 0x0F;
+        if (high == numberEnd) return;
+        if (high <= 9) line += QChar(u'0' + high);
+        if (low == numberEnd) return;
+        line += QString::number(low);
+    }
+}
+
+const QString& eventName(uint8_t code, const EventNames& names) {
+    return (code >= 1 && code <= 7) ? names[code - 1] : names[unknownEvent];
+}
+
+uint8_t field(const uint8_t* record, BlockField f) {
+    return record[f.offset];
+}
+
+} // namespace
+
+EventNames eventNames(const Edition& chosen) {
+    EventNames names;
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+        names[i] = loadText(chosen, 160 + i);
+    return names;
+}
+
+QString formatHistoryRecord(const uint8_t* r, const EventNames& names) {
+    using namespace HistoryRecord;
+    QString line = QString::asprintf("%4d %02d.%02d.  %02d:%02d :%02d  ", field(r, year) + 2000,
+                                     field(r, month), field(r, day), field(r, hour),
+                                     field(r, minute), field(r, second));
+    appendNumber(r + number.offset, line);
+    line += QLatin1String("   ");
+    line += eventName(field(r, event), names);
+    line += QLatin1Char('\n');
+    return line;
+}
+
+HistoryView renderHistory(const uint8_t* block, const EventNames& names) {
+    using namespace HistoryBlock;
+    const uint16_t header = BlockNumber::readU16(block, HistoryBlock::header);
+    const std::size_t position = header & positionMask;
+    const uint8_t* area = block + records.offset;
+    HistoryView view;
+    view.text.reserve(static_cast<qsizetype>(recordCount) * 80);
+    // Oldest first: from the write position to the end of the area.
+    if ((header & wrapFlag) && position < records.width) {
+        const std::size_t n = ((records.width - 1 - position) >> 4) + 1;
+        for (std::size_t k = 0; k < n; ++k)
+            view.text += formatHistoryRecord(area + position + k * recordSize, names);
+    }
+    // Then from the start of the area to the write position; a damaged
+    // position beyond the area is not followed past its end.
+    for (std::size_t o = 0; o < position && o < records.width; o += recordSize) {
+        view.text += formatHistoryRecord(area + o, names);
+        ++view.count;
+    }
+    return view;
+}

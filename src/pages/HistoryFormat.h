@@ -1,0 +1,59 @@
+#pragma once
+#include "BlockField.h"
+#include "texts/Edition.h"
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The device's event history: a 2-byte ring header, then a ring of 768
+// records of 16 bytes. 12290 bytes at 0xAFFE.
+namespace HistoryBlock {
+constexpr uint32_t address = 0xAFFE;
+constexpr uint32_t size = 12290;
+// Bits 0 to 14: the byte offset in the record area where the next record
+// goes; bit 15: the ring has wrapped. 0 is an empty history.
+constexpr BlockField header{0, 2};
+constexpr BlockField records{2, 0x3000};
+constexpr uint16_t wrapFlag = 0x8000;
+constexpr uint16_t positionMask = 0x7FFF;
+constexpr std::size_t recordSize = 16;
+constexpr std::size_t recordCount = records.width / recordSize;
+// A position that is not a multiple of 16 makes the oldest records straddle
+// two stored ones, the last of them reaching past the record area: the bytes
+// renderHistory may read from the start of the block.
+constexpr std::size_t renderSpan = records.offset + records.width + recordSize;
+} // namespace HistoryBlock
+
+// One event: its time stamp, its code and the telephone number involved.
+namespace HistoryRecord {
+constexpr BlockField year{0, 1}; // year - 2000
+constexpr BlockField month{1, 1};
+constexpr BlockField day{2, 1};
+constexpr BlockField hour{3, 1};
+constexpr BlockField minute{4, 1};
+constexpr BlockField second{5, 1};
+constexpr BlockField event{6, 1}; // 1 to 7; anything else is an unknown event
+// Packed decimal, two digits a byte, high half first; the half 0xF ends it.
+constexpr BlockField number{8, 8};
+} // namespace HistoryRecord
+
+// The names of event codes 1 to 7, then the name of an unknown event.
+using EventNames = std::array<QString, 8>;
+// Texts 160 to 167 of an edition.
+EventNames eventNames(const Edition& chosen);
+
+// One line of the history view, ending in a line feed:
+// "2018 10.12.  14:05 :33  112   příchozí sms\n".
+QString formatHistoryRecord(const uint8_t* record, const EventNames& names);
+
+struct HistoryView {
+    QString text;
+    int count = 0; // records from the start of the area to the write position
+};
+
+// The whole history oldest first: after a wrap the records from the write
+// position to the end of the area, then those from its start to the write
+// position. block holds at least HistoryBlock::renderSpan bytes.
+HistoryView renderHistory(const uint8_t* block, const EventNames& names);

@@ -1,0 +1,31 @@
+#pragma once
+#include "texts/Texts.h"
+
+#include <QString>
+#include <QWidget>
+#include <span>
+
+// A control of a page, found by its number: the number is its objectName.
+template <class Widget> Widget* numbered(int control, QWidget* parent) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::number(control));
+    return widget;
+}
+
+// A control whose caption is the same in both editions.
+template <class Widget> Widget* numbered(int control, const QString& caption, QWidget* parent) {
+    auto* widget = new Widget(caption, parent);
+    widget->setObjectName(QString::number(control));
+    return widget;
+}
+
+// The text a control of a page carries, from the edition's text table.
+struct Caption {
+    int control;
+    int text;
+};
+
+inline void setCaptions(QWidget* page, std::span<const Caption> captions) {
+    for (const Caption& caption : captions)
+        setControlText(page, caption.control, caption.text);
+}
