@@ -4,14 +4,12 @@
 #include "pages/Cinternet.h"
 #include "pages/Cprogram.h"
 #include "pages/Czaklad.h"
-#include "platform/Wait.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <functional>
 #include <string>
