@@ -65,6 +65,7 @@ Cservis::Cservis(PageHost& host, QWidget* parent)
 
 void Cservis::pageAdded() {
     text_->clear();
+    host_.setTabCaption(this, windowTitle());
 }
 
 // The box changes only with the device's accepted answer: a refused read

@@ -18,8 +18,8 @@ class Cservis : public QWidget {
   public:
     explicit Cservis(PageHost& host, QWidget* parent = nullptr);
 
-    // The main window calls this each time it adds the page: the production
-    // text starts empty.
+    // The main window calls this each time it has added the page: the
+    // production text starts empty, and the tab takes the page's caption.
     void pageAdded();
 
     // The commands of the page's buttons.

@@ -79,6 +79,7 @@ TEST_F(HistorySerial, ReadAsksFortyNineChunksAndShowsTheRingOldestFirst) {
 TEST_F(HistorySerial, RefusedReadKeepsTheView) {
     showShortHistory(page);
     const QString before = page.viewText();
+    linkShared().transferBuffer.fill(0); // what a refused read would show: an empty ring
     bench.host.password = QStringLiteral("1111");
     click(&page, 1041);
     EXPECT_EQ(bench.host.status, loadText(9));

@@ -94,6 +94,7 @@ TEST_F(ServiceSerial, AddingThePageEmptiesTheBox) {
     box()->setText(QStringLiteral("left over"));
     page.pageAdded();
     EXPECT_TRUE(box()->text().isEmpty());
+    EXPECT_EQ(bench.host.tabCaptions.value(0), QStringLiteral("servis"));
 }
 
 TEST(ServiceEditions, OnlyTheCzechEditionClearsHistory) {

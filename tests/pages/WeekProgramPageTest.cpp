@@ -189,6 +189,7 @@ TEST_F(WeekProgramSerial, ClearButtonsTouchOnlyThePage) {
 
 TEST_F(WeekProgramSerial, RefusedReadLeavesThePage) {
     bench.host.password = QStringLiteral("1111");
+    linkShared().transferBuffer.fill(0x11);
     view.box(0, 1)->setChecked(true);
     click(&page, 1125);
     EXPECT_EQ(bench.host.status, loadText(9));
