@@ -73,7 +73,16 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
     shared.mainParser = &mainLink_;
     shared.poster = this;
     programTexts().internetLog.clear();
-    if (!cuart().receiverRunning()) cuart().ring().reset();
+    // The window owns the port from here on: it starts with none open and an
+    // empty ring, and a reply is parsed as soon as its last byte has come
+    // rather than at the next tick.
+    Cuart& port = cuart();
+    port.closePort();
+    port.ring().reset();
+    port.setReceiveWake([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { cuart().drainInto(mainLink_); }, Qt::QueuedConnection);
+    });
 
     createControls();
     connect(&tickTimer_, &QTimer::timeout, this, &CVelaDlg::tick);
@@ -99,6 +108,7 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
 CVelaDlg::~CVelaDlg() {
     tickTimer_.stop();
     cuart().closePort();
+    cuart().setReceiveWake({});
     LinkShared& shared = linkShared();
     if (shared.poster == this) shared.poster = nullptr;
     if (shared.mainParser == &mainLink_) shared.mainParser = nullptr;

@@ -1,0 +1,155 @@
+// The automatic port search, "?" and the port choice, against the simulated
+// device on a pseudo-terminal.
+#include "ShellFixture.h"
+
+#include "link/Cuart.h"
+#include "platform/Wait.h"
+#include "shell/PortSearch.h"
+#include "texts/Texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <ostream>
+
+namespace {
+
+constexpr int searchBound = 10000; // ms; a found port takes a few ticks and one reply
+
+bool waitForIdle(CVelaDlg& w) {
+    return Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, searchBound);
+}
+
+struct ProbeCase {
+    const char* name;
+    bool refusing; // the device answers 'h' to the probe's password
+};
+void PrintTo(const ProbeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FindsDevice : public ShellFixture, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
+    simulateDevice(3).model.setRefusing(GetParam().refusing);
+    CVelaDlg& w = openWindow();
+    ASSERT_TRUE(waitForIdle(w));
+
+    EXPECT_EQ(statusHistory, QStringList({loadText(10), "1", "2", "3", loadText(16)}));
+    EXPECT_EQ(portList()->currentIndex(), 2);
+    EXPECT_TRUE(portIndicator()->isChecked());
+    EXPECT_TRUE(cuart().portOpen());
+    EXPECT_EQ(cuart().openIndex(), 2);
+
+    // One probe: a firmware-version request under the window's password.
+    const auto seen = sim->model.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header.kind, RequestKind::firmware);
+    EXPECT_EQ(seen[0].header.command, 'r');
+    EXPECT_EQ(seen[0].header.length, 0u);
+    EXPECT_EQ(seen[0].header.password, (std::array<uint8_t, 4>{'0', '9', '5', '8'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FindsDevice,
+                         ::testing::Values(ProbeCase{"accepted", false},
+                                           ProbeCase{"refused", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
+    Faults silent;
+    silent.silent = true;
+    simulateDevice(1).device.setFaults(silent);
+    SimPort second(2);
+    ASSERT_TRUE(second.started());
+    CVelaDlg& w = openWindow();
+    // Port 1 exists but stays silent: one probe of one to two seconds, then port 2.
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_EQ(sim->model.requestCount(), 1u);
+    EXPECT_EQ(second.model.requestCount(), 1u);
+    EXPECT_EQ(portList()->currentIndex(), 1);
+    EXPECT_EQ(status(), loadText(16));
+}
+
+TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
+    CVelaDlg& w = openWindow();
+    // A missing port costs three ticks; port n is tried at tick 1 + 3 (n - 1).
+    const int lastPortTick = 1 + 3 * (PortSearch::searchedPorts - 1);
+    tick(lastPortTick);
+    EXPECT_EQ(status(), "255");
+    tick(2);
+    EXPECT_EQ(w.portSearch().state(), PortSearch::searching);
+    tick();
+    EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    EXPECT_EQ(status(), " ");
+    EXPECT_EQ(portList()->currentIndex(), notOpenEntry);
+    EXPECT_FALSE(portIndicator()->isChecked());
+    EXPECT_FALSE(cuart().portOpen());
+    EXPECT_FALSE(w.portOpen()); // page commands take the server path
+
+    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, 2000));
+    EXPECT_EQ(answers.messages, QStringList{loadText(17)});
+    tick(100);
+    EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    EXPECT_EQ(answers.messages.size(), 1);
+}
+
+TEST_F(ShellFixture, QuestionMarkRestartsFromPortOne) {
+    CVelaDlg& w = openWindow();
+    tick(4);
+    ASSERT_EQ(status(), "2");
+    button(1003)->click();
+    EXPECT_EQ(status(), loadText(10));
+    EXPECT_EQ(w.portSearch().portIndex(), -1);
+    tick();
+    EXPECT_EQ(status(), "1");
+    EXPECT_EQ(w.portSearch().portIndex(), 0);
+}
+
+TEST_F(ShellFixture, QuestionMarkFindsTheDeviceAgain) {
+    simulateDevice(2);
+    CVelaDlg& w = openWindow();
+    ASSERT_TRUE(waitForIdle(w));
+    statusHistory.clear();
+    button(1003)->click();
+    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::searching; }, 100));
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_EQ(statusHistory, QStringList({loadText(10), "1", "2", loadText(16)}));
+    EXPECT_EQ(sim->model.requestCount(), 2u);
+}
+
+struct ChoiceCase {
+    const char* name;
+    int entry;
+    bool opens;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PortChoice : public ShellFixture, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(PortChoice, OpensTheChosenPortWithoutProbing) {
+    simulateDevice(3);
+    CVelaDlg& w = openWindow();
+    ASSERT_TRUE(waitForIdle(w));
+    sim->model.clearRequests();
+
+    choosePort(GetParam().entry);
+    EXPECT_EQ(cuart().portOpen(), GetParam().opens);
+    EXPECT_EQ(portIndicator()->isChecked(), GetParam().opens);
+    EXPECT_EQ(status(), "");
+    tick();
+    EXPECT_EQ(status(), GetParam().opens ? loadText(16) : QString());
+    EXPECT_EQ(w.portSearch().state(), PortSearch::idle);
+    EXPECT_EQ(w.portOpen(), GetParam().opens);
+    EXPECT_TRUE(answers.messages.isEmpty());
+    EXPECT_EQ(sim->model.requestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PortChoice,
+                         ::testing::Values(ChoiceCase{"notOpen", notOpenEntry, false},
+                                           ChoiceCase{"simulatedDevice", 2, true},
+                                           ChoiceCase{"missingPort", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "ShellFixture.h"
+
+#include "platform/Settings.h"
+#include "texts/Texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+void ShellFixture::SetUp() {
+    ASSERT_TRUE(config_.isValid());
+    ASSERT_TRUE(nowhere_.isValid());
+    savedHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    {
+        // No port of this machine takes part: each leads to a missing file.
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        for (int n = 1; n <= AppSettings::portCount; ++n)
+            settings.setValue(QStringLiteral("ports/com%1").arg(n),
+                              nowhere_.filePath(QStringLiteral("missing%1").arg(n)));
+    }
+    reloadAppSettings();
+}
+
+void ShellFixture::TearDown() {
+    window.reset();
+    sim.reset();
+    setEdition(Edition::czech());
+    qputenv("XDG_CONFIG_HOME", savedHome_);
+    reloadAppSettings();
+}
+
+SimPort& ShellFixture::simulateDevice(int portNumber) {
+    sim = std::make_unique<SimPort>(portNumber);
+    EXPECT_TRUE(sim->started());
+    return *sim;
+}
+
+CVelaDlg& ShellFixture::openWindow(const Edition& chosen) {
+    setEdition(chosen);
+    window = std::make_unique<CVelaDlg>(&answers);
+    statusHistory << status();
+    QObject::connect(field(1001), &QLineEdit::textChanged,
+                     [this](const QString& text) { statusHistory << text; });
+    return *window;
+}
+
+void ShellFixture::tick(int times) {
+    window->tickTimer().stop();
+    for (int i = 0; i < times; ++i)
+        window->tick();
+}
+
+QLineEdit* ShellFixture::field(int number) const {
+    return window->findChild<QLineEdit*>(QString::number(number), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* ShellFixture::button(int number) const {
+    return window->findChild<QPushButton*>(QString::number(number), Qt::FindDirectChildrenOnly);
+}
+
+QComboBox* ShellFixture::portList() const {
+    return window->findChild<QComboBox*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
+}
+
+QCheckBox* ShellFixture::portIndicator() const {
+    return window->findChild<QCheckBox*>(QStringLiteral("1004"), Qt::FindDirectChildrenOnly);
+}
+
+QString ShellFixture::status() const {
+    return field(1001)->text();
+}
+
+void ShellFixture::choosePort(int index) {
+    portList()->setCurrentIndex(index);
+    emit portList()->activated(index);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "shell/CVelaDlg.h"
+#include "support/SimPort.h"
+#include "support/TestHost.h"
+#include "texts/Edition.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The real main window in a settings folder of the test's own, where every
+// port leads nowhere until a test maps the simulated device on one. Message
+// boxes and file dialogs are answered by the host's script.
+class ShellFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The simulated device on port n; call before openWindow.
+    SimPort& simulateDevice(int portNumber);
+    // The window; its tick runs on its timer unless stopped.
+    CVelaDlg& openWindow(const Edition& chosen = Edition::czech());
+    // Runs the tick by hand, n times, without the timer.
+    void tick(int times = 1);
+
+    // The window's own controls by number.
+    QLineEdit* field(int number) const;
+    QPushButton* button(int number) const;
+    QComboBox* portList() const;
+    QCheckBox* portIndicator() const;
+    QString status() const;
+    // The user picks entry index of list 1005.
+    void choosePort(int index);
+    // Every text written to the status field since the window opened.
+    QStringList statusHistory;
+
+    TestHost answers;
+    std::unique_ptr<SimPort> sim;
+    std::unique_ptr<CVelaDlg> window;
+
+  private:
+    QTemporaryDir config_;
+    QTemporaryDir nowhere_;
+    QByteArray savedHome_;
+};

@@ -1,0 +1,207 @@
+// The main window as it starts, the service page, the posted messages, closing.
+#include "ShellFixture.h"
+
+#include "link/Cuart.h"
+#include "link/LinkShared.h"
+#include "pages/Cinternet.h"
+#include "pages/Cservis.h"
+#include "pages/Czaklad.h"
+#include "platform/ProgramTexts.h"
+#include "platform/Settings.h"
+#include "platform/Wait.h"
+#include "shell/PortSearch.h"
+#include "texts/Texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <ostream>
+
+namespace {
+
+struct EditionCase {
+    const char* name;
+    const Edition& (*edition)();
+};
+void PrintTo(const EditionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartState : public ShellFixture, public ::testing::WithParamInterface<EditionCase> {};
+
+TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
+    const Edition& chosen = GetParam().edition();
+    simulateDevice(1);
+    CVelaDlg& w = openWindow(chosen);
+
+    EXPECT_EQ(status(), loadText(chosen, 10));
+    for (int number : {1007, 1008, 1009})
+        EXPECT_EQ(field(number)->text(), "0958") << number;
+    EXPECT_EQ(w.windowTitle(), loadText(chosen, 2));
+
+    // Labels and buttons carry the edition's texts, never a placeholder.
+    for (auto [control, text] : {std::pair{1002, 35},
+                                 {1006, 37},
+                                 {1010, 38},
+                                 {1011, 39},
+                                 {1012, 40},
+                                 {1013, 41},
+                                 {1014, 42},
+                                 {1015, 43}}) {
+        QWidget* widget =
+            w.findChild<QWidget*>(QString::number(control), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(widget, nullptr) << control;
+        const QString caption = widget->property("text").toString();
+        EXPECT_EQ(caption, loadText(chosen, text)) << control;
+        EXPECT_FALSE(caption.trimmed().isEmpty()) << control;
+    }
+    EXPECT_EQ(button(1003)->text(), "?");
+
+    QTabWidget* sheet = w.propertySheet();
+    ASSERT_EQ(sheet->count(), 5);
+    EXPECT_EQ(sheet->currentWidget(), w.configurationPage());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sheet->tabText(i), loadText(chosen, 20 + i)) << i;
+
+    QComboBox* ports = portList();
+    ASSERT_EQ(ports->count(), 257);
+    EXPECT_EQ(ports->itemText(0),
+              QStringLiteral("com1 — ") + QString::fromStdString(sim->linkPath()));
+    EXPECT_TRUE(ports->itemText(255).startsWith("com256")) << ports->itemText(255).toStdString();
+    EXPECT_EQ(ports->itemText(256), "not open");
+    EXPECT_FALSE(portIndicator()->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StartState,
+                         ::testing::Values(EditionCase{"czech", &Edition::czech},
+                                           EditionCase{"english", &Edition::english}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, EditionsShowTheirOwnLabels) {
+    openWindow(Edition::english());
+    const QString english = button(1013)->text();
+    window.reset();
+    openWindow(Edition::czech());
+    EXPECT_NE(button(1013)->text(), english);
+    EXPECT_EQ(button(1013)->text(), loadText(Edition::czech(), 41));
+}
+
+struct AccessCase {
+    const char* name;
+    QString (*typed)(const QString& accessWord);
+    bool unlocks;
+};
+void PrintTo(const AccessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AccessWord : public ShellFixture, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(AccessWord, IsCheckedAtTheFiveHundredFirstTick) {
+    CVelaDlg& w = openWindow();
+    QTabWidget* sheet = w.propertySheet();
+    field(1009)->setText(GetParam().typed(appSettings().accessWord));
+
+    tick(CVelaDlg::serviceCheckTicks);
+    EXPECT_EQ(sheet->count(), 5);
+    EXPECT_FALSE(w.servicePageShown());
+
+    tick();
+    EXPECT_EQ(w.servicePageShown(), GetParam().unlocks);
+    if (GetParam().unlocks) {
+        ASSERT_EQ(sheet->count(), 6);
+        EXPECT_EQ(sheet->widget(5), w.servicePage());
+        EXPECT_EQ(sheet->currentIndex(), 4);
+        EXPECT_FALSE(sheet->tabText(5).trimmed().isEmpty());
+    } else {
+        EXPECT_EQ(sheet->count(), 5);
+        EXPECT_EQ(sheet->currentIndex(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccessWord,
+    ::testing::Values(
+        AccessCase{"exact", [](const QString& word) { return word; }, true},
+        AccessCase{"otherCase", [](const QString& word) { return word.toUpper(); }, false},
+        AccessCase{"longer", [](const QString& word) { return word + u' '; }, false},
+        AccessCase{"shorter", [](const QString& word) { return word.chopped(1); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
+    CVelaDlg& w = openWindow();
+    QString word = appSettings().accessWord;
+    field(1009)->setText(word);
+    tick(CVelaDlg::serviceCheckTicks + 1);
+    ASSERT_TRUE(w.servicePageShown());
+
+    word[3] = u'X';
+    field(1009)->setText(word);
+    tick(CVelaDlg::serviceCheckTicks);
+    EXPECT_EQ(w.propertySheet()->count(), 6);
+    tick();
+    EXPECT_FALSE(w.servicePageShown());
+    EXPECT_EQ(w.propertySheet()->count(), 5);
+    EXPECT_EQ(w.propertySheet()->indexOf(w.servicePage()), -1);
+}
+
+TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("service/accessWord", "servis42");
+    }
+    reloadAppSettings();
+    CVelaDlg& w = openWindow();
+    field(1009)->setText("quilsendorap");
+    tick(CVelaDlg::serviceCheckTicks + 1);
+    EXPECT_FALSE(w.servicePageShown());
+    field(1009)->setText("servis42");
+    tick(CVelaDlg::serviceCheckTicks + 1);
+    EXPECT_TRUE(w.servicePageShown());
+}
+
+TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
+    CVelaDlg& w = openWindow();
+    w.tickTimer().stop();
+    LinkShared& shared = linkShared();
+    ASSERT_EQ(shared.poster, &w);
+    ASSERT_EQ(shared.mainParser, &w.mainLink());
+
+    shared.poster->postStatusText(9);
+    EXPECT_EQ(status(), loadText(10)); // queued, not shown at once
+    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(9); }, 2000));
+
+    const std::string credit = "Kredit 123,50 Kč";
+    shared.poster->postStatusLine(credit);
+    EXPECT_TRUE(Wait::forMs([&] { return status() == QString::fromStdString(credit); }, 2000));
+
+    const std::string line = "Připojeno k serveru\n";
+    shared.poster->postLogLine(line);
+    EXPECT_TRUE(Wait::forMs(
+        [&] { return programTexts().internetLog.endsWith(QString::fromStdString(line)); }, 2000));
+
+    // A reply done with nobody waiting still marks the reply as arrived.
+    shared.replyArrived = false;
+    shared.poster->postReplyDone();
+    EXPECT_FALSE(shared.replyArrived);
+    EXPECT_TRUE(Wait::forMs([&] { return shared.replyArrived; }, 2000));
+}
+
+TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
+    simulateDevice(1);
+    CVelaDlg& w = openWindow();
+    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
+    ASSERT_TRUE(cuart().portOpen());
+    EXPECT_TRUE(Wait::forMs([] { return cuart().receiverRunning(); }, 2000));
+
+    w.reject();
+    EXPECT_FALSE(cuart().portOpen());
+    EXPECT_FALSE(cuart().receiverRunning());
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
