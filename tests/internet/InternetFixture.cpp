@@ -43,7 +43,9 @@ void InternetFixture::press(QWidget* page, int number) const {
 }
 
 bool InternetFixture::portFound() const {
-    return Wait::forMs([this] { return window->portOpen(); }, 10000);
+    return Wait::forMs(
+        [this] { return window->portOpen() && window->portSearch().state() == PortSearch::idle; },
+        10000);
 }
 
 namespace {

@@ -26,7 +26,8 @@ class InternetFixture : public ShellFixture {
         return page->findChild<Widget*>(QString::number(number));
     }
     void press(QWidget* page, int number) const;
-    // Waits (bounded) until the port search has opened the simulated device's port.
+    // Waits (bounded) until the port search has opened the simulated device's
+    // port and is done with it.
     bool portFound() const;
 
     // What the four pages show and hold: every edit box, check box, list and
