@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@ constexpr int windowHeightDu = 396;
 constexpr int passwordFieldDu = 40;
 constexpr int progressWidthDu = 70;
 constexpr int portListDu = 110;
+constexpr int searchButtonDu = 16;
 
 // Dialog units of the window's font: a quarter of the average character
 // width, an eighth of the line height.
@@ -125,6 +127,7 @@ void CVelaDlg::createControls() {
     progress_->setObjectName(QStringLiteral("transferProgress"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    progress_->setTextVisible(false);
     searchButton_ = commandButton(this, 1003);
     searchButton_->setText(QStringLiteral("?"));
     portIndicator_ = numbered<QCheckBox>(this, 1004);
@@ -204,6 +207,7 @@ void CVelaDlg::layOutWindow() {
     const auto width = [&du](int units) { return qRound(units * du.width()); };
 
     progress_->setFixedWidth(width(progressWidthDu));
+    searchButton_->setFixedWidth(qMax(width(searchButtonDu), fontMetrics().height() * 2));
     portList_->setMinimumWidth(width(portListDu));
     for (QLineEdit* field : {password_, newPassword_, confirmation_})
         field->setFixedWidth(width(passwordFieldDu));
@@ -242,8 +246,11 @@ void CVelaDlg::layOutWindow() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    resize(QSize(width(windowWidthDu), qRound(windowHeightDu * du.height()))
-               .expandedTo(minimumSizeHint()));
+    // The dialog's proportions at the window's font, within the screen.
+    QSize size(width(windowWidthDu), qRound(windowHeightDu * du.height()));
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() * 0.95);
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 std::array<uint8_t, 4> CVelaDlg::passwordBytes() const {

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -202,6 +203,25 @@ TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
     EXPECT_FALSE(cuart().portOpen());
     EXPECT_FALSE(cuart().receiverRunning());
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
+    simulateDevice(1);
+    CVelaDlg& w = openWindow();
+    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
+    auto* bar = w.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
+    ASSERT_NE(bar, nullptr);
+    QList<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { values << value; });
+
+    DeviceRequest request;
+    request.password = w.passwordBytes();
+    request.kind = RequestKind::memory;
+    request.address = 0x800;
+    request.length = 1000;
+    ASSERT_TRUE(w.mainLink().transferBlock(request, false, 0, 256));
+    EXPECT_EQ(values, QList<int>({0, 256, 512, 768, 1000}));
+    EXPECT_EQ(bar->maximum(), 1000);
 }
 
 } // namespace
