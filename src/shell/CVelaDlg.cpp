@@ -300,8 +300,10 @@ void CVelaDlg::postLogLine(const std::string& line) {
 }
 
 void CVelaDlg::transferProgress(uint32_t done, uint32_t total) {
-    progress_->setRange(0, total > 0 ? static_cast<int>(total) : 1);
-    progress_->setValue(total > 0 ? static_cast<int>(done) : 1);
+    // A request without data (the port probe, a firmware read) moves no bar.
+    if (total == 0) return;
+    progress_->setRange(0, static_cast<int>(total));
+    progress_->setValue(static_cast<int>(done));
 }
 
 void CVelaDlg::transferActive(bool active) {
