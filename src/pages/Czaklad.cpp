@@ -1,6 +1,7 @@
 #include "Czaklad.h"
 
 #include "ClockText.h"
+#include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
 #include "link/LinkShared.h"
@@ -54,10 +55,6 @@ constexpr int position = 1224, positionLabel = 1225;
 } // namespace Control
 
 // Which text of the table each control shows from the start.
-struct Caption {
-    int control;
-    int text;
-};
 constexpr Caption captions[] = {
     {Control::readFirmware, 53},
     {Control::firmwareLabel, 50},
@@ -94,19 +91,6 @@ constexpr Caption captions[] = {
     {Control::readNumbers, 110},
     {Control::saveNumbers, 111},
 };
-
-template <class Widget> Widget* numbered(int control, QWidget* parent) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
-
-// A caption that is the same in both editions.
-template <class Widget> Widget* numbered(int control, const QString& caption, QWidget* parent) {
-    auto* widget = new Widget(caption, parent);
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
 
 CodePage codePage() {
     return edition().codePage;
@@ -313,8 +297,7 @@ QWidget* Czaklad::buildRightHalf() {
 
 void Czaklad::setCaptions() {
     // Controls the edition lacks are simply not found.
-    for (const Caption& caption : captions)
-        setControlText(this, caption.control, caption.text);
+    ::setCaptions(this, captions);
     if (!edition().hasMasterNumber) {
         userName_->setText(englishUserName);
         for (QLineEdit* time : closureTimes_)
@@ -631,23 +614,10 @@ void Czaklad::saveNumbers() {
 }
 
 void Czaklad::transferNumberList(bool write) {
-    host_.showStatusText(3);
+    // Through the server the block goes in pieces; a list is taken only when
+    // every piece came back, so no piece shows bytes of an earlier transfer.
     const DeviceRequest whole =
         command_.request(RequestKind::memory, write ? 'w' : 'r', NumberListBlock::address,
                          static_cast<uint32_t>(NumberListBlock::size));
-    if (host_.portOpen()) {
-        Transfer transfer;
-        transfer.request = whole;
-        transfer.write = write;
-        transfer.serialChunk = write ? writeChunk : configurationChunkRead;
-        const Outcome outcome = command_.run(transfer, false);
-        if (!write && outcome.accepted()) takeNumberList();
-        command_.report(outcome, write ? 7 : 5, 6, 6);
-        return;
-    }
-    // Through the server the block goes in pieces; a list is taken only when
-    // every piece came back, so no piece shows bytes of an earlier transfer.
-    PieceOutcomes pieces;
-    command_.runPieces(whole, write, 6, pieces);
-    if (!write && pieces.allAccepted()) takeNumberList();
+    if (command_.runBlock(whole, write, 6).accepted() && !write) takeNumberList();
 }

@@ -18,7 +18,9 @@ DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t add
     return r;
 }
 
-bool DeviceCommand::busy() { return linkShared().transferRunning(); }
+bool DeviceCommand::busy() {
+    return linkShared().transferRunning();
+}
 
 Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
     if (busy()) return Outcome{};
@@ -54,17 +56,23 @@ void DeviceCommand::report(const Outcome& outcome, int acceptedText, int serialF
         postServerResult(outcome, serverFailureText);
         return;
     }
-    if (outcome.accepted()) host_.showStatusText(acceptedText);
-    else if (outcome.refused()) host_.showStatusText(9);
-    else if (outcome.failed()) host_.showStatusText(serialFailureText);
+    if (outcome.accepted())
+        host_.showStatusText(acceptedText);
+    else if (outcome.refused())
+        host_.showStatusText(9);
+    else if (outcome.failed())
+        host_.showStatusText(serialFailureText);
 }
 
 void DeviceCommand::postServerResult(const Outcome& outcome, int failureText) const {
     Poster* poster = linkShared().poster;
     if (!poster) return;
-    if (outcome.accepted()) poster->postStatusText(222);
-    else if (outcome.refused()) poster->postStatusText(9);
-    else if (outcome.failed()) poster->postStatusText(failureText);
+    if (outcome.accepted())
+        poster->postStatusText(222);
+    else if (outcome.refused())
+        poster->postStatusText(9);
+    else if (outcome.failed())
+        poster->postStatusText(failureText);
 }
 
 void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failureText,
@@ -77,8 +85,8 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
         Transfer piece;
         piece.request = whole;
         piece.request.address = whole.address + offset;
-        piece.request.length = whole.length - offset < serverPieceSize ? whole.length - offset
-                                                                       : serverPieceSize;
+        piece.request.length =
+            whole.length - offset < serverPieceSize ? whole.length - offset : serverPieceSize;
         piece.write = write;
         piece.sendData = write ? piece.request.length : 0;
         piece.position = offset;
@@ -89,6 +97,23 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
         if (Poster* poster = linkShared().poster)
             poster->transferProgress(offset + piece.request.length, whole.length);
     }
+}
+
+BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, int failureText) {
+    BlockOutcome out;
+    if (busy()) return out;
+    if (host_.portOpen()) {
+        Transfer transfer;
+        transfer.request = request;
+        transfer.write = write;
+        transfer.serialChunk = write ? 128 : 256;
+        out.whole = run(transfer);
+        report(out.whole, write ? 7 : 5, failureText, failureText);
+        return out;
+    }
+    host_.showStatusText(3);
+    runPieces(request, write, failureText, out.pieces);
+    return out;
 }
 
 bool PieceOutcomes::allAccepted() const {

@@ -12,9 +12,9 @@ class Cnet;
 // through the relay server otherwise.
 struct Transfer {
     DeviceRequest request;
-    bool write = false;                 // data go to the device
-    uint32_t serialChunk = 256;         // 256 for reads, 128 for writes
-    uint32_t sendData = 0;              // server path: 0 for reads, the length for writes
+    bool write = false;                  // data go to the device
+    uint32_t serialChunk = 256;          // 256 for reads, 128 for writes
+    uint32_t sendData = 0;               // server path: 0 for reads, the length for writes
     std::optional<std::size_t> position; // server path: where the data are / belong
 };
 
@@ -90,21 +90,3 @@ class DeviceCommand {
     Cfin& link_;
     Cnet& net_;
 };
-
-inline BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write,
-                                            int failureText) {
-    BlockOutcome out;
-    if (busy()) return out;
-    if (host_.portOpen()) {
-        Transfer transfer;
-        transfer.request = request;
-        transfer.write = write;
-        transfer.serialChunk = write ? 128 : 256;
-        out.whole = run(transfer);
-        report(out.whole, write ? 7 : 5, failureText, failureText);
-        return out;
-    }
-    host_.showStatusText(3);
-    runPieces(request, write, failureText, out.pieces);
-    return out;
-}
