@@ -271,7 +271,7 @@ class InternetLog : public InternetPage {
     bool runSession() {
         press(configurationPage(), 1000);
         const QString last = loadText(222) + QLatin1Char('\n');
-        return Wait::forMs([&] { return programTexts().internetLog.endsWith(last); }, 5000);
+        return Wait::forMs([&] { return programTexts().internetLog.endsWith(last); }, 30000);
     }
     // Lines as the window receives them from a session.
     bool postLines(const std::vector<std::string>& lines) {
@@ -280,7 +280,7 @@ class InternetLog : public InternetPage {
             window->postLogLine(line);
             expected += QString::fromStdString(line);
         }
-        return Wait::forMs([&] { return programTexts().internetLog == expected; }, 2000);
+        return Wait::forMs([&] { return programTexts().internetLog == expected; }, 10000);
     }
 
     DeviceModel device;

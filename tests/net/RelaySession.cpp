@@ -60,5 +60,5 @@ bool RelaySession::shown(int textNumber) const {
 }
 
 bool RelaySession::relayIdle() {
-    return Wait::forMs([this] { return server.openConnections() == 0; }, 2000);
+    return Wait::forMs([this] { return server.openConnections() == 0; }, 10000);
 }

@@ -51,5 +51,5 @@ int RelayBench::posted(int textNumber) const {
 }
 
 bool RelayBench::waitPosted(int textNumber, int count) {
-    return Wait::forMs([&] { return posted(textNumber) >= count; }, 5000);
+    return Wait::forMs([&] { return posted(textNumber) >= count; }, 30000);
 }

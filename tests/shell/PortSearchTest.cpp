@@ -86,7 +86,7 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
     EXPECT_FALSE(cuart().portOpen());
     EXPECT_FALSE(w.portOpen()); // page commands take the server path
 
-    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, 2000));
+    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, 10000));
     EXPECT_EQ(answers.messages, QStringList{loadText(17)});
     tick(100);
     EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);

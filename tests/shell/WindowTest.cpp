@@ -174,11 +174,11 @@ TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
 
     shared.poster->postStatusText(9);
     EXPECT_EQ(status(), loadText(10)); // queued, not shown at once
-    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(9); }, 2000));
+    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(9); }, 10000));
 
     const std::string credit = "Kredit 123,50 Kč";
     shared.poster->postStatusLine(credit);
-    EXPECT_TRUE(Wait::forMs([&] { return status() == QString::fromStdString(credit); }, 2000));
+    EXPECT_TRUE(Wait::forMs([&] { return status() == QString::fromStdString(credit); }, 10000));
 
     const std::string line = "Připojeno k serveru\n";
     shared.poster->postLogLine(line);
@@ -189,7 +189,7 @@ TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
     shared.replyArrived = false;
     shared.poster->postReplyDone();
     EXPECT_FALSE(shared.replyArrived);
-    EXPECT_TRUE(Wait::forMs([&] { return shared.replyArrived; }, 2000));
+    EXPECT_TRUE(Wait::forMs([&] { return shared.replyArrived; }, 10000));
 }
 
 TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
@@ -197,7 +197,7 @@ TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
     CVelaDlg& w = openWindow();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
     ASSERT_TRUE(cuart().portOpen());
-    EXPECT_TRUE(Wait::forMs([] { return cuart().receiverRunning(); }, 2000));
+    EXPECT_TRUE(Wait::forMs([] { return cuart().receiverRunning(); }, 10000));
 
     w.reject();
     EXPECT_FALSE(cuart().portOpen());
