@@ -3,6 +3,8 @@
 #include "Cfin.h"
 #include "platform/Settings.h"
 
+#include <cerrno>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -73,11 +75,25 @@ void Cuart::receiveThread() {
             if (wake_ && !wakePending_.exchange(true, std::memory_order_acq_rel)) wake_();
             continue;
         }
+        if (result == SerialPort::failed) {
+            // A line that is gone (unplugged adapter, hung-up terminal) fails
+            // every read at once; waiting out the quiet-line time before ending
+            // keeps the ticks from starting a thread every 15 ms.
+            waitForWake(receiveWaitMs);
+            break;
+        }
         if (result != SerialPort::bytesRead) break;
-        for (std::size_t i = 0; i < count; ++i) ring_.append(bytes[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            ring_.append(bytes[i]);
         unannounced = true;
     }
     running_.store(false, std::memory_order_release);
+}
+
+void Cuart::waitForWake(int timeoutMs) const {
+    pollfd wake{wakeFd_, POLLIN, 0};
+    while (poll(&wake, 1, timeoutMs) < 0 && errno == EINTR) {
+    }
 }
 
 Cuart& cuart() {

@@ -40,7 +40,9 @@ class Cuart {
     RxRing& ring() { return ring_; }
 
     // Where port number n (1 to 256) lives; by default the port map of the settings.
-    void setPortPath(std::function<std::string(int portNumber)> resolve) { portPath_ = std::move(resolve); }
+    void setPortPath(std::function<std::string(int portNumber)> resolve) {
+        portPath_ = std::move(resolve);
+    }
 
     // Called on the receive thread when received bytes pause and no drain is pending yet:
     // the owner posts a drain to the window thread, so a reply is parsed when
@@ -54,6 +56,8 @@ class Cuart {
   private:
     void receiveThread();
     void joinReceiver();
+    // Sleeps until closePort wakes the receive thread or the time is up.
+    void waitForWake(int timeoutMs) const;
 
     SerialPort port_;
     RxRing ring_;
