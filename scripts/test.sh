@@ -10,7 +10,7 @@ run_suite() {
     shift
     cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    ctest --test-dir "$dir" -j"$((jobs * 2))" --timeout 300 --output-on-failure
+    ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
 }
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
