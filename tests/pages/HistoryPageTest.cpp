@@ -202,11 +202,8 @@ TEST_F(HistoryRelay, ReadsTheBlockInThreeServerPieces) {
 TEST_F(HistoryRelay, ARefusedLastPieceKeepsTheView) {
     showShortHistory(page);
     const QString before = page.viewText();
-    QTimer refuseLater;
-    QObject::connect(&refuseLater, &QTimer::timeout, [&] {
-        if (bench.service.requests(RelayCommand::sz) >= 2) bench.device.setRefusing(true);
-    });
-    refuseLater.start(5);
+    // The first two pieces are 22 frames each; the last piece's frames are refused.
+    bench.device.setRefusingAfter(2 * 22);
     click(&page, 1041);
     ASSERT_TRUE(bench.waitPosted(9, 1));
     EXPECT_EQ(bench.posted(222), 2);

@@ -11,7 +11,7 @@ std::size_t DeviceModel::answer(const DeviceRequest& header, const uint8_t* data
     std::lock_guard lock(mutex_);
     record(header, data, count);
     Reply reply;
-    if (refusing_ || !passwordMatches(header)) {
+    if (refusing_ || seen_.size() > refusingAfter_ || !passwordMatches(header)) {
         reply.status = refused;
     } else {
         reply = carryOut(header, data, count);
@@ -169,6 +169,11 @@ std::array<uint8_t, 6> DeviceModel::clockReading() const {
 void DeviceModel::setTexts(const DeviceTexts& texts) {
     std::lock_guard lock(mutex_);
     texts_ = texts;
+}
+
+void DeviceModel::setRefusingAfter(std::size_t requests) {
+    std::lock_guard lock(mutex_);
+    refusingAfter_ = seen_.size() + requests;
 }
 
 void DeviceModel::setRefusing(bool refusing) {

@@ -48,6 +48,8 @@ class DeviceModel {
     void setTexts(const DeviceTexts& texts);
     // Answers 'h' to everything, whatever the password.
     void setRefusing(bool refusing);
+    // Answers the next n requests as usual, every one after them 'h'.
+    void setRefusingAfter(std::size_t requests);
 
   private:
     struct Reply {
@@ -73,6 +75,7 @@ class DeviceModel {
     DeviceTexts texts_;
     std::array<uint8_t, 6> outputState_{};
     bool refusing_ = false;
+    std::size_t refusingAfter_ = SIZE_MAX; // requests seen before the refusals start
     std::vector<SeenRequest> seen_;
     std::array<uint8_t, Frame::maxData> replyData_{};
 };
