@@ -358,6 +358,7 @@ void CVelaDlg::checkAccessWord() {
     serviceTicks_ = 0;
     const bool unlocked = confirmation_->text() == appSettings().accessWord;
     if (!servicePageShown_ && unlocked) {
+        servis_->pageAdded();
         sheet_->addTab(servis_, tabCaptions_.value(servis_));
         sheet_->setCurrentIndex(4);
         servicePageShown_ = true;

@@ -148,6 +148,13 @@ TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
     EXPECT_FALSE(w.servicePageShown());
     EXPECT_EQ(w.propertySheet()->count(), 5);
     EXPECT_EQ(w.propertySheet()->indexOf(w.servicePage()), -1);
+
+    // Added again, the page starts with an empty production text.
+    w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->setText("left over");
+    field(1009)->setText(appSettings().accessWord);
+    tick(CVelaDlg::serviceCheckTicks + 1);
+    ASSERT_TRUE(w.servicePageShown());
+    EXPECT_EQ(w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->text(), QString());
 }
 
 TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
