@@ -5,6 +5,7 @@
 #include "texts/Texts.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -211,6 +212,33 @@ TEST_F(RelaySession, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
     EXPECT_EQ(net.repliesReceived(), 0);
     EXPECT_FALSE(net.allRepliesArrived());
     EXPECT_TRUE(logged(222));
+}
+
+// The relay stops taking connections after the first answer: the download
+// ends with one message, and the final reset cannot connect either.
+TEST_F(RelaySession, LostConnectionDuringTheDownloadSkipsTheRestAndBreaksOff) {
+    constexpr std::size_t position = 1024;
+    const std::vector<uint8_t> firstAnswer = device.peek(0x800, 256);
+    // After the first answer's data the parser leaves one closing zero.
+    const std::vector<uint8_t> untouched(2 * 256 - 1, 0xEE);
+    ASSERT_NE(firstAnswer, std::vector<uint8_t>(256, 0xEE));
+    ASSERT_NE(device.peek(0x900 + 1, untouched.size()), untouched);
+    RelayFaults faults;
+    faults.refuseAfterAnswers = 1;
+    setFaults(faults);
+
+    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, position), Cnet::brokenOff);
+
+    EXPECT_EQ(messages, QStringList{QStringLiteral("neotevren socket")});
+    EXPECT_EQ(requests(), (Counts{1, 3, 1, 1, 1}));
+    EXPECT_EQ(net.answerCount(), 3u);
+    EXPECT_EQ(net.repliesReceived(), 1);
+    EXPECT_EQ(bufferAt(position, 256), firstAnswer);
+    EXPECT_EQ(bufferAt(position + 256 + 1, untouched.size()), untouched);
+    EXPECT_EQ(std::count(poster.statusTexts.begin(), poster.statusTexts.end(), 221), 1);
+    EXPECT_TRUE(logged(227));
+    EXPECT_FALSE(logged(222));
+    EXPECT_TRUE(relayIdle()) << "the session left a connection open";
 }
 
 TEST_F(RelaySession, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {

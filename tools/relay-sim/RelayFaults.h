@@ -28,4 +28,5 @@ struct RelayFaults {
     uint32_t closeOn = 0;              // commands whose connection is closed without an answer
     uint32_t holdOn = 0;               // commands whose connection is held open, never answered
     uint32_t countTopByte = 0;         // top 8 bits of the sz? code, which clients must ignore
+    int refuseAfterAnswers = 0;        // n > 0: once the n-th dr? is answered, connects are refused
 };

@@ -148,6 +148,7 @@ bool RelayServer::takeRequest(Connection& connection) {
         return true;
     }
     connection.answer = std::move(outcome.text);
+    connection.thenRefuse = outcome.thenRefuse;
     connection.phase = Connection::Phase::delaying;
     connection.answerAt = Clock::now() + std::chrono::milliseconds(service_.faults().delayMs);
     return true;
@@ -161,5 +162,8 @@ bool RelayServer::writeAnswer(Connection& connection) {
         if (put < 0) return errno == EAGAIN || errno == EINTR;
         connection.sent += static_cast<std::size_t>(put);
     }
+    // Without a listener the kernel refuses the next connect at once. Closed
+    // before this connection is, so the client cannot get in between.
+    if (connection.thenRefuse) closeFd(listener_);
     return false;
 }

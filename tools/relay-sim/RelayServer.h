@@ -35,6 +35,7 @@ class RelayServer {
         std::string received;
         std::string answer;
         std::size_t sent = 0;
+        bool thenRefuse = false; // close the listener once the answer has gone
         enum class Phase { reading, delaying, writing, held } phase = Phase::reading;
         Clock::time_point answerAt;
     };

@@ -101,11 +101,16 @@ RelayService::Outcome RelayService::handle(std::string_view requestText) {
             return {Outcome::Action::answer, answerText(RequestFormat::notRegistered)};
         return {Outcome::Action::answer, answerText(status(session, faults_))};
     case RelayCommand::dr: {
-        if (faults_.unregistered)
-            return {Outcome::Action::answer, answerText(RequestFormat::notRegistered)};
-        uint32_t code = 0;
-        std::string body = reply(session, *request, code);
-        return {Outcome::Action::answer, answerText(code, body)};
+        Outcome outcome;
+        if (faults_.unregistered) {
+            outcome.text = answerText(RequestFormat::notRegistered);
+        } else {
+            uint32_t code = 0;
+            const std::string body = reply(session, *request, code);
+            outcome.text = answerText(code, body);
+        }
+        outcome.thenRefuse = ++repliesAnswered_ == faults_.refuseAfterAnswers;
+        return outcome;
     }
     }
     return {Outcome::Action::answer, answerText(0)};

@@ -20,6 +20,8 @@ class RelayService {
         enum class Action { answer, close, hold };
         Action action = Action::answer;
         std::string text; // the whole answer, status line and all
+        // Once this answer has gone, the server accepts no more connections.
+        bool thenRefuse = false;
     };
 
     explicit RelayService(DeviceModel& device);
@@ -51,6 +53,7 @@ class RelayService {
     mutable std::mutex mutex_;
     RelayFaults faults_;
     std::map<std::string, Session, std::less<>> sessions_;
+    int repliesAnswered_ = 0; // dr? requests that got an answer
     std::array<std::atomic<int>, relayCommandCount> counts_{};
     std::atomic<int> badChecks_{0};
 };

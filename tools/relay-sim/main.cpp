@@ -29,6 +29,8 @@ constexpr const char* usage =
     "  --close-on LIST       close without an answer on these commands (rd,cl,sz,st,dr)\n"
     "  --hold-on LIST        hold the connection open, never answering, on these commands\n"
     "  --count-top-byte N    put N in the top 8 bits of the sz? code\n"
+    "  --refuse-after N      stop listening once the N-th dr? has been answered:\n"
+    "                        later connections are refused\n"
     "  --help                show this text\n";
 
 bool readInt(const char* text, int low, int high, int& value) {
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
         } else if (option == "--delay") {
             if (!needs(value && readInt(value, 0, 3600000, faults.delayMs)))
                 return fail("bad --delay");
+        } else if (option == "--refuse-after") {
+            if (!needs(value && readInt(value, 1, 1000000, faults.refuseAfterAnswers)))
+                return fail("bad --refuse-after");
         } else if (option == "--count-top-byte") {
             int top = 0;
             if (!needs(value && readInt(value, 0, 255, top))) return fail("bad --count-top-byte");
