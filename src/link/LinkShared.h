@@ -16,11 +16,11 @@ struct LinkShared {
     std::array<uint8_t, 18> lineBuffer{};
     std::size_t dataPosition = 0; // offset into transferBuffer
     int idleTicks = 0;
-    ReplyHeader replyHeader;      // shared copy; replyHeader.status is ReplyStatus
+    ReplyHeader replyHeader; // shared copy; replyHeader.status is ReplyStatus
     bool replyArrived = false;
     bool probeMode = false;
-    int transferDepth = 0;        // holds of the running transfer (nested steps hold it too)
-    Cfin* mainParser = nullptr;   // the main window's link object, fed from the receive ring
+    int transferDepth = 0;      // holds of the running transfer (nested steps hold it too)
+    Cfin* mainParser = nullptr; // the main window's link object, fed from the receive ring
     Poster* poster = nullptr;
 
     uint8_t replyStatus() const { return replyHeader.status; }
@@ -29,6 +29,11 @@ struct LinkShared {
 };
 
 LinkShared& linkShared();
+
+// The start of the program's transfer buffer.
+inline uint8_t* transferBuffer() {
+    return linkShared().transferBuffer.data();
+}
 
 // Holds the link while a transfer runs; the steps of a transfer may hold it
 // again. The poster hears when the outermost hold starts and ends, so the

@@ -135,7 +135,7 @@ QString Chistory::viewText() const {
 }
 
 void Chistory::renderHistory() {
-    const HistoryView view = ::renderHistory(linkShared().transferBuffer.data(), eventNames_);
+    const HistoryView view = ::renderHistory(transferBuffer(), eventNames_);
     count_->setText(QString::number(view.count));
     view_->setPlainText(view.text);
 }

@@ -38,10 +38,6 @@ constexpr Caption captions[] = {
     {Control::controlSeconds, 18},
 };
 
-uint8_t* transferBuffer() {
-    return linkShared().transferBuffer.data();
-}
-
 } // namespace
 
 Cinfo::Cinfo(PageHost& host, QWidget* parent)

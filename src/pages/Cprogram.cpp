@@ -72,10 +72,6 @@ constexpr Caption captions[] = {
     {outputGroupNumbers[1], 190},
 };
 
-uint8_t* transferBuffer() {
-    return linkShared().transferBuffer.data();
-}
-
 // Wide enough for the widest time a byte can make, "255:255", at any font.
 QLineEdit* timeField(int control, QWidget* parent) {
     auto* field = numbered<QLineEdit>(control, parent);

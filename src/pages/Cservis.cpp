@@ -23,10 +23,6 @@ constexpr int saveInfo = 1043;
 constexpr int clearHistory = 1041;
 } // namespace Control
 
-uint8_t* transferBuffer() {
-    return linkShared().transferBuffer.data();
-}
-
 } // namespace
 
 Cservis::Cservis(PageHost& host, QWidget* parent)

@@ -96,10 +96,6 @@ CodePage codePage() {
     return edition().codePage;
 }
 
-uint8_t* transferBuffer() {
-    return linkShared().transferBuffer.data();
-}
-
 } // namespace
 
 Czaklad::Czaklad(PageHost& host, QWidget* parent)

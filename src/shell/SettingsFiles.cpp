@@ -34,10 +34,6 @@ std::array<uint8_t, largestFileSize>& fileImage() {
     return image;
 }
 
-uint8_t* transferBuffer() {
-    return linkShared().transferBuffer.data();
-}
-
 // Keeps the running offset of the blocks in the file image.
 class ImageCursor {
   public:
