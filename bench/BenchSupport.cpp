@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "link/Cuart.h"
+#include "link/SerialLink.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 
@@ -17,8 +17,8 @@ BenchDevice::BenchDevice(const QStringList& simOptions) {
               QStringList{QStringLiteral("--link"), link, QStringLiteral("--log"),
                           dir.filePath(QStringLiteral("requests.log"))} +
                   simOptions);
-    started = sim.waitForStarted(5000) &&
-              Wait::forMs([&] { return QFileInfo::exists(link); }, 5000);
+    started =
+        sim.waitForStarted(5000) && Wait::forMs([&] { return QFileInfo::exists(link); }, 5000);
     {
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("ports/com1"), link);
@@ -32,7 +32,9 @@ BenchDevice::~BenchDevice() {
     sim.waitForFinished(5000);
 }
 
-bool BenchDevice::open() { return started && cuart().openPort(0) == 0; }
+bool BenchDevice::open() {
+    return started && cuart().openPort(0) == 0;
+}
 
 int BenchDevice::requestsSeen() const {
     QFile log(dir.filePath(QStringLiteral("requests.log")));
@@ -49,6 +51,6 @@ double cpuSeconds() {
 
 void printRatio(const char* name, double measured, double reference, double target) {
     const double ratio = measured / reference;
-    std::printf("%s: %.4f / %.4f = ratio %.4f (target at most %.2f) %s\n", name, measured, reference,
-                ratio, target, ratio <= target ? "ok" : "OVER");
+    std::printf("%s: %.4f / %.4f = ratio %.4f (target at most %.2f) %s\n", name, measured,
+                reference, ratio, target, ratio <= target ? "ok" : "OVER");
 }

@@ -2,10 +2,10 @@
 // paced at 19200 baud: elapsed time over the time the bytes need on the wire.
 #include "BenchSupport.h"
 #include "link/Cfin.h"
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
 #include "link/LinkTick.h"
 #include "link/Poster.h"
+#include "link/SerialLink.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -16,7 +16,8 @@ namespace {
 class WindowPoster : public QObject, public Poster {
   public:
     void postReplyDone() override {
-        QMetaObject::invokeMethod(this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
     }
     void postStatusText(int) override {}
     void postStatusLine(const std::string&) override {}
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     QObject::connect(&tick, &QTimer::timeout, [&] { linkTick(cuart(), mainParser); });
     tick.start(tickPeriodMs);
     cuart().setReceiveWake([&] {
-        QMetaObject::invokeMethod(&tick, [&] { cuart().drainInto(mainParser); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &tick, [&] { cuart().drainInto(mainParser); }, Qt::QueuedConnection);
     });
 
     constexpr uint32_t length = 0x8800, chunk = 256;
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
     const double cpuBefore = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = link.transferBlock(request, false, 0, chunk);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuBefore;
     tick.stop();
     cuart().closePort();

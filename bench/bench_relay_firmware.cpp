@@ -5,7 +5,7 @@
 // wait sleeps in the event loop).
 #include "BenchSupport.h"
 #include "link/LinkShared.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     request.password = {'0', '9', '5', '8'};
     request.kind = RequestKind::firmware;
     request.command = 'r';
-    Cnet net;
+    RelaySession net;
 
     using Clock = std::chrono::steady_clock;
     constexpr int sessions = 5;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         const auto nextSecond = Wait::afterSecondChanges(1);
         const int result = net.remoteTransferBlock(request, 0, std::nullopt);
         const auto end = Clock::now();
-        if (result != Cnet::done || !net.allRepliesArrived()) ++failures;
+        if (result != RelaySession::done || !net.allRepliesArrived()) ++failures;
         elapsed += std::chrono::duration<double>(end - start).count();
         floor += std::chrono::duration<double>(nextSecond - start).count();
     }

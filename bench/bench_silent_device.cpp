@@ -2,9 +2,9 @@
 // CPU time of the process over elapsed time.
 #include "BenchSupport.h"
 #include "link/Cfin.h"
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
 #include "link/LinkTick.h"
+#include "link/SerialLink.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     const double cpuBefore = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = link.transferBlock(request, false, 0, 256);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuBefore;
     tick.stop();
     cuart().closePort();

@@ -1,7 +1,7 @@
 // The Czech edition, the complete tool.
-#include "shell/CVelaApp.h"
+#include "shell/Application.h"
 #include "texts/Edition.h"
 
 int main(int argc, char** argv) {
-    return CVelaApp::run(argc, argv, Edition::czech());
+    return Application::run(argc, argv, Edition::czech());
 }

@@ -1,8 +1,8 @@
 #include "Cfin.h"
 
-#include "Cuart.h"
 #include "Frame.h"
 #include "Poster.h"
+#include "SerialLink.h"
 #include "platform/Wait.h"
 
 #include <cstring>

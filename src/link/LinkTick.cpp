@@ -1,10 +1,10 @@
 #include "LinkTick.h"
 
 #include "Cfin.h"
-#include "Cuart.h"
 #include "LinkShared.h"
+#include "SerialLink.h"
 
-void linkTick(Cuart& port, Cfin& mainParser) {
+void linkTick(SerialLink& port, Cfin& mainParser) {
     ++linkShared().idleTicks;
     port.startReceiver();
     port.drainInto(mainParser);

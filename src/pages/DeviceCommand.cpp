@@ -4,7 +4,7 @@
 #include "link/Cfin.h"
 #include "link/LinkShared.h"
 #include "link/Poster.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t address,
                                      uint32_t length) const {

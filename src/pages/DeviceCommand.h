@@ -6,7 +6,7 @@
 #include <optional>
 
 class Cfin;
-class Cnet;
+class RelaySession;
 
 // One device command of a page, over the serial link when a port is open and
 // through the relay server otherwise.
@@ -54,7 +54,8 @@ struct BlockOutcome {
 
 class DeviceCommand {
   public:
-    DeviceCommand(PageHost& host, Cfin& link, Cnet& net) : host_(host), link_(link), net_(net) {}
+    DeviceCommand(PageHost& host, Cfin& link, RelaySession& net)
+        : host_(host), link_(link), net_(net) {}
 
     // A request with the start byte and the password of the main window.
     DeviceRequest request(uint8_t kind, uint8_t command, uint32_t address, uint32_t length) const;
@@ -88,5 +89,5 @@ class DeviceCommand {
 
     PageHost& host_;
     Cfin& link_;
-    Cnet& net_;
+    RelaySession& net_;
 };

@@ -1,8 +1,8 @@
 #include "PortSearch.h"
 
 #include "link/Cfin.h"
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
+#include "link/SerialLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
@@ -16,7 +16,7 @@ QString portEntryText(int index) {
     return path.isEmpty() ? name : name + QStringLiteral(" — ") + path;
 }
 
-PortSearch::PortSearch(Cuart& port, Cfin& link, PageHost& host, PortControls& controls)
+PortSearch::PortSearch(SerialLink& port, Cfin& link, PageHost& host, PortControls& controls)
     : port_(port), link_(link), host_(host), controls_(controls) {}
 
 void PortSearch::restart() {

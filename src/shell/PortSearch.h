@@ -3,7 +3,7 @@
 #include <QString>
 
 class Cfin;
-class Cuart;
+class SerialLink;
 class PageHost;
 
 // The port controls of the main window that the search moves.
@@ -34,7 +34,7 @@ class PortSearch : public QObject {
     static constexpr int searchedPorts = 255;
     static constexpr int startTicks = 5000; // the first step tries a port at once
 
-    PortSearch(Cuart& port, Cfin& link, PageHost& host, PortControls& controls);
+    PortSearch(SerialLink& port, Cfin& link, PageHost& host, PortControls& controls);
 
     // State 0 from port 1 on; the open port stays open until the next try.
     void restart();
@@ -55,7 +55,7 @@ class PortSearch : public QObject {
     void startProbe();
     void runProbe(int probedIndex);
 
-    Cuart& port_;
+    SerialLink& port_;
     Cfin& link_;
     PageHost& host_;
     PortControls& controls_;

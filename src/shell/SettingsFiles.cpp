@@ -1,16 +1,16 @@
 #include "SettingsFiles.h"
 
 #include "link/LinkShared.h"
-#include "pages/Cinternet.h"
 #include "pages/ConfigurationBlock.h"
-#include "pages/Cprogram.h"
-#include "pages/Czaklad.h"
+#include "pages/ConfigurationPage.h"
 #include "pages/DeviceCommand.h"
+#include "pages/InternetPage.h"
 #include "pages/NumberListBlock.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "pages/ServerBlock.h"
 #include "pages/WeekProgramBlock.h"
+#include "pages/WeekProgramPage.h"
 #include "platform/FileReplace.h"
 #include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
@@ -63,8 +63,8 @@ const QString settingsFilter = QStringLiteral("MyType Files (*.cfg);;All Files (
 const QString settingsSuffix = QStringLiteral("cfg");
 } // namespace
 
-SettingsFiles::SettingsFiles(PageHost& host, QTabWidget& sheet, Czaklad& configuration,
-                             Cprogram& weekProgram, Cinternet& internet)
+SettingsFiles::SettingsFiles(PageHost& host, QTabWidget& sheet, ConfigurationPage& configuration,
+                             WeekProgramPage& weekProgram, InternetPage& internet)
     : host_(host), sheet_(sheet), configuration_(configuration), weekProgram_(weekProgram),
       internet_(internet) {}
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-class Cinternet;
-class Cprogram;
-class Czaklad;
+class InternetPage;
+class WeekProgramPage;
+class ConfigurationPage;
 class PageHost;
 class QTabWidget;
 class QWidget;
@@ -16,8 +16,8 @@ class QWidget;
 // to the device; the sheet shows each page while its blocks move.
 class SettingsFiles {
   public:
-    SettingsFiles(PageHost& host, QTabWidget& sheet, Czaklad& configuration, Cprogram& weekProgram,
-                  Cinternet& internet);
+    SettingsFiles(PageHost& host, QTabWidget& sheet, ConfigurationPage& configuration,
+                  WeekProgramPage& weekProgram, InternetPage& internet);
 
     // Button 1015: the pages into a file the user names.
     void saveSettingsFile();
@@ -40,7 +40,7 @@ class SettingsFiles {
 
     PageHost& host_;
     QTabWidget& sheet_;
-    Czaklad& configuration_;
-    Cprogram& weekProgram_;
-    Cinternet& internet_;
+    ConfigurationPage& configuration_;
+    WeekProgramPage& weekProgram_;
+    InternetPage& internet_;
 };

@@ -1,5 +1,5 @@
 #include "link/LinkShared.h"
-#include "pages/Czaklad.h"
+#include "pages/ConfigurationPage.h"
 #include "sim/DeviceMemory.h"
 #include "support/TestHost.h"
 #include "texts/ConfigFolder.h"
@@ -62,7 +62,7 @@ class Page : public ConfigFolder, public ::testing::WithParamInterface<const Edi
     void SetUp() override {
         ConfigFolder::SetUp();
         setEdition(*GetParam());
-        page = std::make_unique<Czaklad>(host);
+        page = std::make_unique<ConfigurationPage>(host);
     }
     void TearDown() override {
         page.reset();
@@ -74,7 +74,7 @@ class Page : public ConfigFolder, public ::testing::WithParamInterface<const Edi
     }
 
     TestHost host;
-    std::unique_ptr<Czaklad> page;
+    std::unique_ptr<ConfigurationPage> page;
 };
 
 std::string editionName(const ::testing::TestParamInfo<const Edition*>& info) {

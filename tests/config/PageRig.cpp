@@ -1,7 +1,7 @@
 #include "PageRig.h"
 
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
+#include "link/SerialLink.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "support/SimPort.h"
@@ -69,7 +69,7 @@ void PageRig::use(Path chosen) {
 
 void PageRig::restartPage() {
     page.reset();
-    page = std::make_unique<Czaklad>(host);
+    page = std::make_unique<ConfigurationPage>(host);
     page->resize(page->sizeHint());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/Czaklad.h"
+#include "pages/ConfigurationPage.h"
 #include "relay-sim/RelayServer.h"
 #include "relay-sim/RelayService.h"
 #include "sim/DeviceModel.h"
@@ -67,7 +67,7 @@ class PageRig : public ConfigFolder {
     RecordingPoster poster;
     LinkDriver driver;
     TestHost host;
-    std::unique_ptr<Czaklad> page;
+    std::unique_ptr<ConfigurationPage> page;
     Path path = Path::serial;
 
   private:

@@ -1,8 +1,8 @@
 #include "InternetFixture.h"
 
-#include "pages/Cinternet.h"
-#include "pages/Cprogram.h"
-#include "pages/Czaklad.h"
+#include "pages/ConfigurationPage.h"
+#include "pages/InternetPage.h"
+#include "pages/WeekProgramPage.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Wait.h"
 
@@ -32,7 +32,7 @@ QWidget* InternetFixture::configurationPage() const {
 QWidget* InternetFixture::weekProgramPage() const {
     return window->weekProgramPage();
 }
-Cinternet& InternetFixture::internetPage() const {
+InternetPage& InternetFixture::internetPage() const {
     return *window->internetPage();
 }
 
@@ -76,9 +76,9 @@ void addControls(QStringList& state, QWidget* page) {
 
 QStringList InternetFixture::pagesState() const {
     QStringList state;
-    Czaklad& configuration = *window->configurationPage();
-    Cprogram& program = *window->weekProgramPage();
-    Cinternet& internet = internetPage();
+    ConfigurationPage& configuration = *window->configurationPage();
+    WeekProgramPage& program = *window->weekProgramPage();
+    InternetPage& internet = internetPage();
     for (QWidget* page : {static_cast<QWidget*>(&configuration), static_cast<QWidget*>(&program),
                           static_cast<QWidget*>(&internet)})
         addControls(state, page);

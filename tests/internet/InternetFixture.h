@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/resource.h>
 
-class Cinternet;
+class InternetPage;
 class QAbstractButton;
 
 // The real window with a program folder of the test's own, so that config/
@@ -19,7 +19,7 @@ class InternetFixture : public ShellFixture {
 
     QWidget* configurationPage() const;
     QWidget* weekProgramPage() const;
-    Cinternet& internetPage() const;
+    InternetPage& internetPage() const;
 
     // A control of a page by its number; the pages reuse numbers.
     template <class Widget> Widget* control(QWidget* page, int number) const {

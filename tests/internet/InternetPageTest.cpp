@@ -1,6 +1,6 @@
 #include "InternetFixture.h"
 
-#include "pages/Cinternet.h"
+#include "pages/InternetPage.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
@@ -34,7 +34,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-class InternetPage : public InternetFixture {
+class InternetPageCase : public InternetFixture {
   protected:
     QLineEdit* serverNameBox() const { return control<QLineEdit>(&internetPage(), 1021); }
     QLineEdit* userIdBox() const { return control<QLineEdit>(&internetPage(), 1022); }
@@ -73,13 +73,13 @@ void PrintTo(const StartCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class InternetStart : public InternetPage, public ::testing::WithParamInterface<StartCase> {};
+class InternetStart : public InternetPageCase, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(InternetStart, ShowsTheDefaultServerAndUserIdAndHoldsThemInTheBlock) {
     const StartCase& c = GetParam();
     if (!c.userIdSetting.isEmpty()) setSetting(QStringLiteral("relay/userId"), c.userIdSetting);
     openWindow(c.edition());
-    Cinternet& page = internetPage();
+    InternetPage& page = internetPage();
 
     EXPECT_EQ(window->propertySheet()->tabText(2), QStringLiteral("internet"));
     EXPECT_EQ(window->propertySheet()->widget(2), &page);
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The ServerBlock over the serial link -----------------------------------
 
-TEST_F(InternetPage, LongServerNameStaysWholeButGoesToTheDeviceCutTo63) {
+TEST_F(InternetPageCase, LongServerNameStaysWholeButGoesToTheDeviceCutTo63) {
     openWindowOnDevice();
     QString name;
     for (int i = 0; name.size() < 70; ++i)
@@ -185,7 +185,7 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class InternetRead : public InternetPage, public ::testing::WithParamInterface<ReadCase> {};
+class InternetRead : public InternetPageCase, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(InternetRead, ReadDataShowsTheDevicesServerBlock) {
     const ReadCase& c = GetParam();
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("relé.cz")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(InternetPage, WrongPasswordShowsText9AndChangesNothing) {
+TEST_F(InternetPageCase, WrongPasswordShowsText9AndChangesNothing) {
     openWindowOnDevice();
     putServerBlock("ID-device", "device.example");
     field(1007)->setText(QStringLiteral("1111"));
@@ -238,7 +238,7 @@ TEST_F(InternetPage, WrongPasswordShowsText9AndChangesNothing) {
     EXPECT_EQ(sim->model.peek(serverBlockAddress, 10), bytesOf(std::string("ID-device\0", 10)));
 }
 
-TEST_F(InternetPage, ImeiButtonPutsTheLastImeiReadIntoTheUserId) {
+TEST_F(InternetPageCase, ImeiButtonPutsTheLastImeiReadIntoTheUserId) {
     openWindowOnDevice();
     press(&internetPage(), 1020);
     EXPECT_EQ(userIdBox()->text(), QStringLiteral("nenačteno"));
@@ -254,10 +254,10 @@ TEST_F(InternetPage, ImeiButtonPutsTheLastImeiReadIntoTheUserId) {
 
 // ---- The internet log -----------------------------------------------------
 
-class InternetLog : public InternetPage {
+class InternetLog : public InternetPageCase {
   protected:
     void SetUp() override {
-        InternetPage::SetUp();
+        InternetPageCase::SetUp();
         std::string error;
         ASSERT_TRUE(relay.start("127.0.0.1", 0, error)) << error;
         setSetting(QStringLiteral("relay/host"), QStringLiteral("127.0.0.1"));
@@ -265,7 +265,7 @@ class InternetLog : public InternetPage {
     }
     void TearDown() override {
         relay.stop();
-        InternetPage::TearDown();
+        InternetPageCase::TearDown();
     }
     // A firmware read through the server; true once the session's last line is in the log.
     bool runSession() {

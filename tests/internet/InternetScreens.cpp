@@ -2,7 +2,7 @@
 // large one, showing a device's server settings and a session's log:
 // internet_screens <folder>.
 #include "link/LinkShared.h"
-#include "pages/Cinternet.h"
+#include "pages/InternetPage.h"
 #include "pages/ServerBlock.h"
 #include "sim/DeviceMemory.h"
 #include "support/TestHost.h"
@@ -22,7 +22,7 @@ QSize pageSize(const QFont& font) {
     return {664 * metrics.averageCharWidth() / 4, 341 * metrics.height() / 8};
 }
 
-void fill(Cinternet& page) {
+void fill(InternetPage& page) {
     const DeviceMemory memory = DeviceMemory::initialContents();
     memory.read(ServerBlock::address, ServerBlock::size, linkShared().transferBuffer.data());
     page.showServerBlock();
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
             if (large) font.setPointSizeF(normal.pointSizeF() * 1.6);
             QApplication::setFont(font);
             TestHost host;
-            Cinternet page(host);
+            InternetPage page(host);
             fill(page);
             page.resize(pageSize(font));
             page.show();

@@ -1,9 +1,9 @@
 #include "InternetFixture.h"
 
 #include "link/LinkShared.h"
-#include "pages/Cinternet.h"
-#include "pages/Cprogram.h"
-#include "pages/Czaklad.h"
+#include "pages/ConfigurationPage.h"
+#include "pages/InternetPage.h"
+#include "pages/WeekProgramPage.h"
 
 #include <QCheckBox>
 #include <QDir>

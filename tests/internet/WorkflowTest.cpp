@@ -1,7 +1,7 @@
 #include "InternetFixture.h"
 
-#include "link/Cuart.h"
-#include "pages/Cinternet.h"
+#include "link/SerialLink.h"
+#include "pages/InternetPage.h"
 
 #include <QPushButton>
 #include <string>

@@ -1,14 +1,14 @@
 #include "link/Cfin.h"
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
+#include "link/SerialLink.h"
 #include "platform/Wait.h"
 #include "support/LinkDriver.h"
 #include "support/RecordingPoster.h"
 #include "support/SimPort.h"
 
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
@@ -64,7 +64,8 @@ TEST_F(TransferTest, ReadsALargeBlockChunkByChunkIntoPlace) {
 }
 
 TEST_F(TransferTest, WritesInChunksOf128WithTheirOwnSums) {
-    for (int i = 0; i < 200; ++i) shared.transferBuffer[i] = static_cast<uint8_t>(i * 3 + 1);
+    for (int i = 0; i < 200; ++i)
+        shared.transferBuffer[i] = static_cast<uint8_t>(i * 3 + 1);
     ASSERT_TRUE(link.transferBlock(request(1, 'w', 1024, 200), true, 0, 128));
     const auto seen = sim.model.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -74,7 +75,8 @@ TEST_F(TransferTest, WritesInChunksOf128WithTheirOwnSums) {
     EXPECT_EQ(seen[1].header.length, 72u);
     EXPECT_EQ(seen[1].data.size(), 72u);
     const auto stored = sim.model.peek(1024, 200);
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(stored[i], static_cast<uint8_t>(i * 3 + 1)) << i;
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(stored[i], static_cast<uint8_t>(i * 3 + 1)) << i;
 }
 
 TEST_F(TransferTest, ZeroLengthReadSendsOneFrameAndWriteSendsNothing) {
@@ -87,7 +89,8 @@ TEST_F(TransferTest, ZeroLengthReadSendsOneFrameAndWriteSendsNothing) {
 }
 
 TEST_F(TransferTest, RefusedReplyCountsAsAnswered) {
-    ASSERT_TRUE(link.transferBlock(request(1, 'r', 0x400, 200, {'1', '1', '1', '1'}), false, 0, 256));
+    ASSERT_TRUE(
+        link.transferBlock(request(1, 'r', 0x400, 200, {'1', '1', '1', '1'}), false, 0, 256));
     EXPECT_EQ(shared.replyStatus(), 'h');
     EXPECT_EQ(sim.model.requestCount(), 1u);
 }
@@ -137,7 +140,8 @@ TEST_F(TransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
     EXPECT_TRUE(sim.device.hungUp());
     EXPECT_EQ(sim.device.replies(), 3);
     EXPECT_GE(elapsed, 11 * 1.0) << "the fourth chunk is tried 11 times";
-    EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05) << "a dead line must not make anything spin";
+    EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05)
+        << "a dead line must not make anything spin";
 }
 
 TEST(PortTest, OpenResultsForIndexesOutOfRangeAndMissingPorts) {

@@ -1,4 +1,4 @@
-#include "RelaySession.h"
+#include "RelayRig.h"
 
 #include "link/LinkShared.h"
 #include "platform/ProgramTexts.h"
@@ -23,8 +23,8 @@ std::vector<uint8_t> bufferAt(std::size_t position, std::size_t count) {
 }
 } // namespace
 
-TEST_F(RelaySession, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
-    ASSERT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+TEST_F(RelayRig, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
+    ASSERT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 1, 1, 1, 1}));
     const auto seen = device.requests();
@@ -52,13 +52,13 @@ TEST_F(RelaySession, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(RelaySession, WriteOf200BytesTravelsInOneFrame) {
+TEST_F(RelayRig, WriteOf200BytesTravelsInOneFrame) {
     std::vector<uint8_t> block(200);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<uint8_t>(i * 13 + 1);
     std::copy(block.begin(), block.end(), linkShared().transferBuffer.begin());
 
-    ASSERT_EQ(run(request(RequestKind::memory, 'w', 0x400, 200), 200, 0), Cnet::done);
+    ASSERT_EQ(run(request(RequestKind::memory, 'w', 0x400, 200), 200, 0), RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 1, 1, 1, 1}));
     const auto seen = device.requests();
@@ -71,7 +71,7 @@ TEST_F(RelaySession, WriteOf200BytesTravelsInOneFrame) {
     EXPECT_EQ(net.repliesReceived(), 1);
 }
 
-TEST_F(RelaySession, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
+TEST_F(RelayRig, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
     constexpr std::size_t position = 2048;
     constexpr uint32_t length = 5632;
     auto& buffer = linkShared().transferBuffer;
@@ -79,7 +79,8 @@ TEST_F(RelaySession, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
         buffer[position + i] = static_cast<uint8_t>(i * 7 + 3);
     const std::vector<uint8_t> sentBytes = bufferAt(position, length);
 
-    ASSERT_EQ(run(request(RequestKind::memory, 'r', 0x800, length), 0, position), Cnet::done);
+    ASSERT_EQ(run(request(RequestKind::memory, 'r', 0x800, length), 0, position),
+              RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 22, 1, 1, 22}));
     const auto seen = device.requests();
@@ -98,30 +99,30 @@ TEST_F(RelaySession, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
     EXPECT_TRUE(net.allRepliesArrived());
 }
 
-TEST_F(RelaySession, SendDataWithoutLengthPostsNoFrame) {
-    EXPECT_EQ(run(request(RequestKind::memory, 'w', 0x400, 0), 5, 0), Cnet::brokenOff);
+TEST_F(RelayRig, SendDataWithoutLengthPostsNoFrame) {
+    EXPECT_EQ(run(request(RequestKind::memory, 'w', 0x400, 0), 5, 0), RelaySession::brokenOff);
     EXPECT_EQ(requests(), (Counts{1, 0, 1, 0, 0}));
 }
 
-TEST_F(RelaySession, CountTopByteIsIgnored) {
+TEST_F(RelayRig, CountTopByteIsIgnored) {
     RelayFaults faults;
     faults.countTopByte = 0x01;
     setFaults(faults);
-    EXPECT_EQ(run(request(RequestKind::imei, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(run(request(RequestKind::imei, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
     EXPECT_EQ(net.answerCount(), 1u);
     EXPECT_EQ(net.repliesReceived(), 1);
 }
 
-TEST_F(RelaySession, WrongPasswordIsAReplyWithStatusH) {
+TEST_F(RelayRig, WrongPasswordIsAReplyWithStatusH) {
     DeviceRequest wrong = request(RequestKind::firmware, 'r', 0, 0);
     wrong.password = {'1', '1', '1', '1'};
-    EXPECT_EQ(run(wrong, 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(run(wrong, 0, std::nullopt), RelaySession::done);
     EXPECT_EQ(linkShared().replyStatus(), 'h');
     EXPECT_EQ(net.repliesReceived(), 1);
 }
 
 // Sessions that fail, by what goes wrong. Counts are the requests the relay saw.
-TEST_F(RelaySession, FailuresEndWithTheirResultTextsAndRequests) {
+TEST_F(RelayRig, FailuresEndWithTheirResultTextsAndRequests) {
     struct Case {
         const char* name;
         RelayFaults faults;
@@ -144,16 +145,16 @@ TEST_F(RelaySession, FailuresEndWithTheirResultTextsAndRequests) {
     const RelayFaults none;
     // clang-format off
     const Case cases[] = {
-        {"login refused",              refuse,                    256,      Cnet::unreachable, 225, 0,   {1, 0, 0, 0, 0},   0},
-        {"first reset unanswered",     closeOn(RelayCommand::rd), 256,      Cnet::unreachable, 0,   212, {1, 0, 0, 0, 0},   0},
-        {"frame unanswered",           closeOn(RelayCommand::cl), 512,      Cnet::brokenOff,   0,   0,   {1, 1, 0, 0, 0},   0},
-        {"count unanswered",           closeOn(RelayCommand::sz), 256,      Cnet::brokenOff,   0,   0,   {1, 1, 1, 0, 0},   0},
-        {"answers unanswered",         closeOn(RelayCommand::dr), 512,      Cnet::done,        222, 0,   {2, 2, 1, 1, 2},   0},
-        {"32 answers",                 none,                      32 * 256, Cnet::brokenOff,   0,   0,   {1, 32, 1, 0, 0},  0},
-        {"31 answers",                 none,                      31 * 256, Cnet::done,        222, 0,   {2, 31, 1, 1, 31}, 31},
-        {"line feed in user id",       none,                      256,      Cnet::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
+        {"login refused",              refuse,                    256,      RelaySession::unreachable, 225, 0,   {1, 0, 0, 0, 0},   0},
+        {"first reset unanswered",     closeOn(RelayCommand::rd), 256,      RelaySession::unreachable, 0,   212, {1, 0, 0, 0, 0},   0},
+        {"frame unanswered",           closeOn(RelayCommand::cl), 512,      RelaySession::brokenOff,   0,   0,   {1, 1, 0, 0, 0},   0},
+        {"count unanswered",           closeOn(RelayCommand::sz), 256,      RelaySession::brokenOff,   0,   0,   {1, 1, 1, 0, 0},   0},
+        {"answers unanswered",         closeOn(RelayCommand::dr), 512,      RelaySession::done,        222, 0,   {2, 2, 1, 1, 2},   0},
+        {"32 answers",                 none,                      32 * 256, RelaySession::brokenOff,   0,   0,   {1, 32, 1, 0, 0},  0},
+        {"31 answers",                 none,                      31 * 256, RelaySession::done,        222, 0,   {2, 31, 1, 1, 31}, 31},
+        {"line feed in user id",       none,                      256,      RelaySession::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
          QStringLiteral("ID\nGET x")},
-        {"control byte in server name", none,                     256,      Cnet::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
+        {"control byte in server name", none,                     256,      RelaySession::unreachable, 224, 205, {0, 0, 0, 0, 0},   0,
          QStringLiteral("ID-uzivatele"), QStringLiteral("127.0.0.1\u010A")},
     };
     // clang-format on
@@ -183,28 +184,29 @@ TEST_F(RelaySession, FailuresEndWithTheirResultTextsAndRequests) {
         }
         EXPECT_EQ(net.repliesReceived(), c.replies);
         EXPECT_EQ(net.allRepliesArrived(),
-                  c.result == Cnet::done && c.replies == int(c.length / 256));
+                  c.result == RelaySession::done && c.replies == int(c.length / 256));
         EXPECT_TRUE(relayIdle()) << "the session left a connection open";
     }
 }
 
-TEST_F(RelaySession, NoServerIsUnreachable) {
+TEST_F(RelayRig, NoServerIsUnreachable) {
     const uint16_t port = server.port();
     server.stop();
     writeSettings(("[relay]\nport=" + std::to_string(port) + "\n").c_str());
-    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::unreachable);
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt),
+              RelaySession::unreachable);
     EXPECT_TRUE(logged(224));
     EXPECT_EQ(poster.statusTexts, std::vector<int>{205});
     EXPECT_EQ(service.totalRequests(), 0);
 }
 
-TEST_F(RelaySession, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
+TEST_F(RelayRig, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
     RelayFaults faults;
     faults.unregistered = true;
     setFaults(faults);
     linkShared().replyHeader.status = 'x';
 
-    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, 0), Cnet::done);
+    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, 0), RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 3, 1, 1, 3}));
     EXPECT_EQ(messages, QStringList(3, QStringLiteral("SID_NOT_REGISTRED")));
@@ -216,7 +218,7 @@ TEST_F(RelaySession, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
 
 // The relay stops taking connections after the first answer: the download
 // ends with one message, and the final reset cannot connect either.
-TEST_F(RelaySession, LostConnectionDuringTheDownloadSkipsTheRestAndBreaksOff) {
+TEST_F(RelayRig, LostConnectionDuringTheDownloadSkipsTheRestAndBreaksOff) {
     constexpr std::size_t position = 1024;
     const std::vector<uint8_t> firstAnswer = device.peek(0x800, 256);
     // After the first answer's data the parser leaves one closing zero.
@@ -227,7 +229,8 @@ TEST_F(RelaySession, LostConnectionDuringTheDownloadSkipsTheRestAndBreaksOff) {
     faults.refuseAfterAnswers = 1;
     setFaults(faults);
 
-    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, position), Cnet::brokenOff);
+    EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, position),
+              RelaySession::brokenOff);
 
     EXPECT_EQ(messages, QStringList{QStringLiteral("neotevren socket")});
     EXPECT_EQ(requests(), (Counts{1, 3, 1, 1, 1}));
@@ -241,7 +244,7 @@ TEST_F(RelaySession, LostConnectionDuringTheDownloadSkipsTheRestAndBreaksOff) {
     EXPECT_TRUE(relayIdle()) << "the session left a connection open";
 }
 
-TEST_F(RelaySession, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {
+TEST_F(RelayRig, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {
     RelayFaults faults;
     faults.statusPollsUntilReady = 3;
     setFaults(faults);
@@ -251,7 +254,7 @@ TEST_F(RelaySession, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {
     tick.start(15);
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(requests()[static_cast<int>(RelayCommand::st)], 3);

@@ -1,5 +1,5 @@
 // Sessions whose point is a real time bound: each takes 10 s to a minute.
-#include "RelaySession.h"
+#include "RelayRig.h"
 
 #include <chrono>
 
@@ -9,13 +9,14 @@ using std::chrono::seconds;
 using std::chrono::steady_clock;
 } // namespace
 
-TEST_F(RelaySession, AnswerThatNeverComesEndsTheExchangeAfterTenSeconds) {
+TEST_F(RelayRig, AnswerThatNeverComesEndsTheExchangeAfterTenSeconds) {
     RelayFaults faults;
     faults.holdOn = commandBit(RelayCommand::rd);
     setFaults(faults);
 
     const auto start = steady_clock::now();
-    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::unreachable);
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt),
+              RelaySession::unreachable);
     const auto elapsed = steady_clock::now() - start;
 
     EXPECT_GE(elapsed, seconds(9));
@@ -24,12 +25,12 @@ TEST_F(RelaySession, AnswerThatNeverComesEndsTheExchangeAfterTenSeconds) {
     EXPECT_TRUE(relayIdle()) << "the held connection was not closed";
 }
 
-TEST_F(RelaySession, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway) {
+TEST_F(RelayRig, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway) {
     RelayFaults faults;
     faults.statusNeverCompletes = true;
     setFaults(faults);
 
-    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), Cnet::done);
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 1}));
     EXPECT_TRUE(logged(226));

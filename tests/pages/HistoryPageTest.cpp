@@ -1,6 +1,6 @@
+#include "pages/HistoryPage.h"
 #include "PageBench.h"
 #include "link/LinkShared.h"
-#include "pages/Chistory.h"
 #include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
@@ -23,7 +23,7 @@ QString recordLine(const DeviceModel& device, std::size_t record) {
 // The simulator starts with a wrapped ring whose write position is record 37.
 constexpr std::size_t writeRecord = 37;
 
-void expectWrappedRing(Chistory& page, const DeviceModel& device) {
+void expectWrappedRing(HistoryPage& page, const DeviceModel& device) {
     const QStringList lines = page.viewText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 768);
     EXPECT_EQ(lines.first() + '\n', recordLine(device, writeRecord));
@@ -41,7 +41,7 @@ std::vector<std::string> historyChunks() {
 }
 
 // A short history straight into the transfer buffer and onto the page.
-void showShortHistory(Chistory& page) {
+void showShortHistory(HistoryPage& page) {
     auto& buffer = linkShared().transferBuffer;
     std::fill(buffer.begin(), buffer.begin() + HistoryBlock::renderSpan, 0xFF);
     const uint8_t records[2][8] = {{18, 10, 12, 14, 5, 33, 6, 0}, {19, 1, 2, 3, 4, 5, 8, 0}};
@@ -63,7 +63,7 @@ class HistorySerial : public ::testing::Test {
     }
     SerialBench bench;
     QTemporaryDir folder;
-    Chistory page{bench.host};
+    HistoryPage page{bench.host};
 };
 
 TEST_F(HistorySerial, ReadAsksFortyNineChunksAndShowsTheRingOldestFirst) {
@@ -92,7 +92,7 @@ TEST_F(HistorySerial, SavedViewLoadsBackTheSame) {
     const QString shown = page.viewText();
     EXPECT_EQ(shown, QStringLiteral("2018 10.12.  14:05 :33  123   příchozí sms\n"
                                     "2019 01.02.  03:04 :05     neznámá událost\n"));
-    const QString path = Chistory::historyFolder() + QStringLiteral("/saved.txt");
+    const QString path = HistoryPage::historyFolder() + QStringLiteral("/saved.txt");
     bench.host.fileAnswers = {path};
     click(&page, 1043);
     EXPECT_EQ(bench.host.status, loadText(31));
@@ -177,7 +177,7 @@ class HistoryRelay : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(bench.ready()); }
     RelayBench bench;
-    Chistory page{bench.host};
+    HistoryPage page{bench.host};
 };
 
 TEST_F(HistoryRelay, ReadsTheBlockInThreeServerPieces) {

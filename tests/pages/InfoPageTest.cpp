@@ -1,6 +1,6 @@
+#include "pages/InfoPage.h"
 #include "PageBench.h"
 #include "link/LinkShared.h"
-#include "pages/Cinfo.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -25,13 +25,13 @@ struct Shown {
     bool on1, on2;
 };
 
-Shown shown(Cinfo& page) {
+Shown shown(InfoPage& page) {
     return {control<QLineEdit>(&page, 1195)->text(), control<QLineEdit>(&page, 1196)->text(),
             control<QCheckBox>(&page, 1191)->isChecked(),
             control<QCheckBox>(&page, 1192)->isChecked()};
 }
 
-void expectShown(Cinfo& page, const Shown& expected) {
+void expectShown(InfoPage& page, const Shown& expected) {
     const Shown now = shown(page);
     EXPECT_EQ(now.time1, expected.time1);
     EXPECT_EQ(now.time2, expected.time2);
@@ -39,7 +39,7 @@ void expectShown(Cinfo& page, const Shown& expected) {
     EXPECT_EQ(now.on2, expected.on2);
 }
 
-void fillControl(Cinfo& page, const char* time1, const char* time2, bool on1, bool on2) {
+void fillControl(InfoPage& page, const char* time1, const char* time2, bool on1, bool on2) {
     control<QLineEdit>(&page, 1197)->setText(QString::fromLatin1(time1));
     control<QLineEdit>(&page, 1198)->setText(QString::fromLatin1(time2));
     control<QCheckBox>(&page, 1193)->setChecked(on1);
@@ -50,7 +50,7 @@ class InfoSerial : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(bench.ready()); }
     SerialBench bench;
-    Cinfo page{bench.host};
+    InfoPage page{bench.host};
 };
 
 // The device echoes the state it took; the info fields show the echo.
@@ -106,7 +106,7 @@ class InfoRelay : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(bench.ready()); }
     RelayBench bench;
-    Cinfo page{bench.host};
+    InfoPage page{bench.host};
 };
 
 TEST_F(InfoRelay, SwitchesAndReadsThroughTheServer) {

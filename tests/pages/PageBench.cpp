@@ -1,7 +1,7 @@
 #include "PageBench.h"
 
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
+#include "link/SerialLink.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"

@@ -2,12 +2,12 @@
 // at the normal font and at a large one, filled with the simulator's
 // contents: page_screens <folder>.
 #include "link/LinkShared.h"
-#include "pages/Chistory.h"
-#include "pages/Cinfo.h"
-#include "pages/Cprogram.h"
-#include "pages/Cservis.h"
 #include "pages/HistoryFormat.h"
+#include "pages/HistoryPage.h"
+#include "pages/InfoPage.h"
+#include "pages/ServicePage.h"
 #include "pages/WeekProgramBlock.h"
+#include "pages/WeekProgramPage.h"
 #include "sim/DeviceMemory.h"
 #include "support/TestHost.h"
 
@@ -58,25 +58,25 @@ int main(int argc, char** argv) {
             const QString suffix = tag + (large ? QStringLiteral("-large") : QString());
             TestHost host;
 
-            Cprogram program(host);
+            WeekProgramPage program(host);
             const DeviceMemory memory = DeviceMemory::initialContents();
             memory.read(WeekProgramBlock::address, WeekProgramBlock::size,
                         linkShared().transferBuffer.data());
             program.takeProgram();
             save(program, folder, QStringLiteral("program-") + suffix);
 
-            Chistory history(host);
+            HistoryPage history(host);
             fill();
             history.renderHistory();
             save(history, folder, QStringLiteral("history-") + suffix);
 
-            Cinfo info(host);
+            InfoPage info(host);
             const uint8_t state[6] = {0x2C, 0x01, 0x05, 0x00, 0x01, 0x00};
             std::copy(state, state + 6, linkShared().transferBuffer.begin());
             info.showOutputState();
             save(info, folder, QStringLiteral("info-") + suffix);
 
-            Cservis service(host);
+            ServicePage service(host);
             service.findChild<QLineEdit*>(QStringLiteral("1047"))
                 ->setText(QStringLiteral("Dornak GSM relé 2x, výr. č. 21-0457, vyrobeno 03/2021"));
             save(service, folder, QStringLiteral("service-") + suffix);

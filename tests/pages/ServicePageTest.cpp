@@ -1,7 +1,7 @@
+#include "pages/ServicePage.h"
 #include "PageBench.h"
 #include "link/LinkShared.h"
-#include "pages/Chistory.h"
-#include "pages/Cservis.h"
+#include "pages/HistoryPage.h"
 #include "pages/ProductionInfo.h"
 #include "texts/Texts.h"
 
@@ -17,7 +17,7 @@ class ServiceSerial : public ::testing::Test {
         return bench.device().peek(ProductionInfo::address, ProductionInfo::size);
     }
     SerialBench bench;
-    Cservis page{bench.host};
+    ServicePage page{bench.host};
 };
 
 // The text is cut to 127 characters and ended by a zero byte; an empty box
@@ -83,7 +83,7 @@ TEST_F(ServiceSerial, ClearedHistoryReadsBackEmpty) {
     EXPECT_EQ(bench.host.status, loadText(7));
     EXPECT_EQ(bench.device().peek(0xAFFE, 2), (std::vector<uint8_t>{0, 0}));
 
-    Chistory history(bench.host);
+    HistoryPage history(bench.host);
     click(&history, 1041);
     EXPECT_EQ(bench.host.status, loadText(5));
     EXPECT_TRUE(history.viewText().isEmpty());
@@ -101,7 +101,7 @@ TEST(ServiceEditions, OnlyTheCzechEditionClearsHistory) {
     TestHost host;
     for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
         setEdition(*chosen);
-        Cservis page(host);
+        ServicePage page(host);
         EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("1041")) != nullptr,
                   chosen->hasClearHistory);
         EXPECT_EQ(control<QPushButton>(&page, 1042)->text(), QStringLiteral("načti info"));
@@ -113,7 +113,7 @@ class ServiceRelay : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(bench.ready()); }
     RelayBench bench;
-    Cservis page{bench.host};
+    ServicePage page{bench.host};
 };
 
 TEST_F(ServiceRelay, SavesReadsAndClearsThroughTheServer) {

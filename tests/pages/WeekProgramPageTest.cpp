@@ -1,6 +1,6 @@
+#include "pages/WeekProgramPage.h"
 #include "PageBench.h"
 #include "link/LinkShared.h"
-#include "pages/Cprogram.h"
 #include "pages/WeekProgramBlock.h"
 #include "texts/Texts.h"
 
@@ -48,9 +48,9 @@ Block deviceProgram() {
     return block;
 }
 
-class WeekProgramPage {
+class WeekProgramView {
   public:
-    explicit WeekProgramPage(Cprogram& page) : page_(page) {}
+    explicit WeekProgramView(WeekProgramPage& page) : page_(page) {}
     QString time(int column, int day) const {
         return control<QLineEdit>(&page_, timeFieldNumbers[column][day])->text();
     }
@@ -78,10 +78,10 @@ class WeekProgramPage {
     }
 
   private:
-    Cprogram& page_;
+    WeekProgramPage& page_;
 };
 
-void expectShows(const WeekProgramPage& view, const Block& block) {
+void expectShows(const WeekProgramView& view, const Block& block) {
     for (int c = 0; c < 4; ++c)
         for (int d = 0; d < 7; ++d)
             EXPECT_EQ(view.time(c, d),
@@ -100,8 +100,8 @@ class WeekProgramSerial : public ::testing::Test {
         poke(bench.device(), WeekProgramBlock::address, {program.begin(), program.end()});
     }
     SerialBench bench;
-    Cprogram page{bench.host};
-    WeekProgramPage view{page};
+    WeekProgramPage page{bench.host};
+    WeekProgramView view{page};
 };
 
 TEST_F(WeekProgramSerial, StartsEmptyWithItsCaptions) {
@@ -224,8 +224,8 @@ class WeekProgramRelay : public ::testing::Test {
         poke(bench.device, WeekProgramBlock::address, {program.begin(), program.end()});
     }
     RelayBench bench;
-    Cprogram page{bench.host};
-    WeekProgramPage view{page};
+    WeekProgramPage page{bench.host};
+    WeekProgramView view{page};
 };
 
 TEST_F(WeekProgramRelay, ReadsAndSavesThroughTheServer) {

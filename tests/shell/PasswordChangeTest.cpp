@@ -18,7 +18,7 @@ class PasswordChange : public ShellFixture {
     // The window with the simulated device found on port 1, nothing seen yet.
     void openOnDevice() {
         simulateDevice(1);
-        CVelaDlg& w = openWindow();
+        MainWindow& w = openWindow();
         ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
         sim->model.clearRequests();
     }

@@ -2,7 +2,7 @@
 // device on a pseudo-terminal.
 #include "ShellFixture.h"
 
-#include "link/Cuart.h"
+#include "link/SerialLink.h"
 #include "platform/Wait.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int searchBound = 10000; // ms; a found port takes a few ticks and one reply
 
-bool waitForIdle(CVelaDlg& w) {
+bool waitForIdle(MainWindow& w) {
     return Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, searchBound);
 }
 
@@ -32,7 +32,7 @@ class FindsDevice : public ShellFixture, public ::testing::WithParamInterface<Pr
 
 TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
     simulateDevice(3).model.setRefusing(GetParam().refusing);
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     ASSERT_TRUE(waitForIdle(w));
 
     EXPECT_EQ(statusHistory, QStringList({loadText(10), "1", "2", "3", loadText(16)}));
@@ -61,7 +61,7 @@ TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
     simulateDevice(1).device.setFaults(silent);
     SimPort second(2);
     ASSERT_TRUE(second.started());
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     // Port 1 exists but stays silent: one probe of one to two seconds, then port 2.
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(sim->model.requestCount(), 1u);
@@ -71,7 +71,7 @@ TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
 }
 
 TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     // A missing port costs three ticks; port n is tried at tick 1 + 3 (n - 1).
     const int lastPortTick = 1 + 3 * (PortSearch::searchedPorts - 1);
     tick(lastPortTick);
@@ -94,7 +94,7 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
 }
 
 TEST_F(ShellFixture, QuestionMarkRestartsFromPortOne) {
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     tick(4);
     ASSERT_EQ(status(), "2");
     button(1003)->click();
@@ -107,7 +107,7 @@ TEST_F(ShellFixture, QuestionMarkRestartsFromPortOne) {
 
 TEST_F(ShellFixture, QuestionMarkFindsTheDeviceAgain) {
     simulateDevice(2);
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     ASSERT_TRUE(waitForIdle(w));
     statusHistory.clear();
     button(1003)->click();
@@ -130,7 +130,7 @@ class PortChoice : public ShellFixture, public ::testing::WithParamInterface<Cho
 
 TEST_P(PortChoice, OpensTheChosenPortWithoutProbing) {
     simulateDevice(3);
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     ASSERT_TRUE(waitForIdle(w));
     sim->model.clearRequests();
 

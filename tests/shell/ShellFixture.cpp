@@ -38,9 +38,9 @@ SimPort& ShellFixture::simulateDevice(int portNumber) {
     return *sim;
 }
 
-CVelaDlg& ShellFixture::openWindow(const Edition& chosen) {
+MainWindow& ShellFixture::openWindow(const Edition& chosen) {
     setEdition(chosen);
-    window = std::make_unique<CVelaDlg>(&answers);
+    window = std::make_unique<MainWindow>(&answers);
     statusHistory << status();
     QObject::connect(field(1001), &QLineEdit::textChanged,
                      [this](const QString& text) { statusHistory << text; });

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/CVelaDlg.h"
+#include "shell/MainWindow.h"
 #include "support/SimPort.h"
 #include "support/TestHost.h"
 #include "texts/Edition.h"
@@ -25,7 +25,7 @@ class ShellFixture : public ::testing::Test {
     // The simulated device on port n; call before openWindow.
     SimPort& simulateDevice(int portNumber);
     // The window; its tick runs on its timer unless stopped.
-    CVelaDlg& openWindow(const Edition& chosen = Edition::czech());
+    MainWindow& openWindow(const Edition& chosen = Edition::czech());
     // Runs the tick by hand, n times, without the timer.
     void tick(int times = 1);
 
@@ -42,7 +42,7 @@ class ShellFixture : public ::testing::Test {
 
     TestHost answers;
     std::unique_ptr<SimPort> sim;
-    std::unique_ptr<CVelaDlg> window;
+    std::unique_ptr<MainWindow> window;
 
   private:
     QTemporaryDir config_;

@@ -1,11 +1,11 @@
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
 
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
-#include "pages/Cinternet.h"
-#include "pages/Cservis.h"
-#include "pages/Czaklad.h"
+#include "link/SerialLink.h"
+#include "pages/ConfigurationPage.h"
+#include "pages/InternetPage.h"
+#include "pages/ServicePage.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
@@ -37,7 +37,7 @@ class StartState : public ShellFixture, public ::testing::WithParamInterface<Edi
 TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
     const Edition& chosen = GetParam().edition();
     simulateDevice(1);
-    CVelaDlg& w = openWindow(chosen);
+    MainWindow& w = openWindow(chosen);
 
     EXPECT_EQ(status(), loadText(chosen, 10));
     for (int number : {1007, 1008, 1009})
@@ -103,11 +103,11 @@ void PrintTo(const AccessCase& c, std::ostream* out) {
 class AccessWord : public ShellFixture, public ::testing::WithParamInterface<AccessCase> {};
 
 TEST_P(AccessWord, IsCheckedAtTheFiveHundredFirstTick) {
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     QTabWidget* sheet = w.propertySheet();
     field(1009)->setText(GetParam().typed(appSettings().accessWord));
 
-    tick(CVelaDlg::serviceCheckTicks);
+    tick(MainWindow::serviceCheckTicks);
     EXPECT_EQ(sheet->count(), 5);
     EXPECT_FALSE(w.servicePageShown());
 
@@ -134,15 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     QString word = appSettings().accessWord;
     field(1009)->setText(word);
-    tick(CVelaDlg::serviceCheckTicks + 1);
+    tick(MainWindow::serviceCheckTicks + 1);
     ASSERT_TRUE(w.servicePageShown());
 
     word[3] = u'X';
     field(1009)->setText(word);
-    tick(CVelaDlg::serviceCheckTicks);
+    tick(MainWindow::serviceCheckTicks);
     EXPECT_EQ(w.propertySheet()->count(), 6);
     tick();
     EXPECT_FALSE(w.servicePageShown());
@@ -152,7 +152,7 @@ TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
     // Added again, the page starts with an empty production text.
     w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->setText("left over");
     field(1009)->setText(appSettings().accessWord);
-    tick(CVelaDlg::serviceCheckTicks + 1);
+    tick(MainWindow::serviceCheckTicks + 1);
     ASSERT_TRUE(w.servicePageShown());
     EXPECT_EQ(w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->text(), QString());
 }
@@ -163,17 +163,17 @@ TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
         settings.setValue("service/accessWord", "servis42");
     }
     reloadAppSettings();
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     field(1009)->setText("quilsendorap");
-    tick(CVelaDlg::serviceCheckTicks + 1);
+    tick(MainWindow::serviceCheckTicks + 1);
     EXPECT_FALSE(w.servicePageShown());
     field(1009)->setText("servis42");
-    tick(CVelaDlg::serviceCheckTicks + 1);
+    tick(MainWindow::serviceCheckTicks + 1);
     EXPECT_TRUE(w.servicePageShown());
 }
 
 TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     w.tickTimer().stop();
     LinkShared& shared = linkShared();
     ASSERT_EQ(shared.poster, &w);
@@ -201,7 +201,7 @@ TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
 
 TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
     simulateDevice(1);
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
     ASSERT_TRUE(cuart().portOpen());
     EXPECT_TRUE(Wait::forMs([] { return cuart().receiverRunning(); }, 10000));
@@ -214,7 +214,7 @@ TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
 
 TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     simulateDevice(1);
-    CVelaDlg& w = openWindow();
+    MainWindow& w = openWindow();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
     auto* bar = w.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
     ASSERT_NE(bar, nullptr);

@@ -1,6 +1,6 @@
 #include "SimPort.h"
 
-#include "link/Cuart.h"
+#include "link/SerialLink.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
@@ -8,7 +8,8 @@
 void mapPort(int portNumber, const std::string& path) {
     {
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("ports/com%1").arg(portNumber), QString::fromStdString(path));
+        settings.setValue(QStringLiteral("ports/com%1").arg(portNumber),
+                          QString::fromStdString(path));
     }
     reloadAppSettings();
 }
@@ -28,4 +29,6 @@ std::string SimPort::linkPath() const {
     return dir_.filePath(QStringLiteral("com%1").arg(portNumber_)).toStdString();
 }
 
-int SimPort::open() { return cuart().openPort(portNumber_ - 1); }
+int SimPort::open() {
+    return cuart().openPort(portNumber_ - 1);
+}

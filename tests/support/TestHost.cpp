@@ -1,7 +1,7 @@
 #include "TestHost.h"
 
-#include "link/Cuart.h"
 #include "link/DeviceRequest.h"
+#include "link/SerialLink.h"
 #include "texts/Texts.h"
 
 std::array<uint8_t, 4> TestHost::passwordBytes() const {
@@ -9,16 +9,22 @@ std::array<uint8_t, 4> TestHost::passwordBytes() const {
                            static_cast<std::size_t>(password.size()));
 }
 
-bool TestHost::portOpen() const { return cuart().portOpen(); }
+bool TestHost::portOpen() const {
+    return cuart().portOpen();
+}
 
-void TestHost::showStatusText(int textNumber) { showStatusLine(loadText(textNumber)); }
+void TestHost::showStatusText(int textNumber) {
+    showStatusLine(loadText(textNumber));
+}
 
 void TestHost::showStatusLine(const QString& text) {
     status = text;
     statusHistory << text;
 }
 
-void TestHost::setTabCaption(QWidget*, const QString& caption) { tabCaptions << caption; }
+void TestHost::setTabCaption(QWidget*, const QString& caption) {
+    tabCaptions << caption;
+}
 
 QString TestHost::openFileName(const QString&, const QString& folder, const QString&,
                                const QString&) {

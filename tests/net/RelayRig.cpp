@@ -1,4 +1,4 @@
-#include "RelaySession.h"
+#include "RelayRig.h"
 
 #include "platform/ProgramTexts.h"
 #include "platform/Wait.h"
@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-void RelaySession::SetUp() {
+void RelayRig::SetUp() {
     ConfigFolder::SetUp();
     std::string error;
     ASSERT_TRUE(server.start("127.0.0.1", 0, error)) << error;
@@ -19,12 +19,12 @@ void RelaySession::SetUp() {
     net.showMessage = [this](const QString& text) { messages.append(text); };
 }
 
-void RelaySession::TearDown() {
+void RelayRig::TearDown() {
     server.stop();
     ConfigFolder::TearDown();
 }
 
-DeviceRequest RelaySession::request(uint8_t kind, char command, uint32_t address, uint32_t length) {
+DeviceRequest RelayRig::request(uint8_t kind, char command, uint32_t address, uint32_t length) {
     DeviceRequest r;
     r.password = {'0', '9', '5', '8'};
     r.kind = kind;
@@ -34,31 +34,31 @@ DeviceRequest RelaySession::request(uint8_t kind, char command, uint32_t address
     return r;
 }
 
-int RelaySession::run(const DeviceRequest& request, uint32_t sendData,
-                      std::optional<std::size_t> dataPosition) {
+int RelayRig::run(const DeviceRequest& request, uint32_t sendData,
+                  std::optional<std::size_t> dataPosition) {
     const int result = net.remoteTransferBlock(request, sendData, dataPosition);
     // The texts posted last are still queued.
     QCoreApplication::processEvents();
     return result;
 }
 
-std::array<int, relayCommandCount> RelaySession::requests() const {
+std::array<int, relayCommandCount> RelayRig::requests() const {
     std::array<int, relayCommandCount> counts{};
     for (int i = 0; i < relayCommandCount; ++i)
         counts[static_cast<std::size_t>(i)] = service.requests(static_cast<RelayCommand>(i));
     return counts;
 }
 
-bool RelaySession::logged(int textNumber) const {
+bool RelayRig::logged(int textNumber) const {
     const std::string line = (loadText(textNumber) + u'\n').toStdString();
     return std::find(poster.logLines.begin(), poster.logLines.end(), line) != poster.logLines.end();
 }
 
-bool RelaySession::shown(int textNumber) const {
+bool RelayRig::shown(int textNumber) const {
     return std::find(poster.statusTexts.begin(), poster.statusTexts.end(), textNumber) !=
            poster.statusTexts.end();
 }
 
-bool RelaySession::relayIdle() {
+bool RelayRig::relayIdle() {
     return Wait::forMs([this] { return server.openConnections() == 0; }, 10000);
 }

@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <memory>
 
-class Chistory;
-class Cinfo;
-class Cinternet;
-class Cprogram;
-class Cservis;
-class Czaklad;
+class HistoryPage;
+class InfoPage;
+class InternetPage;
+class WeekProgramPage;
+class ServicePage;
+class ConfigurationPage;
 class Prompts;
 class QCheckBox;
 class QComboBox;
@@ -30,13 +30,13 @@ class QTabWidget;
 // line, the port controls, the password fields and the settings-file buttons
 // below. It owns the main link object, whose parser takes every byte from the
 // serial port, and the tick that drives the link and the port search.
-class CVelaDlg : public QDialog, public PageHost, public Poster, public PortControls {
+class MainWindow : public QDialog, public PageHost, public Poster, public PortControls {
     Q_OBJECT
   public:
     // prompts answers message boxes and file dialogs; the window's own
     // message boxes and file dialogs when null.
-    explicit CVelaDlg(Prompts* prompts = nullptr, QWidget* parent = nullptr);
-    ~CVelaDlg() override;
+    explicit MainWindow(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // PageHost
     std::array<uint8_t, 4> passwordBytes() const override;
@@ -61,12 +61,12 @@ class CVelaDlg : public QDialog, public PageHost, public Poster, public PortCont
     // One tick: the access-word check, a step of the port search, the link's share.
     void tick();
 
-    Czaklad* configurationPage() const { return zaklad_; }
-    Cprogram* weekProgramPage() const { return program_; }
-    Cinternet* internetPage() const { return internet_; }
-    Chistory* historyPage() const { return history_; }
-    Cinfo* infoPage() const { return info_; }
-    Cservis* servicePage() const { return servis_; }
+    ConfigurationPage* configurationPage() const { return configurationPage_; }
+    WeekProgramPage* weekProgramPage() const { return weekProgramPage_; }
+    InternetPage* internetPage() const { return internetPage_; }
+    HistoryPage* historyPage() const { return historyPage_; }
+    InfoPage* infoPage() const { return infoPage_; }
+    ServicePage* servicePage() const { return servicePage_; }
     QTabWidget* propertySheet() const { return sheet_; }
     bool servicePageShown() const { return servicePageShown_; }
     Cfin& mainLink() { return mainLink_; }
@@ -121,12 +121,12 @@ class CVelaDlg : public QDialog, public PageHost, public Poster, public PortCont
     QPushButton* saveSettings_ = nullptr; // 1015
 
     QTabWidget* sheet_ = nullptr;
-    Czaklad* zaklad_ = nullptr;
-    Cprogram* program_ = nullptr;
-    Cinternet* internet_ = nullptr;
-    Chistory* history_ = nullptr;
-    Cinfo* info_ = nullptr;
-    Cservis* servis_ = nullptr;
+    ConfigurationPage* configurationPage_ = nullptr;
+    WeekProgramPage* weekProgramPage_ = nullptr;
+    InternetPage* internetPage_ = nullptr;
+    HistoryPage* historyPage_ = nullptr;
+    InfoPage* infoPage_ = nullptr;
+    ServicePage* servicePage_ = nullptr;
     QHash<QWidget*, QString> tabCaptions_;
     // Buttons this window made unavailable while a transfer runs.
     QList<QPointer<QWidget>> heldControls_;

@@ -1,4 +1,4 @@
-#include "Cprogram.h"
+#include "WeekProgramPage.h"
 
 #include "NumberedControl.h"
 #include "PageHost.h"
@@ -93,9 +93,9 @@ QLineEdit* entryField(int control, QWidget* parent) {
 
 } // namespace
 
-Cprogram::Cprogram(PageHost& host, QWidget* parent)
+WeekProgramPage::WeekProgramPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, link_, net_) {
-    setObjectName(QStringLiteral("Cprogram"));
+    setObjectName(QStringLiteral("WeekProgramPage"));
     net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
     setCaptions();
@@ -105,7 +105,7 @@ Cprogram::Cprogram(PageHost& host, QWidget* parent)
     showProgram();
 }
 
-void Cprogram::buildControls() {
+void WeekProgramPage::buildControls() {
     auto* page = new QHBoxLayout(this);
     page->addWidget(buildProgramme(0), 0, Qt::AlignTop);
     page->addWidget(buildProgramme(1), 0, Qt::AlignTop);
@@ -117,7 +117,7 @@ void Cprogram::buildControls() {
 // of the start and of the end, then the check boxes of its two outputs in a
 // frame of their own. The frame lies behind the check boxes in the same grid,
 // so that they stay in line with the days.
-QGroupBox* Cprogram::buildProgramme(int programme) {
+QGroupBox* WeekProgramPage::buildProgramme(int programme) {
     auto* group = numbered<QGroupBox>(programmeGroupNumbers[programme], this);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(4);
@@ -172,7 +172,7 @@ QGroupBox* Cprogram::buildProgramme(int programme) {
     return group;
 }
 
-QWidget* Cprogram::buildEntries() {
+QWidget* WeekProgramPage::buildEntries() {
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -185,15 +185,15 @@ QWidget* Cprogram::buildEntries() {
     entries->addWidget(hoursEntry_, 1, 0);
     entries->addWidget(minutesEntry_, 1, 1);
     auto* zero = numbered<QPushButton>(Control::clearEntries, QStringLiteral("0"), panel);
-    connect(zero, &QPushButton::clicked, this, &Cprogram::clearEntries);
+    connect(zero, &QPushButton::clicked, this, &WeekProgramPage::clearEntries);
     entries->addWidget(zero, 2, 0, 1, 2);
     column->addLayout(entries);
     column->addSpacing(12);
 
-    const std::pair<int, void (Cprogram::*)()> commands[] = {
-        {Control::clearAll, &Cprogram::clearAll},
-        {Control::readProgram, &Cprogram::readProgram},
-        {Control::saveProgram, &Cprogram::saveProgram},
+    const std::pair<int, void (WeekProgramPage::*)()> commands[] = {
+        {Control::clearAll, &WeekProgramPage::clearAll},
+        {Control::readProgram, &WeekProgramPage::readProgram},
+        {Control::saveProgram, &WeekProgramPage::saveProgram},
     };
     for (const auto& [control, action] : commands) {
         auto* button = numbered<QPushButton>(control, panel);
@@ -204,7 +204,7 @@ QWidget* Cprogram::buildEntries() {
     return panel;
 }
 
-void Cprogram::setCaptions() {
+void WeekProgramPage::setCaptions() {
     ::setCaptions(this, captions);
     for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
         setControlText(this, outputHeadNumbers[mask], outputHeadTexts[mask]);
@@ -213,7 +213,7 @@ void Cprogram::setCaptions() {
             setControlText(this, dayLabelNumbers[programme][day], 170 + day);
 }
 
-void Cprogram::showProgram() {
+void WeekProgramPage::showProgram() {
     for (int day = 0; day < WeekProgramBlock::days; ++day) {
         for (int column = 0; column < WeekProgramBlock::columns; ++column)
             timeFields_[column][day]->setText(block_.timeText(column, day));
@@ -222,13 +222,13 @@ void Cprogram::showProgram() {
     }
 }
 
-void Cprogram::setProgramTime(int column, int day) {
+void WeekProgramPage::setProgramTime(int column, int day) {
     block_.setTime(column, day, programByteFromText(hoursEntry_->text()),
                    programByteFromText(minutesEntry_->text()));
     timeFields_[column][day]->setText(block_.timeText(column, day));
 }
 
-void Cprogram::collectOutputDays() {
+void WeekProgramPage::collectOutputDays() {
     for (int mask = 0; mask < WeekProgramBlock::masks; ++mask) {
         uint8_t days = 0;
         for (int day = 0; day < WeekProgramBlock::days; ++day)
@@ -238,33 +238,33 @@ void Cprogram::collectOutputDays() {
     block_.copyTo(transferBuffer());
 }
 
-void Cprogram::takeProgram() {
+void WeekProgramPage::takeProgram() {
     block_.take(transferBuffer());
     showProgram();
 }
 
-void Cprogram::clearEntries() {
+void WeekProgramPage::clearEntries() {
     hoursEntry_->setText(QStringLiteral("0"));
     minutesEntry_->setText(QStringLiteral("0"));
 }
 
-void Cprogram::clearAll() {
+void WeekProgramPage::clearAll() {
     block_.clear();
     showProgram();
 }
 
-DeviceRequest Cprogram::programRequest(uint8_t command) const {
+DeviceRequest WeekProgramPage::programRequest(uint8_t command) const {
     return command_.request(RequestKind::memory, command, WeekProgramBlock::address,
                             WeekProgramBlock::size);
 }
 
 // The copy changes only when the whole block came back accepted: a refused,
 // failed or reply-less transfer leaves older bytes in the transfer buffer.
-void Cprogram::readProgram() {
+void WeekProgramPage::readProgram() {
     if (command_.runBlock(programRequest('r'), false, 6).accepted()) takeProgram();
 }
 
-void Cprogram::saveProgram() {
+void WeekProgramPage::saveProgram() {
     // The transfer buffer belongs to a transfer that is still running.
     if (DeviceCommand::busy()) return;
     collectOutputDays();

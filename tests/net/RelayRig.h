@@ -1,7 +1,7 @@
 #pragma once
 #include "link/DeviceRequest.h"
 #include "link/LinkShared.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 #include "relay-sim/RelayServer.h"
 #include "sim/DeviceModel.h"
 #include "support/RecordingPoster.h"
@@ -14,7 +14,7 @@
 
 // A server session of a page against relay-sim on loopback: the relay on a
 // free port, the settings pointing at it, a poster standing in for the window.
-class RelaySession : public ConfigFolder {
+class RelayRig : public ConfigFolder {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -35,6 +35,6 @@ class RelaySession : public ConfigFolder {
     RelayService service{device};
     RelayServer server{service};
     RecordingPoster poster;
-    Cnet net;
+    RelaySession net;
     QStringList messages;
 };

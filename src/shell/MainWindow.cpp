@@ -1,17 +1,17 @@
-#include "CVelaDlg.h"
+#include "MainWindow.h"
 
 #include "PasswordChange.h"
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
-#include "link/Cuart.h"
 #include "link/LinkShared.h"
 #include "link/LinkTick.h"
-#include "pages/Chistory.h"
-#include "pages/Cinfo.h"
-#include "pages/Cinternet.h"
-#include "pages/Cprogram.h"
-#include "pages/Cservis.h"
-#include "pages/Czaklad.h"
+#include "link/SerialLink.h"
+#include "pages/ConfigurationPage.h"
+#include "pages/HistoryPage.h"
+#include "pages/InfoPage.h"
+#include "pages/InternetPage.h"
+#include "pages/ServicePage.h"
+#include "pages/WeekProgramPage.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
@@ -65,10 +65,10 @@ QPushButton* commandButton(QWidget* parent, int number) {
 }
 } // namespace
 
-CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
+MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
     : QDialog(parent), ownPrompts_(prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
       prompts_(prompts ? prompts : ownPrompts_.get()), search_(cuart(), mainLink_, *this, *this) {
-    setObjectName(QStringLiteral("CVelaDlg"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
 
     LinkShared& shared = linkShared();
@@ -78,7 +78,7 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
     // The window owns the port from here on: it starts with none open and an
     // empty ring, and a reply is parsed as soon as its last byte has come
     // rather than at the next tick.
-    Cuart& port = cuart();
+    SerialLink& port = cuart();
     port.closePort();
     port.ring().reset();
     port.setReceiveWake([this] {
@@ -87,7 +87,7 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
     });
 
     createControls();
-    connect(&tickTimer_, &QTimer::timeout, this, &CVelaDlg::tick);
+    connect(&tickTimer_, &QTimer::timeout, this, &MainWindow::tick);
     tickTimer_.setTimerType(Qt::PreciseTimer);
     tickTimer_.start(tickPeriodMs);
     search_.restart();
@@ -97,9 +97,9 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
 
     createPages();
     // The session's shared server name and user id start as the internet page shows them.
-    if (auto* server = internet_->findChild<QLineEdit*>(QStringLiteral("1021")))
+    if (auto* server = internetPage_->findChild<QLineEdit*>(QStringLiteral("1021")))
         programTexts().serverName = server->text();
-    if (auto* user = internet_->findChild<QLineEdit*>(QStringLiteral("1022")))
+    if (auto* user = internetPage_->findChild<QLineEdit*>(QStringLiteral("1022")))
         programTexts().userId = user->text();
     fillPortList();
     programTexts().imeiText = loadText(36);
@@ -107,7 +107,7 @@ CVelaDlg::CVelaDlg(Prompts* prompts, QWidget* parent)
     layOutWindow();
 }
 
-CVelaDlg::~CVelaDlg() {
+MainWindow::~MainWindow() {
     tickTimer_.stop();
     cuart().closePort();
     cuart().setReceiveWake({});
@@ -116,7 +116,7 @@ CVelaDlg::~CVelaDlg() {
     if (shared.mainParser == &mainLink_) shared.mainParser = nullptr;
 }
 
-void CVelaDlg::createControls() {
+void MainWindow::createControls() {
     // The controls are direct children of the window, so a number that a page
     // uses for a control of its own never hides them.
     statusField_ = numbered<QLineEdit>(this, 1001);
@@ -150,10 +150,10 @@ void CVelaDlg::createControls() {
     readSettings_ = commandButton(this, 1014);
     saveSettings_ = commandButton(this, 1015);
 
-    connect(searchButton_, &QPushButton::clicked, this, &CVelaDlg::startPortSearch);
-    connect(savePassword_, &QPushButton::clicked, this, &CVelaDlg::changeDevicePassword);
-    connect(readSettings_, &QPushButton::clicked, this, &CVelaDlg::readSettingsFile);
-    connect(saveSettings_, &QPushButton::clicked, this, &CVelaDlg::saveSettingsFile);
+    connect(searchButton_, &QPushButton::clicked, this, &MainWindow::startPortSearch);
+    connect(savePassword_, &QPushButton::clicked, this, &MainWindow::changeDevicePassword);
+    connect(readSettings_, &QPushButton::clicked, this, &MainWindow::readSettingsFile);
+    connect(saveSettings_, &QPushButton::clicked, this, &MainWindow::saveSettingsFile);
     // Only the user's choice opens a port; the search's own selection does not.
     connect(portList_, &QComboBox::activated, this,
             [this](int index) { search_.choosePort(index); });
@@ -162,13 +162,14 @@ void CVelaDlg::createControls() {
     sheet_->setObjectName(QStringLiteral("propertySheet"));
 }
 
-void CVelaDlg::createPages() {
-    zaklad_ = new Czaklad(*this, sheet_);
-    program_ = new Cprogram(*this, sheet_);
-    internet_ = new Cinternet(*this, sheet_);
-    history_ = new Chistory(*this, sheet_);
-    info_ = new Cinfo(*this, sheet_);
-    const QList<QWidget*> pages{zaklad_, program_, internet_, history_, info_};
+void MainWindow::createPages() {
+    configurationPage_ = new ConfigurationPage(*this, sheet_);
+    weekProgramPage_ = new WeekProgramPage(*this, sheet_);
+    internetPage_ = new InternetPage(*this, sheet_);
+    historyPage_ = new HistoryPage(*this, sheet_);
+    infoPage_ = new InfoPage(*this, sheet_);
+    const QList<QWidget*> pages{configurationPage_, weekProgramPage_, internetPage_, historyPage_,
+                                infoPage_};
     for (int i = 0; i < pages.size(); ++i) {
         QWidget* page = pages[i];
         // A page may have named its tab already; texts 20 to 24 otherwise.
@@ -177,13 +178,14 @@ void CVelaDlg::createPages() {
         sheet_->addTab(page, caption);
     }
     // The service page waits outside the sheet until the access word unlocks it.
-    servis_ = new Cservis(*this, this);
-    servis_->hide();
-    if (!tabCaptions_.contains(servis_)) tabCaptions_.insert(servis_, QStringLiteral("servis"));
+    servicePage_ = new ServicePage(*this, this);
+    servicePage_->hide();
+    if (!tabCaptions_.contains(servicePage_))
+        tabCaptions_.insert(servicePage_, QStringLiteral("servis"));
     sheet_->setCurrentIndex(0);
 }
 
-void CVelaDlg::setLabels() {
+void MainWindow::setLabels() {
     static constexpr struct {
         int control;
         int text;
@@ -194,7 +196,7 @@ void CVelaDlg::setLabels() {
     setWindowTitle(loadText(2));
 }
 
-void CVelaDlg::fillPortList() {
+void MainWindow::fillPortList() {
     portList_->clear();
     for (int index = 0; index < portEntryCount; ++index)
         portList_->addItem(portEntryText(index));
@@ -202,7 +204,7 @@ void CVelaDlg::fillPortList() {
     portList_->setMaxVisibleItems(16);
 }
 
-void CVelaDlg::layOutWindow() {
+void MainWindow::layOutWindow() {
     const QSizeF du = dialogUnit(fontMetrics());
     const auto width = [&du](int units) { return qRound(units * du.width()); };
 
@@ -253,60 +255,60 @@ void CVelaDlg::layOutWindow() {
     resize(size.expandedTo(minimumSizeHint()));
 }
 
-std::array<uint8_t, 4> CVelaDlg::passwordBytes() const {
+std::array<uint8_t, 4> MainWindow::passwordBytes() const {
     const QString text = password_->text();
     return ::passwordBytes(reinterpret_cast<const char16_t*>(text.utf16()),
                            static_cast<std::size_t>(text.size()));
 }
 
-bool CVelaDlg::portOpen() const {
+bool MainWindow::portOpen() const {
     return cuart().portOpen();
 }
 
-void CVelaDlg::showStatusText(int textNumber) {
+void MainWindow::showStatusText(int textNumber) {
     statusField_->setText(loadText(textNumber));
 }
 
-void CVelaDlg::showStatusLine(const QString& text) {
+void MainWindow::showStatusLine(const QString& text) {
     statusField_->setText(text);
 }
 
-void CVelaDlg::setTabCaption(QWidget* page, const QString& caption) {
+void MainWindow::setTabCaption(QWidget* page, const QString& caption) {
     tabCaptions_.insert(page, caption);
     if (!sheet_) return;
     const int index = sheet_->indexOf(page);
     if (index >= 0) sheet_->setTabText(index, caption);
 }
 
-void CVelaDlg::postReplyDone() {
+void MainWindow::postReplyDone() {
     QMetaObject::invokeMethod(
         this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
 }
 
-void CVelaDlg::postStatusText(int textNumber) {
+void MainWindow::postStatusText(int textNumber) {
     QMetaObject::invokeMethod(
         this, [this, textNumber] { showStatusText(textNumber); }, Qt::QueuedConnection);
 }
 
-void CVelaDlg::postStatusLine(const std::string& text) {
+void MainWindow::postStatusLine(const std::string& text) {
     QMetaObject::invokeMethod(
         this, [this, text] { showStatusLine(QString::fromStdString(text)); }, Qt::QueuedConnection);
 }
 
-void CVelaDlg::postLogLine(const std::string& line) {
+void MainWindow::postLogLine(const std::string& line) {
     QMetaObject::invokeMethod(
-        this, [this, line] { internet_->appendLog(QString::fromStdString(line)); },
+        this, [this, line] { internetPage_->appendLog(QString::fromStdString(line)); },
         Qt::QueuedConnection);
 }
 
-void CVelaDlg::transferProgress(uint32_t done, uint32_t total) {
+void MainWindow::transferProgress(uint32_t done, uint32_t total) {
     // A request without data (the port probe, a firmware read) moves no bar.
     if (total == 0) return;
     progress_->setRange(0, static_cast<int>(total));
     progress_->setValue(static_cast<int>(done));
 }
 
-void CVelaDlg::transferActive(bool active) {
+void MainWindow::transferActive(bool active) {
     if (active) {
         progress_->setRange(0, 1);
         progress_->setValue(0);
@@ -314,7 +316,7 @@ void CVelaDlg::transferActive(bool active) {
     setCommandsAvailable(!active);
 }
 
-void CVelaDlg::setCommandsAvailable(bool available) {
+void MainWindow::setCommandsAvailable(bool available) {
     if (available) {
         for (const QPointer<QWidget>& control : std::as_const(heldControls_))
             if (control) control->setEnabled(true);
@@ -324,9 +326,10 @@ void CVelaDlg::setCommandsAvailable(bool available) {
     // One transfer at a time: the window's own commands and every command
     // button of the pages wait until the running transfer ends.
     QList<QWidget*> controls{searchButton_, portList_, savePassword_, readSettings_, saveSettings_};
-    for (QWidget* page : {static_cast<QWidget*>(zaklad_), static_cast<QWidget*>(program_),
-                          static_cast<QWidget*>(internet_), static_cast<QWidget*>(history_),
-                          static_cast<QWidget*>(info_), static_cast<QWidget*>(servis_)}) {
+    for (QWidget* page :
+         {static_cast<QWidget*>(configurationPage_), static_cast<QWidget*>(weekProgramPage_),
+          static_cast<QWidget*>(internetPage_), static_cast<QWidget*>(historyPage_),
+          static_cast<QWidget*>(infoPage_), static_cast<QWidget*>(servicePage_)}) {
         if (!page) continue;
         const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
         for (QPushButton* button : buttons)
@@ -339,53 +342,55 @@ void CVelaDlg::setCommandsAvailable(bool available) {
     }
 }
 
-void CVelaDlg::setPortIndicator(bool open) {
+void MainWindow::setPortIndicator(bool open) {
     portIndicator_->setChecked(open);
 }
 
-void CVelaDlg::showPortEntry(int index) {
+void MainWindow::showPortEntry(int index) {
     portList_->setCurrentIndex(index);
 }
 
-void CVelaDlg::tick() {
+void MainWindow::tick() {
     checkAccessWord();
     if (!search_.step()) return;
     linkTick(cuart(), mainLink_);
 }
 
-void CVelaDlg::checkAccessWord() {
+void MainWindow::checkAccessWord() {
     if (++serviceTicks_ <= serviceCheckTicks) return;
     serviceTicks_ = 0;
     const bool unlocked = confirmation_->text() == appSettings().accessWord;
     if (!servicePageShown_ && unlocked) {
-        servis_->pageAdded();
-        sheet_->addTab(servis_, tabCaptions_.value(servis_));
+        servicePage_->pageAdded();
+        sheet_->addTab(servicePage_, tabCaptions_.value(servicePage_));
         sheet_->setCurrentIndex(4);
         servicePageShown_ = true;
     } else if (servicePageShown_ && !unlocked) {
-        sheet_->removeTab(sheet_->indexOf(servis_));
+        sheet_->removeTab(sheet_->indexOf(servicePage_));
         servicePageShown_ = false;
     }
 }
 
-void CVelaDlg::startPortSearch() {
+void MainWindow::startPortSearch() {
     search_.restart();
     showStatusText(10);
 }
 
-void CVelaDlg::changeDevicePassword() {
+void MainWindow::changeDevicePassword() {
     changePassword(*this, mainLink_, newPassword_->text(), confirmation_->text());
 }
 
-void CVelaDlg::readSettingsFile() {
-    SettingsFiles(*this, *sheet_, *zaklad_, *program_, *internet_).readSettingsFile();
+void MainWindow::readSettingsFile() {
+    SettingsFiles(*this, *sheet_, *configurationPage_, *weekProgramPage_, *internetPage_)
+        .readSettingsFile();
 }
 
-void CVelaDlg::saveSettingsFile() {
-    SettingsFiles(*this, *sheet_, *zaklad_, *program_, *internet_).saveSettingsFile();
+void MainWindow::saveSettingsFile() {
+    SettingsFiles(*this, *sheet_, *configurationPage_, *weekProgramPage_, *internetPage_)
+        .saveSettingsFile();
 }
 
-void CVelaDlg::reject() {
+void MainWindow::reject() {
     cuart().closePort();
     QDialog::reject();
 }

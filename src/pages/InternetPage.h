@@ -11,10 +11,10 @@ class QPlainTextEdit;
 // The internet page: the relay server's name and the user id that every
 // server request uses, the device's copy of them (ServerBlock, serial path
 // only), and the log of the server sessions.
-class Cinternet : public QWidget {
+class InternetPage : public QWidget {
     Q_OBJECT
   public:
-    explicit Cinternet(PageHost& host, QWidget* parent = nullptr);
+    explicit InternetPage(PageHost& host, QWidget* parent = nullptr);
 
     // One line of the internet log (the window hands over every posted line).
     void appendLog(const QString& text);

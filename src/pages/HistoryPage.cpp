@@ -1,4 +1,4 @@
-#include "Chistory.h"
+#include "HistoryPage.h"
 
 #include "NumberedControl.h"
 #include "PageHost.h"
@@ -72,10 +72,10 @@ QString decode(const QByteArray& bytes) {
 
 } // namespace HistoryFile
 
-Chistory::Chistory(PageHost& host, QWidget* parent)
+HistoryPage::HistoryPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, link_, net_),
       eventNames_(eventNames(edition())) {
-    setObjectName(QStringLiteral("Chistory"));
+    setObjectName(QStringLiteral("HistoryPage"));
     net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
     ::setCaptions(this, captions);
@@ -83,7 +83,7 @@ Chistory::Chistory(PageHost& host, QWidget* parent)
     host_.setTabCaption(this, loadText(23));
 }
 
-void Chistory::buildControls() {
+void HistoryPage::buildControls() {
     auto* page = new QHBoxLayout(this);
     view_ = numbered<QPlainTextEdit>(Control::view, this);
     view_->setReadOnly(true);
@@ -99,7 +99,7 @@ void Chistory::buildControls() {
     readLabel->setWordWrap(true);
     side->addWidget(readLabel);
     auto* read = numbered<QPushButton>(Control::readHistory, this);
-    connect(read, &QPushButton::clicked, this, &Chistory::readHistory);
+    connect(read, &QPushButton::clicked, this, &HistoryPage::readHistory);
     side->addWidget(read);
     count_ = numbered<QLineEdit>(Control::count, this);
     count_->setReadOnly(true);
@@ -107,16 +107,16 @@ void Chistory::buildControls() {
     side->addWidget(count_);
     side->addSpacing(12);
     auto* clear = numbered<QPushButton>(Control::clearView, this);
-    connect(clear, &QPushButton::clicked, this, &Chistory::clearView);
+    connect(clear, &QPushButton::clicked, this, &HistoryPage::clearView);
     side->addWidget(clear);
     side->addSpacing(12);
 
     auto* files = numbered<QGroupBox>(Control::fileGroup, this);
     auto* fileButtons = new QVBoxLayout(files);
     auto* save = numbered<QPushButton>(Control::save, files);
-    connect(save, &QPushButton::clicked, this, &Chistory::saveToFile);
+    connect(save, &QPushButton::clicked, this, &HistoryPage::saveToFile);
     auto* load = numbered<QPushButton>(Control::load, files);
-    connect(load, &QPushButton::clicked, this, &Chistory::loadFromFile);
+    connect(load, &QPushButton::clicked, this, &HistoryPage::loadFromFile);
     fileButtons->addWidget(save);
     fileButtons->addWidget(load);
     side->addWidget(files);
@@ -124,17 +124,17 @@ void Chistory::buildControls() {
     page->addLayout(side);
 }
 
-QString Chistory::historyFolder() {
+QString HistoryPage::historyFolder() {
     QString name = loadText(156);
     if (name.endsWith(QLatin1Char('\\'))) name.chop(1);
     return programTexts().programFolder + name;
 }
 
-QString Chistory::viewText() const {
+QString HistoryPage::viewText() const {
     return view_->toPlainText();
 }
 
-void Chistory::renderHistory() {
+void HistoryPage::renderHistory() {
     const HistoryView view = ::renderHistory(transferBuffer(), eventNames_);
     count_->setText(QString::number(view.count));
     view_->setPlainText(view.text);
@@ -142,18 +142,18 @@ void Chistory::renderHistory() {
 
 // The view changes only when the whole block came back accepted: a refused,
 // failed or reply-less piece leaves older bytes in the transfer buffer.
-void Chistory::readHistory() {
+void HistoryPage::readHistory() {
     const DeviceRequest request =
         command_.request(RequestKind::memory, 'r', HistoryBlock::address, HistoryBlock::size);
     if (command_.runBlock(request, false, 6).accepted()) renderHistory();
 }
 
-void Chistory::clearView() {
+void HistoryPage::clearView() {
     view_->clear();
 }
 
 // A failed save keeps the earlier file and is reported.
-void Chistory::saveToFile() {
+void HistoryPage::saveToFile() {
     const QString text = viewText();
     const QString folder = historyFolder();
     if (!QDir(folder).exists()) QDir().mkdir(folder);
@@ -164,7 +164,7 @@ void Chistory::saveToFile() {
     host_.showStatusText(saved ? 31 : 8);
 }
 
-void Chistory::loadFromFile() {
+void HistoryPage::loadFromFile() {
     host_.showStatusLine(QString());
     const QString path =
         host_.prompts().openFileName(QString(), historyFolder(), fileFilter, fileSuffix);

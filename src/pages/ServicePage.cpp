@@ -1,4 +1,4 @@
-#include "Cservis.h"
+#include "ServicePage.h"
 
 #include "HistoryFormat.h"
 #include "NumberedControl.h"
@@ -25,9 +25,9 @@ constexpr int clearHistory = 1041;
 
 } // namespace
 
-Cservis::Cservis(PageHost& host, QWidget* parent)
+ServicePage::ServicePage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, link_, net_) {
-    setObjectName(QStringLiteral("Cservis"));
+    setObjectName(QStringLiteral("ServicePage"));
     net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
 
     auto* page = new QVBoxLayout(this);
@@ -37,9 +37,9 @@ Cservis::Cservis(PageHost& host, QWidget* parent)
     groupLayout->addWidget(text_);
     auto* buttons = new QHBoxLayout;
     auto* read = numbered<QPushButton>(Control::readInfo, QStringLiteral("načti info"), group);
-    connect(read, &QPushButton::clicked, this, &Cservis::readInfo);
+    connect(read, &QPushButton::clicked, this, &ServicePage::readInfo);
     auto* save = numbered<QPushButton>(Control::saveInfo, QStringLiteral("ulož info"), group);
-    connect(save, &QPushButton::clicked, this, &Cservis::saveInfo);
+    connect(save, &QPushButton::clicked, this, &ServicePage::saveInfo);
     buttons->addWidget(read);
     buttons->addWidget(save);
     buttons->addStretch(1);
@@ -49,7 +49,7 @@ Cservis::Cservis(PageHost& host, QWidget* parent)
     if (edition().hasClearHistory) {
         auto* clear =
             numbered<QPushButton>(Control::clearHistory, QStringLiteral("Nuluj historii"), this);
-        connect(clear, &QPushButton::clicked, this, &Cservis::clearHistory);
+        connect(clear, &QPushButton::clicked, this, &ServicePage::clearHistory);
         auto* row = new QHBoxLayout;
         row->addWidget(clear);
         row->addStretch(1);
@@ -59,14 +59,14 @@ Cservis::Cservis(PageHost& host, QWidget* parent)
     setWindowTitle(QStringLiteral("servis"));
 }
 
-void Cservis::pageAdded() {
+void ServicePage::pageAdded() {
     text_->clear();
     host_.setTabCaption(this, windowTitle());
 }
 
 // The box changes only with the device's accepted answer: a refused read
 // brings no production text, only older bytes of the transfer buffer.
-void Cservis::readInfo() {
+void ServicePage::readInfo() {
     Transfer transfer;
     transfer.request =
         command_.request(RequestKind::memory, 'r', ProductionInfo::address, ProductionInfo::size);
@@ -76,7 +76,7 @@ void Cservis::readInfo() {
         text_->setText(ProductionInfo::read(transferBuffer(), edition().codePage));
 }
 
-void Cservis::saveInfo() {
+void ServicePage::saveInfo() {
     // The transfer buffer belongs to a transfer that is still running.
     if (DeviceCommand::busy()) return;
     ProductionInfo::write(transferBuffer(), text_->text(), edition().codePage);
@@ -86,14 +86,14 @@ void Cservis::saveInfo() {
 
 // A header of 0: write position 0, no wrap, an empty history. No question is
 // asked; the history page's view stays as it is.
-void Cservis::clearHistory() {
+void ServicePage::clearHistory() {
     if (DeviceCommand::busy()) return;
     BlockNumber::writeU16(transferBuffer(), HistoryBlock::header, 0);
     runWrite(command_.request(RequestKind::memory, 'w', HistoryBlock::address,
                               static_cast<uint32_t>(HistoryBlock::header.width)));
 }
 
-void Cservis::runWrite(const DeviceRequest& request) {
+void ServicePage::runWrite(const DeviceRequest& request) {
     Transfer transfer;
     transfer.request = request;
     transfer.write = true;

@@ -1,4 +1,4 @@
-#include "Czaklad.h"
+#include "ConfigurationPage.h"
 
 #include "ClockText.h"
 #include "NumberedControl.h"
@@ -98,10 +98,10 @@ CodePage codePage() {
 
 } // namespace
 
-Czaklad::Czaklad(PageHost& host, QWidget* parent)
+ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, link_, net_),
       configuration_(static_cast<std::size_t>(edition().configurationBlockSize)) {
-    setObjectName(QStringLiteral("Czaklad"));
+    setObjectName(QStringLiteral("ConfigurationPage"));
     net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
     host_.setTabCaption(this, loadText(20));
@@ -112,14 +112,14 @@ Czaklad::Czaklad(PageHost& host, QWidget* parent)
 
 // ---- Layout ---------------------------------------------------------------
 
-void Czaklad::buildControls() {
+void ConfigurationPage::buildControls() {
     auto* halves = new QHBoxLayout(this);
     halves->addWidget(buildLeftHalf(), 3);
     halves->addSpacing(12);
     halves->addWidget(buildRightHalf(), 2);
 }
 
-QWidget* Czaklad::buildLeftHalf() {
+QWidget* ConfigurationPage::buildLeftHalf() {
     auto* half = new QWidget(this);
     auto* column = new QVBoxLayout(half);
     column->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +212,7 @@ QWidget* Czaklad::buildLeftHalf() {
     return half;
 }
 
-QWidget* Czaklad::buildRightHalf() {
+QWidget* ConfigurationPage::buildRightHalf() {
     auto* half = new QWidget(this);
     auto* grid = new QGridLayout(half);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -291,7 +291,7 @@ QWidget* Czaklad::buildRightHalf() {
     return half;
 }
 
-void Czaklad::setCaptions() {
+void ConfigurationPage::setCaptions() {
     // Controls the edition lacks are simply not found.
     ::setCaptions(this, captions);
     if (!edition().hasMasterNumber) {
@@ -301,7 +301,7 @@ void Czaklad::setCaptions() {
     }
 }
 
-void Czaklad::initialiseNumberList() {
+void ConfigurationPage::initialiseNumberList() {
     ringTime_->setCurrentIndex(0);
     if (position_) position_->setText(QStringLiteral("1"));
     QStringList entries;
@@ -315,24 +315,24 @@ void Czaklad::initialiseNumberList() {
     selectSlot(0);
 }
 
-void Czaklad::connectCommands() {
+void ConfigurationPage::connectCommands() {
     const struct {
         int control;
-        void (Czaklad::*command)();
+        void (ConfigurationPage::*command)();
     } commands[] = {
-        {Control::readFirmware, &Czaklad::readFirmware},
-        {Control::readImei, &Czaklad::readImei},
-        {Control::readSignal, &Czaklad::readSignal},
-        {Control::readClock, &Czaklad::readClock},
-        {Control::writeClock, &Czaklad::writeClock},
-        {Control::enquireCredit, &Czaklad::enquireCredit},
-        {Control::readData, &Czaklad::readData},
-        {Control::saveData, &Czaklad::saveData},
-        {Control::put, &Czaklad::putNumber},
-        {Control::empty, &Czaklad::emptyNumber},
-        {Control::find, &Czaklad::findNumber},
-        {Control::readNumbers, &Czaklad::readNumbers},
-        {Control::saveNumbers, &Czaklad::saveNumbers},
+        {Control::readFirmware, &ConfigurationPage::readFirmware},
+        {Control::readImei, &ConfigurationPage::readImei},
+        {Control::readSignal, &ConfigurationPage::readSignal},
+        {Control::readClock, &ConfigurationPage::readClock},
+        {Control::writeClock, &ConfigurationPage::writeClock},
+        {Control::enquireCredit, &ConfigurationPage::enquireCredit},
+        {Control::readData, &ConfigurationPage::readData},
+        {Control::saveData, &ConfigurationPage::saveData},
+        {Control::put, &ConfigurationPage::putNumber},
+        {Control::empty, &ConfigurationPage::emptyNumber},
+        {Control::find, &ConfigurationPage::findNumber},
+        {Control::readNumbers, &ConfigurationPage::readNumbers},
+        {Control::saveNumbers, &ConfigurationPage::saveNumbers},
     };
     for (const auto& c : commands) {
         auto* button = findChild<QPushButton*>(QString::number(c.control));
@@ -350,7 +350,7 @@ void Czaklad::connectCommands() {
 
 // ---- ConfigurationBlock ---------------------------------------------------
 
-void Czaklad::collectConfiguration() {
+void ConfigurationPage::collectConfiguration() {
     const CodePage page = codePage();
     configuration_.setText(ConfigurationBlock::userName, userName_->text(), page);
     for (int i = 0; i < 2; ++i)
@@ -370,7 +370,7 @@ void Czaklad::collectConfiguration() {
                                  closureTimeFromText(closureTimes_[i]->text()));
 }
 
-void Czaklad::showConfiguration() {
+void ConfigurationPage::showConfiguration() {
     const CodePage page = codePage();
     userName_->setText(configuration_.text(ConfigurationBlock::userName, page));
     for (int i = 0; i < 2; ++i)
@@ -388,37 +388,37 @@ void Czaklad::showConfiguration() {
             QString::number(configuration_.number(ConfigurationBlock::closureTime[i])));
 }
 
-void Czaklad::takeConfiguration() {
+void ConfigurationPage::takeConfiguration() {
     configuration_.take(transferBuffer());
     showConfiguration();
 }
 
 // ---- Number list ----------------------------------------------------------
 
-uint8_t Czaklad::flagsOfBoxes() const {
+uint8_t ConfigurationPage::flagsOfBoxes() const {
     uint8_t flags = 0;
     for (const FlagBox& f : flagBoxes_)
         if (f.box && f.box->isChecked()) flags |= f.bit;
     return flags;
 }
 
-void Czaklad::showFlags(uint8_t flags) {
+void ConfigurationPage::showFlags(uint8_t flags) {
     for (const FlagBox& f : flagBoxes_)
         if (f.box) f.box->setChecked((flags & f.bit) != 0);
 }
 
-int Czaklad::selectedSlot() const {
+int ConfigurationPage::selectedSlot() const {
     const int row = list_->currentRow();
     return row >= 0 && row < static_cast<int>(NumberListBlock::slotCount) ? row : -1;
 }
 
-void Czaklad::selectSlot(int slot) {
+void ConfigurationPage::selectSlot(int slot) {
     selectingSlot_ = true;
     list_->setCurrentRow(slot);
     selectingSlot_ = false;
 }
 
-void Czaklad::numberSelectionChanged() {
+void ConfigurationPage::numberSelectionChanged() {
     numbers_.setFlags(static_cast<std::size_t>(shownSlot_), flagsOfBoxes());
     const int slot = selectedSlot();
     // Without a selection the boxes keep showing the slot they belong to.
@@ -428,13 +428,13 @@ void Czaklad::numberSelectionChanged() {
     shownSlot_ = slot;
 }
 
-void Czaklad::collectNumberList() {
+void ConfigurationPage::collectNumberList() {
     const CodePage page = codePage();
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
         numbers_.setNumber(i, list_->item(static_cast<int>(i))->text(), page);
 }
 
-void Czaklad::showNumberList() {
+void ConfigurationPage::showNumberList() {
     const CodePage page = codePage();
     list_->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
@@ -446,18 +446,18 @@ void Czaklad::showNumberList() {
     showFlags(numbers_.flags(0));
 }
 
-void Czaklad::takeNumberList() {
+void ConfigurationPage::takeNumberList() {
     numbers_.take(transferBuffer());
     showNumberList();
 }
 
-void Czaklad::putNumber() {
+void ConfigurationPage::putNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
     list_->item(slot)->setText(entry_->text());
 }
 
-void Czaklad::emptyNumber() {
+void ConfigurationPage::emptyNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
     list_->item(slot)->setText(emptySlotText);
@@ -465,7 +465,7 @@ void Czaklad::emptyNumber() {
     showFlags(0);
 }
 
-void Czaklad::findNumber() {
+void ConfigurationPage::findNumber() {
     const int count = static_cast<int>(NumberListBlock::slotCount);
     const int start = std::max(selectedSlot(), 0);
     const QString wanted = entry_->text();
@@ -483,14 +483,14 @@ void Czaklad::findNumber() {
 
 // ---- Device commands ------------------------------------------------------
 
-QString Czaklad::replyText(std::size_t maxCount) const {
+QString ConfigurationPage::replyText(std::size_t maxCount) const {
     // Only the bytes of this reply: a reply without data leaves none to show.
     const std::size_t length = linkShared().replyHeader.length;
     const std::size_t count = std::min({length, maxCount, LinkShared::transferBufferSize});
     return Codec::fromCodePage(transferBuffer(), count, codePage());
 }
 
-bool Czaklad::readIdentity(uint8_t kind, QLineEdit* target) {
+bool ConfigurationPage::readIdentity(uint8_t kind, QLineEdit* target) {
     if (linkBusy()) return false;
     Transfer transfer;
     transfer.request = command_.request(kind, 'r', 0, 0);
@@ -500,19 +500,19 @@ bool Czaklad::readIdentity(uint8_t kind, QLineEdit* target) {
     return outcome.accepted();
 }
 
-void Czaklad::readFirmware() {
+void ConfigurationPage::readFirmware() {
     readIdentity(RequestKind::firmware, firmware_);
 }
 
-void Czaklad::readImei() {
+void ConfigurationPage::readImei() {
     if (readIdentity(RequestKind::imei, imei_)) programTexts().imeiText = replyText(imeiLength);
 }
 
-void Czaklad::readSignal() {
+void ConfigurationPage::readSignal() {
     readIdentity(RequestKind::signal, signal_);
 }
 
-void Czaklad::readClock() {
+void ConfigurationPage::readClock() {
     if (linkBusy()) return;
     Transfer transfer;
     transfer.request = command_.request(RequestKind::clock, 'r', 0, 0);
@@ -527,7 +527,7 @@ void Czaklad::readClock() {
     command_.report(outcome, 5, 6, 6);
 }
 
-void Czaklad::writeClock() {
+void ConfigurationPage::writeClock() {
     if (linkBusy()) return;
     const ClockSetting setting = clockSettingNow();
     std::memcpy(transferBuffer(), setting.data(), setting.size());
@@ -540,7 +540,7 @@ void Czaklad::writeClock() {
     command_.report(command_.run(transfer), 7, 6, 6);
 }
 
-void Czaklad::enquireCredit() {
+void ConfigurationPage::enquireCredit() {
     if (linkBusy()) return;
     const std::string code =
         Codec::toCodePage(creditCode_->text().left(creditCodeLength), codePage());
@@ -570,7 +570,7 @@ void Czaklad::enquireCredit() {
     }
 }
 
-void Czaklad::readData() {
+void ConfigurationPage::readData() {
     if (linkBusy()) return;
     Transfer transfer;
     transfer.request = command_.request(RequestKind::memory, 'r', ConfigurationBlock::address,
@@ -581,7 +581,7 @@ void Czaklad::readData() {
     command_.report(outcome, 5, 6, 223);
 }
 
-void Czaklad::saveData() {
+void ConfigurationPage::saveData() {
     if (linkBusy()) return;
     collectConfiguration();
     configuration_.copyTo(transferBuffer());
@@ -596,12 +596,12 @@ void Czaklad::saveData() {
     command_.report(command_.run(transfer), 7, 6, 223);
 }
 
-void Czaklad::readNumbers() {
+void ConfigurationPage::readNumbers() {
     if (linkBusy()) return;
     transferNumberList(false);
 }
 
-void Czaklad::saveNumbers() {
+void ConfigurationPage::saveNumbers() {
     if (linkBusy()) return;
     numberSelectionChanged();
     collectNumberList();
@@ -609,7 +609,7 @@ void Czaklad::saveNumbers() {
     transferNumberList(true);
 }
 
-void Czaklad::transferNumberList(bool write) {
+void ConfigurationPage::transferNumberList(bool write) {
     // Through the server the block goes in pieces; a list is taken only when
     // every piece came back, so no piece shows bytes of an earlier transfer.
     const DeviceRequest whole =

@@ -1,4 +1,4 @@
-#include "Cinternet.h"
+#include "InternetPage.h"
 
 #include "DeviceCommand.h"
 #include "NumberedControl.h"
@@ -31,8 +31,8 @@ constexpr int saveLogButton = 1041;
 constexpr int readDataButton = 1042;
 } // namespace
 
-Cinternet::Cinternet(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
-    setObjectName(QStringLiteral("Cinternet"));
+InternetPage::InternetPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+    setObjectName(QStringLiteral("InternetPage"));
     buildControls();
     host_.setTabCaption(this, loadText(22));
     setCaptions();
@@ -41,7 +41,7 @@ Cinternet::Cinternet(PageHost& host, QWidget* parent) : QWidget(parent), host_(h
     collectServerBlock();
 }
 
-void Cinternet::buildControls() {
+void InternetPage::buildControls() {
     auto* serverLabel = numbered<QLabel>(serverNameLabel, this);
     serverNameEdit_ = numbered<QLineEdit>(serverNameBox, this);
     auto* userLabel = numbered<QLabel>(userIdLabel, this);
@@ -80,14 +80,14 @@ void Cinternet::buildControls() {
             [](const QString& text) { programTexts().serverName = text; });
     connect(userIdEdit_, &QLineEdit::textChanged, this,
             [](const QString& text) { programTexts().userId = text; });
-    connect(imei, &QPushButton::clicked, this, &Cinternet::putImei);
-    connect(readData, &QPushButton::clicked, this, &Cinternet::readData);
-    connect(saveData, &QPushButton::clicked, this, &Cinternet::saveData);
-    connect(resetLog, &QPushButton::clicked, this, &Cinternet::resetLog);
-    connect(saveLog, &QPushButton::clicked, this, &Cinternet::saveLog);
+    connect(imei, &QPushButton::clicked, this, &InternetPage::putImei);
+    connect(readData, &QPushButton::clicked, this, &InternetPage::readData);
+    connect(saveData, &QPushButton::clicked, this, &InternetPage::saveData);
+    connect(resetLog, &QPushButton::clicked, this, &InternetPage::resetLog);
+    connect(saveLog, &QPushButton::clicked, this, &InternetPage::saveLog);
 }
 
-void Cinternet::setCaptions() {
+void InternetPage::setCaptions() {
     setControlText(this, serverNameLabel, 200);
     setControlText(this, userIdLabel, 201);
     setControlText(this, serverNameBox, 202);
@@ -98,7 +98,7 @@ void Cinternet::setCaptions() {
     setControlText(this, saveLogButton, 198);
 }
 
-void Cinternet::appendLog(const QString& text) {
+void InternetPage::appendLog(const QString& text) {
     programTexts().internetLog += text;
     // Appending keeps the view equal to the whole log without setting it anew
     // for every line of a long session.
@@ -106,13 +106,13 @@ void Cinternet::appendLog(const QString& text) {
     logView_->insertPlainText(text);
 }
 
-void Cinternet::collectServerBlock() {
+void InternetPage::collectServerBlock() {
     const CodePage page = edition().codePage;
     block_.putUserId(userIdEdit_->text(), page);
     block_.putServerName(serverNameEdit_->text(), page);
 }
 
-void Cinternet::showServerBlock() {
+void InternetPage::showServerBlock() {
     const auto& buffer = linkShared().transferBuffer;
     std::copy_n(buffer.begin(), ServerBlock::size, block_.bytes.begin());
     const CodePage page = edition().codePage;
@@ -120,7 +120,7 @@ void Cinternet::showServerBlock() {
     userIdEdit_->setText(block_.userId(page));
 }
 
-DeviceRequest Cinternet::serverBlockRequest(uint8_t command) const {
+DeviceRequest InternetPage::serverBlockRequest(uint8_t command) const {
     DeviceRequest request;
     request.start = 0xAA;
     request.password = host_.passwordBytes();
@@ -133,7 +133,7 @@ DeviceRequest Cinternet::serverBlockRequest(uint8_t command) const {
 
 // The ServerBlock travels over the serial link only, whether a port is open
 // or not: without one the transfer fails after its retries.
-void Cinternet::readData() {
+void InternetPage::readData() {
     if (DeviceCommand::busy()) return;
     host_.showStatusText(3);
     const bool done = link_.transferBlock(serverBlockRequest('r'), false, 0, 256);
@@ -148,7 +148,7 @@ void Cinternet::readData() {
     }
 }
 
-void Cinternet::saveData() {
+void InternetPage::saveData() {
     if (DeviceCommand::busy()) return;
     collectServerBlock();
     std::copy(block_.bytes.begin(), block_.bytes.end(), linkShared().transferBuffer.begin());
@@ -163,16 +163,16 @@ void Cinternet::saveData() {
         host_.showStatusText(9);
 }
 
-void Cinternet::putImei() {
+void InternetPage::putImei() {
     userIdEdit_->setText(programTexts().imeiText);
 }
 
-void Cinternet::resetLog() {
+void InternetPage::resetLog() {
     programTexts().internetLog.clear();
     logView_->clear();
 }
 
-void Cinternet::saveLog() {
+void InternetPage::saveLog() {
     const QString folder = programTexts().programFolder + QStringLiteral("internet_log/");
     QDir().mkpath(folder);
     QString path = host_.prompts().saveFileName(

@@ -2,7 +2,7 @@
 #include "DeviceCommand.h"
 #include "WeekProgramBlock.h"
 #include "link/Cfin.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 #include <QWidget>
 #include <array>
@@ -17,10 +17,10 @@ class QLineEdit;
 // 28 time fields and 28 check boxes, edited with the hours and minutes
 // entries and the ">>" of each slot, read from and saved to the device.
 // Every control carries its number as objectName.
-class Cprogram : public QWidget {
+class WeekProgramPage : public QWidget {
     Q_OBJECT
   public:
-    explicit Cprogram(PageHost& host, QWidget* parent = nullptr);
+    explicit WeekProgramPage(PageHost& host, QWidget* parent = nullptr);
 
     // The copy into every time field and check box.
     void showProgram();
@@ -53,7 +53,7 @@ class Cprogram : public QWidget {
 
     PageHost& host_;
     Cfin link_;
-    Cnet net_;
+    RelaySession net_;
     DeviceCommand command_;
     WeekProgramBlock block_;
 

@@ -3,7 +3,7 @@
 #include "DeviceCommand.h"
 #include "NumberListBlock.h"
 #include "link/Cfin.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 #include <QWidget>
 #include <array>
@@ -18,10 +18,10 @@ class QPushButton;
 // The configuration page: on the left the device's identity, clock, credit
 // and ConfigurationBlock; on the right the 2048-slot telephone-number list.
 // Every control carries its number as objectName.
-class Czaklad : public QWidget {
+class ConfigurationPage : public QWidget {
     Q_OBJECT
   public:
-    explicit Czaklad(PageHost& host, QWidget* parent = nullptr);
+    explicit ConfigurationPage(PageHost& host, QWidget* parent = nullptr);
 
     // The ConfigurationBlock between the controls, the page's copy and the
     // transfer buffer (settings files use these as the device commands do).
@@ -89,7 +89,7 @@ class Czaklad : public QWidget {
 
     PageHost& host_;
     Cfin link_;
-    Cnet net_;
+    RelaySession net_;
     DeviceCommand command_;
     ConfigurationBlock configuration_;
     NumberListBlock numbers_;

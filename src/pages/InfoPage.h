@@ -1,7 +1,7 @@
 #pragma once
 #include "DeviceCommand.h"
 #include "link/Cfin.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 #include <QWidget>
 #include <array>
@@ -14,10 +14,10 @@ class QLineEdit;
 // The info and control page: the state and times of the device's two relay
 // outputs read, and the outputs switched, with the OutputControlBlock.
 // Every control carries its number as objectName.
-class Cinfo : public QWidget {
+class InfoPage : public QWidget {
     Q_OBJECT
   public:
-    explicit Cinfo(PageHost& host, QWidget* parent = nullptr);
+    explicit InfoPage(PageHost& host, QWidget* parent = nullptr);
 
     // The control fields into the first 6 bytes of the transfer buffer.
     void collectOutputControl();
@@ -40,7 +40,7 @@ class Cinfo : public QWidget {
 
     PageHost& host_;
     Cfin link_;
-    Cnet net_;
+    RelaySession net_;
     DeviceCommand command_;
     OutputFields info_;    // 1191, 1192, 1195, 1196
     OutputFields control_; // 1193, 1194, 1197, 1198

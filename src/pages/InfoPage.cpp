@@ -1,4 +1,4 @@
-#include "Cinfo.h"
+#include "InfoPage.h"
 
 #include "ConfigurationBlock.h"
 #include "NumberedControl.h"
@@ -40,9 +40,9 @@ constexpr Caption captions[] = {
 
 } // namespace
 
-Cinfo::Cinfo(PageHost& host, QWidget* parent)
+InfoPage::InfoPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, link_, net_) {
-    setObjectName(QStringLiteral("Cinfo"));
+    setObjectName(QStringLiteral("InfoPage"));
     net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     auto* page = new QHBoxLayout(this);
     auto* info = buildGroup(Control::infoGroup, Control::readInfo, Control::infoSeconds,
@@ -54,9 +54,9 @@ Cinfo::Cinfo(PageHost& host, QWidget* parent)
     page->addWidget(control, 0, Qt::AlignTop);
     page->addStretch(1);
     connect(findChild<QPushButton*>(QString::number(Control::readInfo)), &QPushButton::clicked,
-            this, &Cinfo::readInfo);
+            this, &InfoPage::readInfo);
     connect(findChild<QPushButton*>(QString::number(Control::switchOutputs)), &QPushButton::clicked,
-            this, &Cinfo::switchOutputs);
+            this, &InfoPage::switchOutputs);
     ::setCaptions(this, captions);
     setWindowTitle(loadText(24));
     host_.setTabCaption(this, loadText(24));
@@ -64,8 +64,8 @@ Cinfo::Cinfo(PageHost& host, QWidget* parent)
 
 // The command on top, then a check box and a time for each output, the
 // seconds head above the times.
-QGroupBox* Cinfo::buildGroup(int group, int button, int secondsLabel, const int (&boxes)[2],
-                             const int (&times)[2], OutputFields& fields) {
+QGroupBox* InfoPage::buildGroup(int group, int button, int secondsLabel, const int (&boxes)[2],
+                                const int (&times)[2], OutputFields& fields) {
     auto* box = numbered<QGroupBox>(group, this);
     auto* grid = new QGridLayout(box);
     grid->addWidget(numbered<QPushButton>(button, box), 0, 0, 1, 2);
@@ -82,7 +82,7 @@ QGroupBox* Cinfo::buildGroup(int group, int button, int secondsLabel, const int 
     return box;
 }
 
-void Cinfo::collectOutputControl() {
+void InfoPage::collectOutputControl() {
     OutputControlBlock::Request request;
     for (int i = 0; i < 2; ++i) {
         request.time[i] = closureTimeFromText(control_.time[i]->text());
@@ -91,7 +91,7 @@ void Cinfo::collectOutputControl() {
     OutputControlBlock::write(transferBuffer(), request);
 }
 
-void Cinfo::showOutputState() {
+void InfoPage::showOutputState() {
     const OutputControlBlock::State state = OutputControlBlock::read(transferBuffer());
     for (int i = 0; i < 2; ++i) {
         info_.time[i]->setText(QString::number(state.time[i]));
@@ -101,19 +101,19 @@ void Cinfo::showOutputState() {
 
 // The info fields change only with the device's accepted answer; a refusal
 // or a failure leaves them showing what they showed.
-void Cinfo::runOutputs(const Transfer& transfer) {
+void InfoPage::runOutputs(const Transfer& transfer) {
     const Outcome outcome = command_.run(transfer);
     command_.report(outcome, 5, 6, 6);
     if (outcome.accepted()) showOutputState();
 }
 
-void Cinfo::readInfo() {
+void InfoPage::readInfo() {
     Transfer transfer;
     transfer.request = command_.request(RequestKind::outputs, 'r', 0, 0);
     runOutputs(transfer);
 }
 
-void Cinfo::switchOutputs() {
+void InfoPage::switchOutputs() {
     // The transfer buffer belongs to a transfer that is still running.
     if (DeviceCommand::busy()) return;
     collectOutputControl();

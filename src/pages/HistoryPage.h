@@ -2,7 +2,7 @@
 #include "DeviceCommand.h"
 #include "HistoryFormat.h"
 #include "link/Cfin.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 #include <QWidget>
 
@@ -13,10 +13,10 @@ class QPlainTextEdit;
 // The history page: the device's event history read into a text view, one
 // line per event, oldest first; the view saved to and loaded from history
 // text files. Every control carries its number as objectName.
-class Chistory : public QWidget {
+class HistoryPage : public QWidget {
     Q_OBJECT
   public:
-    explicit Chistory(PageHost& host, QWidget* parent = nullptr);
+    explicit HistoryPage(PageHost& host, QWidget* parent = nullptr);
 
     // The HistoryBlock at the start of the transfer buffer into the view,
     // and the count of records since the last wrap into edit box 1204.
@@ -38,7 +38,7 @@ class Chistory : public QWidget {
 
     PageHost& host_;
     Cfin link_;
-    Cnet net_;
+    RelaySession net_;
     DeviceCommand command_;
     EventNames eventNames_;
     QPlainTextEdit* view_ = nullptr; // 1044

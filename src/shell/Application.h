@@ -4,7 +4,7 @@
 struct Edition;
 
 // The application: its start sequence, then the main window until it closes.
-class CVelaApp {
+class Application {
   public:
     // Runs the program in the given edition; returns its exit code.
     static int run(int argc, char** argv, const Edition& chosen);

@@ -13,14 +13,14 @@ class Cfin;
 // The serial port of the program (at most one open) and its receive path:
 // receiveThread moves bytes from the port into RxRing; the window thread's
 // tick drains the ring into the main parser.
-class Cuart {
+class SerialLink {
   public:
     static constexpr int portCount = 256;
 
-    Cuart();
-    ~Cuart();
-    Cuart(const Cuart&) = delete;
-    Cuart& operator=(const Cuart&) = delete;
+    SerialLink();
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
 
     // Opens port index + 1 (0-based index). 0 opened; 1 index + 1 above 256
     // (nothing tried); 2 cannot open; 3 to 6 settings or time-outs failed
@@ -71,4 +71,4 @@ class Cuart {
 };
 
 // The program's port.
-Cuart& cuart();
+SerialLink& cuart();

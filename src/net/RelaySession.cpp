@@ -1,4 +1,4 @@
-#include "Cnet.h"
+#include "RelaySession.h"
 
 #include "link/LinkShared.h"
 #include "link/Poster.h"
@@ -35,11 +35,11 @@ uint32_t allAnswersMask(uint32_t count) {
 
 } // namespace
 
-Cnet::Cnet() = default;
-Cnet::~Cnet() = default;
+RelaySession::RelaySession() = default;
+RelaySession::~RelaySession() = default;
 
-int Cnet::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
-                              std::optional<std::size_t> dataPosition) {
+int RelaySession::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
+                                      std::optional<std::size_t> dataPosition) {
     repliesReceived_ = 0;
     framesPosted_ = 0;
     const TransferHold hold;
@@ -49,8 +49,8 @@ int Cnet::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
     return result;
 }
 
-int Cnet::runSession(const DeviceRequest& request, uint32_t sendData,
-                     std::optional<std::size_t> dataPosition) {
+int RelaySession::runSession(const DeviceRequest& request, uint32_t sendData,
+                             std::optional<std::size_t> dataPosition) {
     postStatus(205);
     dispatchMessages();
     if (!connectServer()) {
@@ -91,8 +91,8 @@ int Cnet::runSession(const DeviceRequest& request, uint32_t sendData,
     return done;
 }
 
-bool Cnet::postFrames(const DeviceRequest& request, uint32_t sendData,
-                      std::optional<std::size_t> dataPosition) {
+bool RelaySession::postFrames(const DeviceRequest& request, uint32_t sendData,
+                              std::optional<std::size_t> dataPosition) {
     uint32_t remaining = request.length;
     uint32_t chunk = std::min(remaining, chunkSize);
     uint32_t offset = 0;
@@ -124,7 +124,7 @@ bool Cnet::postFrames(const DeviceRequest& request, uint32_t sendData,
     return true;
 }
 
-void Cnet::waitForAnswers() {
+void RelaySession::waitForAnswers() {
     int polls = 0;
     int lastSecond = 0;
     uint32_t previousCode = 0;
@@ -155,7 +155,7 @@ void Cnet::waitForAnswers() {
     }
 }
 
-void Cnet::downloadAnswers(std::optional<std::size_t> dataPosition) {
+void RelaySession::downloadAnswers(std::optional<std::size_t> dataPosition) {
     logText(227);
     const std::size_t start = dataPosition.value_or(0);
     for (uint32_t i = 0; i < answerCount_; ++i) {
@@ -177,13 +177,13 @@ void Cnet::downloadAnswers(std::optional<std::size_t> dataPosition) {
     }
 }
 
-void Cnet::feedAnswer() {
+void RelaySession::feedAnswer() {
     const uint32_t before = link_.completedReplies();
     RequestFormat::decodeAnswer(answer_.data(), answerKey_, link_);
     repliesReceived_ += static_cast<int>(link_.completedReplies() - before);
 }
 
-bool Cnet::connectServer() {
+bool RelaySession::connectServer() {
     const ProgramTexts& texts = programTexts();
     std::string serverName = Codec::lowBytes(texts.serverName);
     std::string userId = Codec::lowBytes(texts.userId);
@@ -223,24 +223,24 @@ bool Cnet::connectServer() {
     return false;
 }
 
-bool Cnet::reconnect() {
+bool RelaySession::reconnect() {
     closeSocket();
     return connectServer();
 }
 
-void Cnet::closeSocket() {
+void RelaySession::closeSocket() {
     if (socket_) socket_->abort();
 }
 
-uint32_t Cnet::requestCommand(std::string_view command, Parameter parameter, int index,
-                              const DeviceRequest& request, const uint8_t* data) {
+uint32_t RelaySession::requestCommand(std::string_view command, Parameter parameter, int index,
+                                      const DeviceRequest& request, const uint8_t* data) {
     RequestFormat::buildRequest(requestText_, {serverName_, userId_}, command,
                                 RequestFormat::makeRnd(), parameter, index, request, data,
                                 answerKey_);
     return serverExchange(requestText_);
 }
 
-uint32_t Cnet::serverExchange(const RequestFormat::RequestText& text) {
+uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
     answerSize_ = 0;
     answer_[0] = 0;
     answerReceived_ = false;
@@ -268,7 +268,7 @@ uint32_t Cnet::serverExchange(const RequestFormat::RequestText& text) {
 
 // Keeps what fits the answer buffer (one byte stays free for the closing
 // zero) and skips the rest, so a long answer is cut, never overrun.
-void Cnet::takeAnswerBytes() {
+void RelaySession::takeAnswerBytes() {
     while (socket_->bytesAvailable() > 0) {
         const std::size_t room = answer_.size() - 1 - answerSize_;
         if (room == 0) {
@@ -281,20 +281,20 @@ void Cnet::takeAnswerBytes() {
     }
 }
 
-void Cnet::logLine(const QString& text) {
+void RelaySession::logLine(const QString& text) {
     if (Poster* poster = linkShared().poster) poster->postLogLine((text + u'\n').toStdString());
     // The line is appended before the next one is made.
     dispatchMessages();
 }
 
-void Cnet::postStatus(int textNumber) {
+void RelaySession::postStatus(int textNumber) {
     if (Poster* poster = linkShared().poster) poster->postStatusText(textNumber);
 }
 
-void Cnet::logText(int textNumber) {
+void RelaySession::logText(int textNumber) {
     logLine(loadText(textNumber));
 }
 
-void Cnet::message(const QString& text) {
+void RelaySession::message(const QString& text) {
     if (showMessage) showMessage(text);
 }

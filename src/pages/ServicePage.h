@@ -1,7 +1,7 @@
 #pragma once
 #include "DeviceCommand.h"
 #include "link/Cfin.h"
-#include "net/Cnet.h"
+#include "net/RelaySession.h"
 
 #include <QWidget>
 
@@ -13,10 +13,10 @@ class QLineEdit;
 // written, and the device's history cleared (Czech edition). Its captions are
 // its own, the same in both editions. Every control carries its number as
 // objectName.
-class Cservis : public QWidget {
+class ServicePage : public QWidget {
     Q_OBJECT
   public:
-    explicit Cservis(PageHost& host, QWidget* parent = nullptr);
+    explicit ServicePage(PageHost& host, QWidget* parent = nullptr);
 
     // The main window calls this each time it has added the page: the
     // production text starts empty, and the tab takes the page's caption.
@@ -32,7 +32,7 @@ class Cservis : public QWidget {
 
     PageHost& host_;
     Cfin link_;
-    Cnet net_;
+    RelaySession net_;
     DeviceCommand command_;
     QLineEdit* text_ = nullptr; // 1047
 };

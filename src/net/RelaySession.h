@@ -18,7 +18,7 @@ class QTcpSocket;
 // The server client: one session with the relay server carries a page's
 // request to the device and feeds the device's replies to this client's own
 // parser, which puts them in the transfer buffer as the serial path does.
-class Cnet {
+class RelaySession {
   public:
     // Results of remoteTransferBlock.
     static constexpr int brokenOff = 0;   // failed after the first reset
@@ -33,10 +33,10 @@ class Cnet {
     static constexpr int receiveSecondChanges = 10;
     static constexpr int maxStillPolls = 60;
 
-    Cnet();
-    ~Cnet();
-    Cnet(const Cnet&) = delete;
-    Cnet& operator=(const Cnet&) = delete;
+    RelaySession();
+    ~RelaySession();
+    RelaySession(const RelaySession&) = delete;
+    RelaySession& operator=(const RelaySession&) = delete;
 
     // One session. sendData 0 sends one frame even for length 0; a data
     // position (an offset in the transfer buffer) makes every frame carry its

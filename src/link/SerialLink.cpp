@@ -1,4 +1,4 @@
-#include "Cuart.h"
+#include "SerialLink.h"
 
 #include "Cfin.h"
 #include "platform/Settings.h"
@@ -8,16 +8,16 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-Cuart::Cuart() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+SerialLink::SerialLink() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     portPath_ = [](int portNumber) { return appSettings().portPath(portNumber).toStdString(); };
 }
 
-Cuart::~Cuart() {
+SerialLink::~SerialLink() {
     closePort();
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-int Cuart::openPort(int index) {
+int SerialLink::openPort(int index) {
     if (index + 1 > portCount || index < 0) return 1;
     closePort();
     const int result = port_.open(portPath_(index + 1));
@@ -25,7 +25,7 @@ int Cuart::openPort(int index) {
     return result;
 }
 
-void Cuart::closePort() {
+void SerialLink::closePort() {
     // The receive thread must be out of its read before the descriptor goes.
     if (running_.load(std::memory_order_acquire)) {
         const uint64_t one = 1;
@@ -38,28 +38,28 @@ void Cuart::closePort() {
     openIndex_ = -1;
 }
 
-void Cuart::writePort(const uint8_t* bytes, std::size_t count) {
+void SerialLink::writePort(const uint8_t* bytes, std::size_t count) {
     // A lost write shows up as a missing reply, which the transfer retries.
     if (port_.isOpen()) port_.writeAll(bytes, count);
 }
 
-void Cuart::startReceiver() {
+void SerialLink::startReceiver() {
     if (!port_.isOpen() || running_.load(std::memory_order_acquire)) return;
     joinReceiver(); // the last one has ended; collect it
     running_.store(true, std::memory_order_release);
     receiver_ = std::thread([this] { receiveThread(); });
 }
 
-void Cuart::joinReceiver() {
+void SerialLink::joinReceiver() {
     if (receiver_.joinable()) receiver_.join();
 }
 
-void Cuart::drainInto(Cfin& parser) {
+void SerialLink::drainInto(Cfin& parser) {
     wakePending_.store(false, std::memory_order_release);
     ring_.drain([&parser](uint8_t byte) { parser.parseByte(byte); });
 }
 
-void Cuart::receiveThread() {
+void SerialLink::receiveThread() {
     // Runs while a byte arrives at least every 200 ms; bytes that come while no
     // thread runs wait in the driver's queue for the next one. A read takes
     // every byte that has come (the driver hands them over in bursts). The window is
@@ -90,13 +90,13 @@ void Cuart::receiveThread() {
     running_.store(false, std::memory_order_release);
 }
 
-void Cuart::waitForWake(int timeoutMs) const {
+void SerialLink::waitForWake(int timeoutMs) const {
     pollfd wake{wakeFd_, POLLIN, 0};
     while (poll(&wake, 1, timeoutMs) < 0 && errno == EINTR) {
     }
 }
 
-Cuart& cuart() {
-    static Cuart instance;
+SerialLink& cuart() {
+    static SerialLink instance;
     return instance;
 }

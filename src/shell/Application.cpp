@@ -1,6 +1,6 @@
-#include "CVelaApp.h"
+#include "Application.h"
 
-#include "CVelaDlg.h"
+#include "MainWindow.h"
 #include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "texts/Edition.h"
@@ -17,7 +17,7 @@ QString withSlash(const QString& folder) {
 }
 } // namespace
 
-QString CVelaApp::findProgramFolder(const QString& executableFolder) {
+QString Application::findProgramFolder(const QString& executableFolder) {
     const QFileInfo folder(executableFolder);
     if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable())
         return withSlash(folder.absoluteFilePath());
@@ -27,7 +27,7 @@ QString CVelaApp::findProgramFolder(const QString& executableFolder) {
     return withSlash(data);
 }
 
-int CVelaApp::run(int argc, char** argv, const Edition& chosen) {
+int Application::run(int argc, char** argv, const Edition& chosen) {
     setEdition(chosen);
     QApplication app(argc, argv);
     // One name for both editions: they share the settings and the data folder.
@@ -39,7 +39,7 @@ int CVelaApp::run(int argc, char** argv, const Edition& chosen) {
     reloadAppSettings();
     programTexts().programFolder = findProgramFolder(QApplication::applicationDirPath());
 
-    CVelaDlg window;
+    MainWindow window;
     window.exec();
     return 0;
 }
