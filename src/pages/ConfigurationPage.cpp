@@ -1,6 +1,6 @@
 #include "ConfigurationPage.h"
 
-#include "ClockText.h"
+#include "device/ClockText.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"

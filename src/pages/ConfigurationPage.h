@@ -1,7 +1,7 @@
 #pragma once
-#include "ConfigurationBlock.h"
+#include "device/ConfigurationBlock.h"
 #include "DeviceCommand.h"
-#include "NumberListBlock.h"
+#include "device/NumberListBlock.h"
 #include "link/Cfin.h"
 #include "net/RelaySession.h"
 

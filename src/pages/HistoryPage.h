@@ -1,6 +1,6 @@
 #pragma once
 #include "DeviceCommand.h"
-#include "HistoryFormat.h"
+#include "device/HistoryFormat.h"
 #include "link/Cfin.h"
 #include "net/RelaySession.h"
 

@@ -1,8 +1,8 @@
 #include "InfoPage.h"
 
-#include "ConfigurationBlock.h"
+#include "device/ConfigurationBlock.h"
 #include "NumberedControl.h"
-#include "OutputControlBlock.h"
+#include "device/OutputControlBlock.h"
 #include "PageHost.h"
 #include "Prompts.h"
 #include "link/LinkShared.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "ServerBlock.h"
+#include "device/ServerBlock.h"
 #include "link/Cfin.h"
 
 #include <QWidget>

@@ -1,4 +1,5 @@
 #pragma once
+#include "ControlText.h"
 #include "texts/Texts.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "ServicePage.h"
 
-#include "HistoryFormat.h"
+#include "device/HistoryFormat.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
-#include "ProductionInfo.h"
+#include "device/ProductionInfo.h"
 #include "Prompts.h"
 #include "link/LinkShared.h"
 #include "texts/Edition.h"

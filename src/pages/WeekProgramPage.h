@@ -1,6 +1,6 @@
 #pragma once
 #include "DeviceCommand.h"
-#include "WeekProgramBlock.h"
+#include "device/WeekProgramBlock.h"
 #include "link/Cfin.h"
 #include "net/RelaySession.h"
 

@@ -9,6 +9,7 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
+#include "pages/ControlText.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "pages/WeekProgramPage.h"

@@ -1,5 +1,5 @@
-#include "pages/ConfigurationBlock.h"
-#include "pages/NumberListBlock.h"
+#include "device/ConfigurationBlock.h"
+#include "device/NumberListBlock.h"
 
 #include <QString>
 #include <array>

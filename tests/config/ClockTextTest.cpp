@@ -1,4 +1,4 @@
-#include "pages/ClockText.h"
+#include "device/ClockText.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

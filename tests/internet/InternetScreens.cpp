@@ -3,7 +3,7 @@
 // internet_screens <folder>.
 #include "link/LinkShared.h"
 #include "pages/InternetPage.h"
-#include "pages/ServerBlock.h"
+#include "device/ServerBlock.h"
 #include "sim/DeviceMemory.h"
 #include "support/TestHost.h"
 #include "texts/Texts.h"

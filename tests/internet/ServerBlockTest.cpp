@@ -1,4 +1,4 @@
-#include "pages/ServerBlock.h"
+#include "device/ServerBlock.h"
 
 #include <gtest/gtest.h>
 #include <string>

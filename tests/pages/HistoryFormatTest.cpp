@@ -1,4 +1,4 @@
-#include "pages/HistoryFormat.h"
+#include "device/HistoryFormat.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // at the normal font and at a large one, filled with the simulator's
 // contents: page_screens <folder>.
 #include "link/LinkShared.h"
-#include "pages/HistoryFormat.h"
+#include "device/HistoryFormat.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
 #include "pages/ServicePage.h"
-#include "pages/WeekProgramBlock.h"
+#include "device/WeekProgramBlock.h"
 #include "pages/WeekProgramPage.h"
 #include "sim/DeviceMemory.h"
 #include "support/TestHost.h"

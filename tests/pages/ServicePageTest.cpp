@@ -2,7 +2,7 @@
 #include "PageBench.h"
 #include "link/LinkShared.h"
 #include "pages/HistoryPage.h"
-#include "pages/ProductionInfo.h"
+#include "device/ProductionInfo.h"
 #include "texts/Texts.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "pages/WeekProgramPage.h"
 #include "PageBench.h"
 #include "link/LinkShared.h"
-#include "pages/WeekProgramBlock.h"
+#include "device/WeekProgramBlock.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
