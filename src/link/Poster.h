@@ -2,14 +2,12 @@
 #include <cstdint>
 #include <string>
 
-// How the link and the server session reach the main window. The window
-// implements it with queued calls; tests implement it with a small receiver.
-// Texts are UTF-8.
+// How the link and the relay session reach whoever shows their results: the
+// main window with queued calls, a test with a small receiver, the command
+// line with its own output. Texts are UTF-8.
 class Poster {
   public:
     virtual ~Poster() = default;
-    // Queued: completion of a reply (sets replyArrived when handled).
-    virtual void postReplyDone() = 0;
     // Queued: a text of the table, shown in the status field.
     virtual void postStatusText(int textNumber) = 0;
     // Queued: a text of its own (the credit answer), shown in the status field.

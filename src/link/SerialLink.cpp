@@ -1,16 +1,14 @@
 #include "SerialLink.h"
 
-#include "Cfin.h"
-#include "platform/Settings.h"
+#include "ReplyParser.h"
 
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-SerialLink::SerialLink() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    portPath_ = [](int portNumber) { return appSettings().portPath(portNumber).toStdString(); };
-}
+SerialLink::SerialLink(std::function<std::string(int portNumber)> portPath)
+    : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), portPath_(std::move(portPath)) {}
 
 SerialLink::~SerialLink() {
     closePort();
@@ -54,7 +52,7 @@ void SerialLink::joinReceiver() {
     if (receiver_.joinable()) receiver_.join();
 }
 
-void SerialLink::drainInto(Cfin& parser) {
+void SerialLink::drainInto(ReplyParser& parser) {
     wakePending_.store(false, std::memory_order_release);
     ring_.drain([&parser](uint8_t byte) { parser.parseByte(byte); });
 }
@@ -88,15 +86,12 @@ void SerialLink::receiveThread() {
         unannounced = true;
     }
     running_.store(false, std::memory_order_release);
+    // Whoever waits for the receiver to end hears of it.
+    if (wake_) wake_();
 }
 
 void SerialLink::waitForWake(int timeoutMs) const {
     pollfd wake{wakeFd_, POLLIN, 0};
     while (poll(&wake, 1, timeoutMs) < 0 && errno == EINTR) {
     }
-}
-
-SerialLink& cuart() {
-    static SerialLink instance;
-    return instance;
 }

@@ -8,16 +8,17 @@
 #include <string>
 #include <thread>
 
-class Cfin;
+class ReplyParser;
 
-// The serial port of the program (at most one open) and its receive path:
-// receiveThread moves bytes from the port into RxRing; the window thread's
-// tick drains the ring into the main parser.
+// The serial port of a device link (at most one open) and its receive path:
+// receiveThread moves bytes from the port into RxRing; the window thread
+// drains the ring into the link's parser.
 class SerialLink {
   public:
     static constexpr int portCount = 256;
 
-    SerialLink();
+    // portPath says where port number n (1 to 256) lives: the port map.
+    explicit SerialLink(std::function<std::string(int portNumber)> portPath);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -35,19 +36,14 @@ class SerialLink {
     // The link's share of the tick: start the receiver when a port is open and
     // none runs, then drain the ring into the parser.
     void startReceiver();
-    void drainInto(Cfin& parser);
+    void drainInto(ReplyParser& parser);
     bool receiverRunning() const { return running_.load(std::memory_order_acquire); }
     RxRing& ring() { return ring_; }
 
-    // Where port number n (1 to 256) lives; by default the port map of the settings.
-    void setPortPath(std::function<std::string(int portNumber)> resolve) {
-        portPath_ = std::move(resolve);
-    }
-
-    // Called on the receive thread when received bytes pause and no drain is pending yet:
-    // the owner posts a drain to the window thread, so a reply is parsed when
-    // its last byte comes rather than at the next tick. Set it while no
-    // receive thread runs.
+    // Called on the receive thread when received bytes pause and no drain is
+    // pending yet, and when the thread ends: the owner posts a drain to the
+    // window thread, so a reply is parsed when its last byte comes rather than
+    // at the next tick. Set it while no receive thread runs.
     void setReceiveWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
     static constexpr int receiveWaitMs = 200;
@@ -69,6 +65,3 @@ class SerialLink {
     int openIndex_ = -1;
     std::function<std::string(int)> portPath_;
 };
-
-// The program's port.
-SerialLink& cuart();

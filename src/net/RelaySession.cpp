@@ -1,16 +1,13 @@
 #include "RelaySession.h"
 
-#include "link/LinkShared.h"
 #include "link/Poster.h"
+#include "link/TransferHold.h"
 #include "platform/Codec.h"
-#include "platform/ProgramTexts.h"
-#include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
-#include <QTime>
 #include <algorithm>
 #include <cstdio>
 
@@ -24,10 +21,6 @@ void dispatchMessages() {
     QCoreApplication::processEvents();
 }
 
-int localSecond() {
-    return QTime::currentTime().second();
-}
-
 // Bits 0 to count all set: every answer is present.
 uint32_t allAnswersMask(uint32_t count) {
     return count >= 31 ? 0xFFFFFFFFu : (uint32_t{1} << (count + 1)) - 1;
@@ -35,14 +28,22 @@ uint32_t allAnswersMask(uint32_t count) {
 
 } // namespace
 
-RelaySession::RelaySession() = default;
+RelaySession::RelaySession(TransferBuffer& buffer, TransferHolds& holds, const Timing& timing,
+                           const Edition& edition)
+    : buffer_(buffer), holds_(holds), timing_(timing), edition_(edition) {}
+
 RelaySession::~RelaySession() = default;
+
+void RelaySession::setAddressee(const QString& serverName, const QString& userId) {
+    serverName_ = serverName;
+    userId_ = userId;
+}
 
 int RelaySession::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
                                       std::optional<std::size_t> dataPosition) {
     repliesReceived_ = 0;
     framesPosted_ = 0;
-    const TransferHold hold;
+    const TransferHold hold(holds_);
     const int result = runSession(request, sendData, dataPosition);
     // Also when the session broke off early: no connection outlives it.
     closeSocket();
@@ -80,7 +81,7 @@ int RelaySession::runSession(const DeviceRequest& request, uint32_t sendData,
     logText(220);
 
     waitForAnswers();
-    downloadAnswers(dataPosition);
+    downloadAnswers(request, dataPosition);
 
     if (!reconnect()) return brokenOff;
     if (requestCommand("rd?") == 0) return unreachable;
@@ -98,7 +99,6 @@ bool RelaySession::postFrames(const DeviceRequest& request, uint32_t sendData,
     uint32_t offset = 0;
     bool due = sendData == 0;
     int index = 0;
-    auto& buffer = linkShared().transferBuffer;
     while (remaining > 0 || due) {
         dispatchMessages();
         if (!reconnect()) return false;
@@ -108,8 +108,8 @@ bool RelaySession::postFrames(const DeviceRequest& request, uint32_t sendData,
         const uint8_t* data = nullptr;
         if (dataPosition) {
             // A chunk reaching past the transfer buffer would send bytes that are not ours.
-            if (*dataPosition + offset + chunk > buffer.size()) return false;
-            data = buffer.data() + *dataPosition + offset;
+            if (*dataPosition + offset + chunk > TransferBuffer::size) return false;
+            data = buffer_.at(*dataPosition + offset);
         }
         if (requestCommand("cl?", Parameter::data, index, piece, data) == 0) return false;
         ++framesPosted_;
@@ -126,21 +126,18 @@ bool RelaySession::postFrames(const DeviceRequest& request, uint32_t sendData,
 
 void RelaySession::waitForAnswers() {
     int polls = 0;
-    int lastSecond = 0;
     uint32_t previousCode = 0;
     const uint32_t answerBit = uint32_t{1} << answerCount_;
     const uint32_t allAnswers = allAnswersMask(answerCount_);
-    bool more = true;
-    while (more) {
+    // One poll a period, the first a period after the request, whatever the
+    // wall clock's second (a session reaching here in second :00 would
+    // otherwise wait a second more).
+    auto nextPoll = Wait::Clock::now();
+    for (;;) {
         dispatchMessages();
-        if (localSecond() == lastSecond) {
-            // Poll once per change of the clock's second, sleeping in the event loop till then.
-            Wait::until([lastSecond] { return localSecond() != lastSecond; },
-                        Wait::afterSecondChanges(1));
-            continue;
-        }
-        lastSecond = localSecond();
-        if (++polls > maxStillPolls) {
+        nextPoll += timing_.pollPeriod;
+        Wait::until([] { return false; }, nextPoll);
+        if (++polls > timing_.maxStillPolls) {
             logText(226);
             return;
         }
@@ -149,22 +146,32 @@ void RelaySession::waitForAnswers() {
         if ((code & answerBit) == 0 || code == RequestFormat::notRegistered) return;
         if (code != previousCode) polls = 0;
         previousCode = code;
-        if ((code & allAnswers) == allAnswers) more = false;
         postStatus(220);
         dispatchMessages();
+        if ((code & allAnswers) == allAnswers) return;
     }
 }
 
-void RelaySession::downloadAnswers(std::optional<std::size_t> dataPosition) {
+ReplyExpectation RelaySession::expectationFor(const DeviceRequest& request, uint32_t i,
+                                              std::size_t position) {
+    DeviceRequest chunk = request;
+    const uint32_t offset = chunkSize * i;
+    chunk.address = request.address + offset;
+    chunk.length = request.length > offset ? std::min(request.length - offset, chunkSize) : 0;
+    return ::expectationFor(chunk, buffer_, position);
+}
+
+void RelaySession::downloadAnswers(const DeviceRequest& request,
+                                   std::optional<std::size_t> dataPosition) {
     logText(227);
     const std::size_t start = dataPosition.value_or(0);
     for (uint32_t i = 0; i < answerCount_; ++i) {
         dispatchMessages();
-        // Positions past the buffer's end are wrapped by the parser itself.
-        linkShared().dataPosition = start + std::size_t{chunkSize} * i;
+        // Answer i is the reply to frame i and lands at its chunk's place.
+        parser_.expect(expectationFor(request, i, start + std::size_t{chunkSize} * i));
         if (!reconnect()) {
             message(QStringLiteral("neotevren socket"));
-            return;
+            break;
         }
         const uint32_t code = requestCommand("dr?", Parameter::answer, static_cast<int>(i));
         if (code == RequestFormat::notRegistered) {
@@ -175,24 +182,26 @@ void RelaySession::downloadAnswers(std::optional<std::size_t> dataPosition) {
         postStatus(221);
         dispatchMessages();
     }
+    parser_.expectNothing();
 }
 
 void RelaySession::feedAnswer() {
-    const uint32_t before = link_.completedReplies();
-    RequestFormat::decodeAnswer(answer_.data(), answerKey_, link_);
-    repliesReceived_ += static_cast<int>(link_.completedReplies() - before);
+    const uint32_t before = parser_.answered();
+    parser_.reset();
+    RequestFormat::decodeAnswer(answer_.data(), answerKey_, parser_);
+    repliesReceived_ += static_cast<int>(parser_.answered() - before);
 }
 
 bool RelaySession::connectServer() {
-    const ProgramTexts& texts = programTexts();
-    std::string serverName = Codec::lowBytes(texts.serverName);
-    std::string userId = Codec::lowBytes(texts.userId);
-    // A control byte would cut the request line short or add lines of its own;
-    // such a request is not sent at all.
-    if (!RequestFormat::isPlainText(serverName) || !RequestFormat::isPlainText(userId))
+    // 8-bit text through the edition's code page, as every text to the device
+    // and the server; a control byte would cut the request line short or add
+    // lines of its own, so such a request is not sent at all.
+    std::string serverBytes = Codec::toCodePage(serverName_, edition_.codePage);
+    std::string userBytes = Codec::toCodePage(userId_, edition_.codePage);
+    if (!RequestFormat::isPlainText(serverBytes) || !RequestFormat::isPlainText(userBytes))
         return false;
-    serverName_ = std::move(serverName);
-    userId_ = std::move(userId);
+    serverBytes_ = std::move(serverBytes);
+    userBytes_ = std::move(userBytes);
 
     if (!socket_) {
         socket_ = std::make_unique<QTcpSocket>();
@@ -204,10 +213,10 @@ bool RelaySession::connectServer() {
     }
     closeSocket();
     receiveError_ = false;
-    const std::size_t hostLength = std::min<std::size_t>(serverName_.size(), maxHostLength);
+    const std::size_t hostLength = std::min<std::size_t>(serverBytes_.size(), maxHostLength);
     const QString host =
-        QString::fromLatin1(serverName_.data(), static_cast<qsizetype>(hostLength));
-    const auto port = static_cast<quint16>(appSettings().relayPort);
+        QString::fromLatin1(serverBytes_.data(), static_cast<qsizetype>(hostLength));
+    const auto port = static_cast<quint16>(port_);
     socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     // Name lookup and connect end after 10 s, the window going on meanwhile.
     QTcpSocket& socket = *socket_;
@@ -217,7 +226,7 @@ bool RelaySession::connectServer() {
             return state == QAbstractSocket::ConnectedState ||
                    state == QAbstractSocket::UnconnectedState;
         },
-        connectTimeoutMs);
+        static_cast<int>(timing_.connectTimeout.count()));
     if (settled && socket.state() == QAbstractSocket::ConnectedState) return true;
     closeSocket();
     return false;
@@ -234,7 +243,7 @@ void RelaySession::closeSocket() {
 
 uint32_t RelaySession::requestCommand(std::string_view command, Parameter parameter, int index,
                                       const DeviceRequest& request, const uint8_t* data) {
-    RequestFormat::buildRequest(requestText_, {serverName_, userId_}, command,
+    RequestFormat::buildRequest(requestText_, {serverBytes_, userBytes_}, command,
                                 RequestFormat::makeRnd(), parameter, index, request, data,
                                 answerKey_);
     return serverExchange(requestText_);
@@ -253,7 +262,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
             takeAnswerBytes();
             return receiveError_ || socket.state() == QAbstractSocket::UnconnectedState;
         },
-        Wait::afterSecondChanges(receiveSecondChanges));
+        timing_.receiveDeadline());
     takeAnswerBytes();
     answer_[answerSize_] = 0;
     if (!closed || receiveError_) return 0;
@@ -282,17 +291,17 @@ void RelaySession::takeAnswerBytes() {
 }
 
 void RelaySession::logLine(const QString& text) {
-    if (Poster* poster = linkShared().poster) poster->postLogLine((text + u'\n').toStdString());
+    if (poster_) poster_->postLogLine((text + u'\n').toStdString());
     // The line is appended before the next one is made.
     dispatchMessages();
 }
 
 void RelaySession::postStatus(int textNumber) {
-    if (Poster* poster = linkShared().poster) poster->postStatusText(textNumber);
+    if (poster_) poster_->postStatusText(textNumber);
 }
 
 void RelaySession::logText(int textNumber) {
-    logLine(loadText(textNumber));
+    logLine(loadText(edition_, textNumber));
 }
 
 void RelaySession::message(const QString& text) {

@@ -1,7 +1,10 @@
 #pragma once
-#include "link/Cfin.h"
 #include "link/DeviceRequest.h"
+#include "link/ReplyParser.h"
+#include "link/TransferBuffer.h"
 #include "net/RequestFormat.h"
+#include "platform/Timing.h"
+#include "texts/Edition.h"
 
 #include <QString>
 #include <array>
@@ -13,30 +16,40 @@
 #include <string>
 #include <string_view>
 
+class Poster;
 class QTcpSocket;
+class TransferHolds;
 
-// The server client: one session with the relay server carries a page's
-// request to the device and feeds the device's replies to this client's own
-// parser, which puts them in the transfer buffer as the serial path does.
+// The relay client: one session with the relay server carries a request to
+// the device and feeds the device's replies to the session's own parser,
+// which puts them in the transfer buffer as the serial path does: each
+// answer at its chunk's place, and only when it answers that chunk.
 class RelaySession {
   public:
     // Results of remoteTransferBlock.
     static constexpr int brokenOff = 0;   // failed after the first reset
-    static constexpr int done = 1;        // ran to its end: see repliesReceived and ReplyStatus
+    static constexpr int done = 1;        // ran to its end: see repliesReceived and replyStatus
     static constexpr int unreachable = 6; // no server, login refused, or no answer to a reset
 
     static constexpr uint32_t chunkSize = 256;
     // The status bits of up to answerCount + 1 answers must fit the 32-bit code.
     static constexpr uint32_t maxAnswerCount = 31;
     static constexpr int maxHostLength = 62;
-    static constexpr int connectTimeoutMs = 10000;
-    static constexpr int receiveSecondChanges = 10;
-    static constexpr int maxStillPolls = 60;
 
-    RelaySession();
+    RelaySession(TransferBuffer& buffer, TransferHolds& holds, const Timing& timing,
+                 const Edition& edition);
     ~RelaySession();
     RelaySession(const RelaySession&) = delete;
     RelaySession& operator=(const RelaySession&) = delete;
+
+    void setPoster(Poster* poster) { poster_ = poster; }
+    // The server and the user id of every request (the internet page's boxes).
+    void setAddressee(const QString& serverName, const QString& userId);
+    const QString& serverName() const { return serverName_; }
+    const QString& userId() const { return userId_; }
+    // The relay server's TCP port (setting relay/port).
+    void setPort(int port) { port_ = port; }
+    int port() const { return port_; }
 
     // One session. sendData 0 sends one frame even for length 0; a data
     // position (an offset in the transfer buffer) makes every frame carry its
@@ -51,21 +64,23 @@ class RelaySession {
     // One line of the internet log.
     void logLine(const QString& text);
 
-    // Replies the client's parser completed during the last session. A
-    // session that returned done with fewer replies than framesPosted left
-    // older bytes in the transfer buffer and an older ReplyStatus.
+    // Replies that answered the frames of the last session. A session that
+    // returned done with fewer replies than framesPosted did not bring the
+    // whole block.
     int repliesReceived() const { return repliesReceived_; }
     int framesPosted() const { return framesPosted_; }
     bool allRepliesArrived() const {
         return framesPosted_ > 0 && repliesReceived_ >= framesPosted_;
     }
+    uint8_t replyStatus() const { return parser_.status(); }
+    const ReplyHeader& replyHeader() const { return parser_.header(); }
 
     uint32_t lastAnswerCode() const { return lastAnswerCode_; }
     uint32_t answerCount() const { return answerCount_; }
     const RequestFormat::AnswerKey& answerKey() const { return answerKey_; }
     // The answer of the last exchange, zero-terminated.
     std::string_view lastAnswer() const { return {answer_.data(), answerSize_}; }
-    Cfin& link() { return link_; }
+    ReplyParser& parser() { return parser_; }
 
     // Shows a message box ("neotevren socket", "SID_NOT_REGISTRED"); the main
     // window connects it. Unset, nothing is shown.
@@ -77,7 +92,10 @@ class RelaySession {
     bool postFrames(const DeviceRequest& request, uint32_t sendData,
                     std::optional<std::size_t> dataPosition);
     void waitForAnswers();
-    void downloadAnswers(std::optional<std::size_t> dataPosition);
+    void downloadAnswers(const DeviceRequest& request, std::optional<std::size_t> dataPosition);
+    // What answer i may be: the reply to frame i of request, stored at position.
+    ReplyExpectation expectationFor(const DeviceRequest& request, uint32_t i,
+                                    std::size_t position);
 
     uint32_t requestCommand(std::string_view command,
                             RequestFormat::Parameter parameter = RequestFormat::Parameter::none,
@@ -91,13 +109,21 @@ class RelaySession {
     void logText(int textNumber);
     void message(const QString& text);
 
-    Cfin link_;
+    TransferBuffer& buffer_;
+    TransferHolds& holds_;
+    const Timing& timing_;
+    const Edition& edition_;
+    Poster* poster_ = nullptr;
+    QString serverName_;
+    QString userId_;
+    int port_ = 80;
+    ReplyParser parser_;
     std::unique_ptr<QTcpSocket> socket_;
     bool receiveError_ = false;
     // 8-bit server name and user id as checked by the last connectServer;
     // the request of that connection is built from them.
-    std::string serverName_;
-    std::string userId_;
+    std::string serverBytes_;
+    std::string userBytes_;
     RequestFormat::AnswerKey answerKey_;
     RequestFormat::RequestText requestText_;
     std::array<char, RequestFormat::answerCapacity> answer_{};

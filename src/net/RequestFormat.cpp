@@ -1,6 +1,6 @@
 #include "RequestFormat.h"
 
-#include "link/Cfin.h"
+#include "link/ReplyParser.h"
 #include "link/Frame.h"
 
 #include <algorithm>
@@ -217,12 +217,12 @@ int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out) {
     return static_cast<int>(count + 1);
 }
 
-bool decodeAnswer(const char* answer, const AnswerKey& key, Cfin& link) {
+bool decodeAnswer(const char* answer, const AnswerKey& key, ReplyParser& parser) {
     std::array<uint8_t, decodedCapacity> bytes;
     const int count = decodeAnswerData(answer, key, bytes.data());
     if (count < 0) return false;
     for (int i = 0; i < count; ++i)
-        link.parseByte(bytes[static_cast<std::size_t>(i)]);
+        parser.parseByte(bytes[static_cast<std::size_t>(i)]);
     return true;
 }
 

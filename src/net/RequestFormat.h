@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-class Cfin;
+class ReplyParser;
 
 // The text form in which device requests travel to the relay server and
 // device replies come back: request lines, the 64-character encoding of
@@ -101,8 +101,8 @@ constexpr std::size_t decodedCapacity = (answerCapacity + 3) / 4 * 3 + 1;
 // bytes. Returns the number of bytes written, or -1 when the key is not there.
 int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out);
 
-// Feeds the bytes of decodeAnswerData to link's parser. False when the key
+// Feeds the bytes of decodeAnswerData to parser. False when the key
 // is not there.
-bool decodeAnswer(const char* answer, const AnswerKey& key, Cfin& link);
+bool decodeAnswer(const char* answer, const AnswerKey& key, ReplyParser& parser);
 
 } // namespace RequestFormat

@@ -4,9 +4,8 @@
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "link/Poster.h"
-#include "platform/ProgramTexts.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
@@ -92,19 +91,14 @@ constexpr Caption captions[] = {
     {Control::saveNumbers, 111},
 };
 
-CodePage codePage() {
-    return edition().codePage;
-}
-
 } // namespace
 
 ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), command_(host, link_, net_),
-      configuration_(static_cast<std::size_t>(edition().configurationBlockSize)) {
+    : QWidget(parent), host_(host), command_(host, host.link()),
+      configuration_(static_cast<std::size_t>(host_.edition().configurationBlockSize)) {
     setObjectName(QStringLiteral("ConfigurationPage"));
-    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
-    host_.setTabCaption(this, loadText(20));
+    host_.setTabCaption(this, host_.text(20));
     setCaptions();
     initialiseNumberList();
     connectCommands();
@@ -149,7 +143,7 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     clockLayout->addWidget(clock_, 0, 0, 1, 2);
     clockLayout->addWidget(numbered<QPushButton>(Control::readClock, clockGroup), 1, 0);
     auto* writeClock = numbered<QPushButton>(Control::writeClock, clockGroup);
-    writeClock->setVisible(edition().writeClockVisible);
+    writeClock->setVisible(host_.edition().writeClockVisible);
     clockLayout->addWidget(writeClock, 1, 1);
     clockAndCredit->addWidget(clockGroup, 3);
 
@@ -194,7 +188,7 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     options->addWidget(ringTime_, 0, 1, 2, 1, Qt::AlignVCenter);
     gprs_ = numbered<QCheckBox>(Control::gprs, half);
     options->addWidget(gprs_, 0, 2);
-    if (edition().hasMasterNumber) {
+    if (host_.edition().hasMasterNumber) {
         unauthorisedRinging_ = numbered<QCheckBox>(Control::unauthorisedRinging, half);
         masterNumber_ = numbered<QCheckBox>(Control::masterNumber, half);
         options->addWidget(unauthorisedRinging_, 1, 2);
@@ -236,7 +230,7 @@ QWidget* ConfigurationPage::buildRightHalf() {
     grid->addWidget(list_, 3, 0);
 
     auto* flags = new QVBoxLayout;
-    if (edition().hasMasterNumber) {
+    if (host_.edition().hasMasterNumber) {
         flags->addWidget(numbered<QLabel>(Control::positionLabel, half));
         position_ = numbered<QLineEdit>(Control::position, half);
         position_->setReadOnly(true);
@@ -251,7 +245,7 @@ QWidget* ConfigurationPage::buildRightHalf() {
     flags->addWidget(out2);
     flags->addWidget(infoSms);
     QCheckBox* master = nullptr;
-    if (edition().hasMasterNumber) {
+    if (host_.edition().hasMasterNumber) {
         master = numbered<QCheckBox>(Control::master, half);
         flags->addWidget(master);
     }
@@ -293,8 +287,8 @@ QWidget* ConfigurationPage::buildRightHalf() {
 
 void ConfigurationPage::setCaptions() {
     // Controls the edition lacks are simply not found.
-    ::setCaptions(this, captions);
-    if (!edition().hasMasterNumber) {
+    ::setCaptions(this, host_.edition(), captions);
+    if (!host_.edition().hasMasterNumber) {
         userName_->setText(englishUserName);
         for (QLineEdit* time : closureTimes_)
             time->setText(QStringLiteral("0"));
@@ -351,7 +345,7 @@ void ConfigurationPage::connectCommands() {
 // ---- ConfigurationBlock ---------------------------------------------------
 
 void ConfigurationPage::collectConfiguration() {
-    const CodePage page = codePage();
+    const CodePage page = host_.edition().codePage;
     configuration_.setText(ConfigurationBlock::userName, userName_->text(), page);
     for (int i = 0; i < 2; ++i)
         configuration_.setText(ConfigurationBlock::outputName[i], outputNames_[i]->text(), page);
@@ -371,7 +365,7 @@ void ConfigurationPage::collectConfiguration() {
 }
 
 void ConfigurationPage::showConfiguration() {
-    const CodePage page = codePage();
+    const CodePage page = host_.edition().codePage;
     userName_->setText(configuration_.text(ConfigurationBlock::userName, page));
     for (int i = 0; i < 2; ++i)
         outputNames_[i]->setText(configuration_.text(ConfigurationBlock::outputName[i], page));
@@ -389,7 +383,7 @@ void ConfigurationPage::showConfiguration() {
 }
 
 void ConfigurationPage::takeConfiguration() {
-    configuration_.take(transferBuffer());
+    configuration_.take(host_.link().transferBuffer());
     showConfiguration();
 }
 
@@ -429,13 +423,13 @@ void ConfigurationPage::numberSelectionChanged() {
 }
 
 void ConfigurationPage::collectNumberList() {
-    const CodePage page = codePage();
+    const CodePage page = host_.edition().codePage;
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
         numbers_.setNumber(i, list_->item(static_cast<int>(i))->text(), page);
 }
 
 void ConfigurationPage::showNumberList() {
-    const CodePage page = codePage();
+    const CodePage page = host_.edition().codePage;
     list_->setUpdatesEnabled(false);
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
         list_->item(static_cast<int>(i))->setText(numbers_.number(i, page));
@@ -447,7 +441,7 @@ void ConfigurationPage::showNumberList() {
 }
 
 void ConfigurationPage::takeNumberList() {
-    numbers_.take(transferBuffer());
+    numbers_.take(host_.link().transferBuffer());
     showNumberList();
 }
 
@@ -483,21 +477,21 @@ void ConfigurationPage::findNumber() {
 
 // ---- Device commands ------------------------------------------------------
 
-QString ConfigurationPage::replyText(std::size_t maxCount) const {
+QString ConfigurationPage::replyText(const Outcome& outcome, std::size_t maxCount) const {
     // Only the bytes of this reply: a reply without data leaves none to show.
-    const std::size_t length = linkShared().replyHeader.length;
-    const std::size_t count = std::min({length, maxCount, LinkShared::transferBufferSize});
-    return Codec::fromCodePage(transferBuffer(), count, codePage());
+    const std::size_t count =
+        std::min<std::size_t>({outcome.replyLength, maxCount, TransferBuffer::size});
+    return Codec::fromCodePage(host_.link().transferBuffer(), count, host_.edition().codePage);
 }
 
-bool ConfigurationPage::readIdentity(uint8_t kind, QLineEdit* target) {
-    if (linkBusy()) return false;
+Outcome ConfigurationPage::readIdentity(uint8_t kind, QLineEdit* target) {
+    if (linkBusy()) return {};
     Transfer transfer;
     transfer.request = command_.request(kind, 'r', 0, 0);
     const Outcome outcome = command_.run(transfer);
-    if (outcome.accepted()) target->setText(replyText(LinkShared::transferBufferSize));
+    if (outcome.accepted()) target->setText(replyText(outcome, TransferBuffer::size));
     command_.report(outcome, 5, 6, 6);
-    return outcome.accepted();
+    return outcome;
 }
 
 void ConfigurationPage::readFirmware() {
@@ -505,7 +499,8 @@ void ConfigurationPage::readFirmware() {
 }
 
 void ConfigurationPage::readImei() {
-    if (readIdentity(RequestKind::imei, imei_)) programTexts().imeiText = replyText(imeiLength);
+    const Outcome outcome = readIdentity(RequestKind::imei, imei_);
+    if (outcome.accepted()) host_.link().setImeiText(replyText(outcome, imeiLength));
 }
 
 void ConfigurationPage::readSignal() {
@@ -519,7 +514,7 @@ void ConfigurationPage::readClock() {
     const Outcome outcome = command_.run(transfer);
     if (outcome.accepted()) {
         ClockReading reading;
-        std::memcpy(reading.data(), transferBuffer(), reading.size());
+        std::memcpy(reading.data(), host_.link().transferBuffer(), reading.size());
         // Through the server text 5 shows now and the session's end follows.
         if (!outcome.serial) host_.showStatusText(5);
         clock_->setText(QString::fromStdString(clockText(reading, outcome.serial)));
@@ -530,7 +525,7 @@ void ConfigurationPage::readClock() {
 void ConfigurationPage::writeClock() {
     if (linkBusy()) return;
     const ClockSetting setting = clockSettingNow();
-    std::memcpy(transferBuffer(), setting.data(), setting.size());
+    std::memcpy(host_.link().transferBuffer(), setting.data(), setting.size());
     Transfer transfer;
     transfer.request = command_.request(RequestKind::clock, 'w', 0, setting.size());
     transfer.write = true;
@@ -543,11 +538,11 @@ void ConfigurationPage::writeClock() {
 void ConfigurationPage::enquireCredit() {
     if (linkBusy()) return;
     const std::string code =
-        Codec::toCodePage(creditCode_->text().left(creditCodeLength), codePage());
+        Codec::toCodePage(creditCode_->text().left(creditCodeLength), host_.edition().codePage);
     const auto length = static_cast<uint32_t>(code.size() + 1);
-    std::memcpy(transferBuffer(), code.data(), code.size());
-    transferBuffer()[code.size()] = 0;
-    host_.showStatusLine(Codec::fromCodePage(transferBuffer(), code.size(), codePage()));
+    std::memcpy(host_.link().transferBuffer(), code.data(), code.size());
+    host_.link().transferBuffer()[code.size()] = 0;
+    host_.showStatusLine(Codec::fromCodePage(host_.link().transferBuffer(), code.size(), host_.edition().codePage));
 
     Transfer transfer;
     transfer.request = command_.request(RequestKind::credit, 'w', 0, length);
@@ -561,11 +556,11 @@ void ConfigurationPage::enquireCredit() {
         return;
     }
     // The answer arrived over the code, at the start of the buffer.
-    const QString answer = replyText(LinkShared::transferBufferSize);
+    const QString answer = replyText(outcome, TransferBuffer::size);
     if (outcome.serial) {
         host_.showStatusText(5);
         host_.showStatusLine(answer);
-    } else if (Poster* poster = linkShared().poster) {
+    } else if (Poster* poster = host_.link().poster()) {
         poster->postStatusLine(answer.toStdString());
     }
 }
@@ -584,7 +579,7 @@ void ConfigurationPage::readData() {
 void ConfigurationPage::saveData() {
     if (linkBusy()) return;
     collectConfiguration();
-    configuration_.copyTo(transferBuffer());
+    configuration_.copyTo(host_.link().transferBuffer());
     const auto length = static_cast<uint32_t>(configuration_.size());
     Transfer transfer;
     transfer.request =
@@ -605,7 +600,7 @@ void ConfigurationPage::saveNumbers() {
     if (linkBusy()) return;
     numberSelectionChanged();
     collectNumberList();
-    numbers_.copyTo(transferBuffer());
+    numbers_.copyTo(host_.link().transferBuffer());
     transferNumberList(true);
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 #include "device/ConfigurationBlock.h"
-#include "DeviceCommand.h"
+#include "device/DeviceCommand.h"
 #include "device/NumberListBlock.h"
-#include "link/Cfin.h"
-#include "net/RelaySession.h"
 
 #include <QWidget>
 #include <array>
@@ -70,14 +68,14 @@ class ConfigurationPage : public QWidget {
     void connectCommands();
     void initialiseNumberList();
 
-    // Firmware, IMEI and signal: the device's text into one edit box. True
-    // when the device accepted the request and the box shows its answer.
-    bool readIdentity(uint8_t kind, QLineEdit* target);
-    // The reply's data as text, at most maxCount bytes of it.
-    QString replyText(std::size_t maxCount) const;
+    // Firmware, IMEI and signal: the device's text into one edit box, which
+    // shows the answer when the device accepted the request.
+    Outcome readIdentity(uint8_t kind, QLineEdit* target);
+    // The data of the command's last reply as text, at most maxCount bytes of it.
+    QString replyText(const Outcome& outcome, std::size_t maxCount) const;
     // A page command starts only while no transfer holds the link; the
     // transfer buffer belongs to the one that runs.
-    static bool linkBusy() { return DeviceCommand::busy(); }
+    bool linkBusy() const { return command_.busy(); }
     // Reads or writes the whole number list on the path of the moment.
     void transferNumberList(bool write);
 
@@ -88,8 +86,6 @@ class ConfigurationPage : public QWidget {
     void selectSlot(int slot);
 
     PageHost& host_;
-    Cfin link_;
-    RelaySession net_;
     DeviceCommand command_;
     ConfigurationBlock configuration_;
     NumberListBlock numbers_;

@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-bool setControlText(QWidget* window, int controlNumber, int textNumber) {
+bool setControlText(QWidget* window, const Edition& edition, int controlNumber, int textNumber) {
     if (window == nullptr) return false;
     QWidget* control = window->findChild<QWidget*>(QString::number(controlNumber));
-    const QString text = loadText(textNumber);
+    const QString text = loadText(edition, textNumber);
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {

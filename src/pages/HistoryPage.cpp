@@ -3,9 +3,8 @@
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "platform/FileReplace.h"
-#include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -73,14 +72,13 @@ QString decode(const QByteArray& bytes) {
 } // namespace HistoryFile
 
 HistoryPage::HistoryPage(PageHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), command_(host, link_, net_),
-      eventNames_(eventNames(edition())) {
+    : QWidget(parent), host_(host), command_(host, host.link()),
+      eventNames_(eventNames(host_.edition())) {
     setObjectName(QStringLiteral("HistoryPage"));
-    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
-    ::setCaptions(this, captions);
-    setWindowTitle(loadText(23));
-    host_.setTabCaption(this, loadText(23));
+    ::setCaptions(this, host_.edition(), captions);
+    setWindowTitle(host_.text(23));
+    host_.setTabCaption(this, host_.text(23));
 }
 
 void HistoryPage::buildControls() {
@@ -124,10 +122,10 @@ void HistoryPage::buildControls() {
     page->addLayout(side);
 }
 
-QString HistoryPage::historyFolder() {
-    QString name = loadText(156);
+QString HistoryPage::historyFolder() const {
+    QString name = host_.text(156);
     if (name.endsWith(QLatin1Char('\\'))) name.chop(1);
-    return programTexts().programFolder + name;
+    return host_.programFolder() + name;
 }
 
 QString HistoryPage::viewText() const {
@@ -135,7 +133,7 @@ QString HistoryPage::viewText() const {
 }
 
 void HistoryPage::renderHistory() {
-    const HistoryView view = ::renderHistory(transferBuffer(), eventNames_);
+    const HistoryView view = ::renderHistory(host_.link().transferBuffer(), eventNames_);
     count_->setText(QString::number(view.count));
     view_->setPlainText(view.text);
 }
@@ -157,7 +155,7 @@ void HistoryPage::saveToFile() {
     const QString text = viewText();
     const QString folder = historyFolder();
     if (!QDir(folder).exists()) QDir().mkdir(folder);
-    const QString path = host_.prompts().saveFileName(loadText(30), folder, fileFilter, fileSuffix);
+    const QString path = host_.prompts().saveFileName(host_.text(30), folder, fileFilter, fileSuffix);
     if (path.isEmpty()) return;
     const QByteArray bytes = HistoryFile::encode(text);
     const bool saved = replaceFile(path, bytes.constData(), bytes.size());

@@ -1,8 +1,6 @@
 #pragma once
-#include "DeviceCommand.h"
+#include "device/DeviceCommand.h"
 #include "device/HistoryFormat.h"
-#include "link/Cfin.h"
-#include "net/RelaySession.h"
 
 #include <QWidget>
 
@@ -31,14 +29,12 @@ class HistoryPage : public QWidget {
 
     // The history folder under the program folder (text 156 without its
     // backslash).
-    static QString historyFolder();
+    QString historyFolder() const;
 
   private:
     void buildControls();
 
     PageHost& host_;
-    Cfin link_;
-    RelaySession net_;
     DeviceCommand command_;
     EventNames eventNames_;
     QPlainTextEdit* view_ = nullptr; // 1044

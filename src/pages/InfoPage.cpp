@@ -5,7 +5,7 @@
 #include "device/OutputControlBlock.h"
 #include "PageHost.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -41,9 +41,8 @@ constexpr Caption captions[] = {
 } // namespace
 
 InfoPage::InfoPage(PageHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), command_(host, link_, net_) {
+    : QWidget(parent), host_(host), command_(host, host.link()) {
     setObjectName(QStringLiteral("InfoPage"));
-    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     auto* page = new QHBoxLayout(this);
     auto* info = buildGroup(Control::infoGroup, Control::readInfo, Control::infoSeconds,
                             Control::infoBoxes, Control::infoTimes, info_);
@@ -57,9 +56,9 @@ InfoPage::InfoPage(PageHost& host, QWidget* parent)
             this, &InfoPage::readInfo);
     connect(findChild<QPushButton*>(QString::number(Control::switchOutputs)), &QPushButton::clicked,
             this, &InfoPage::switchOutputs);
-    ::setCaptions(this, captions);
-    setWindowTitle(loadText(24));
-    host_.setTabCaption(this, loadText(24));
+    ::setCaptions(this, host_.edition(), captions);
+    setWindowTitle(host_.text(24));
+    host_.setTabCaption(this, host_.text(24));
 }
 
 // The command on top, then a check box and a time for each output, the
@@ -88,11 +87,11 @@ void InfoPage::collectOutputControl() {
         request.time[i] = closureTimeFromText(control_.time[i]->text());
         request.on[i] = control_.on[i]->isChecked();
     }
-    OutputControlBlock::write(transferBuffer(), request);
+    OutputControlBlock::write(host_.link().transferBuffer(), request);
 }
 
 void InfoPage::showOutputState() {
-    const OutputControlBlock::State state = OutputControlBlock::read(transferBuffer());
+    const OutputControlBlock::State state = OutputControlBlock::read(host_.link().transferBuffer());
     for (int i = 0; i < 2; ++i) {
         info_.time[i]->setText(QString::number(state.time[i]));
         info_.on[i]->setChecked(state.on[i]);
@@ -115,7 +114,7 @@ void InfoPage::readInfo() {
 
 void InfoPage::switchOutputs() {
     // The transfer buffer belongs to a transfer that is still running.
-    if (DeviceCommand::busy()) return;
+    if (command_.busy()) return;
     collectOutputControl();
     Transfer transfer;
     transfer.request = command_.request(RequestKind::outputs, 'w', 0, OutputControlBlock::size);

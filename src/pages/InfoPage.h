@@ -1,7 +1,5 @@
 #pragma once
-#include "DeviceCommand.h"
-#include "link/Cfin.h"
-#include "net/RelaySession.h"
+#include "device/DeviceCommand.h"
 
 #include <QWidget>
 #include <array>
@@ -39,8 +37,6 @@ class InfoPage : public QWidget {
     void runOutputs(const Transfer& transfer);
 
     PageHost& host_;
-    Cfin link_;
-    RelaySession net_;
     DeviceCommand command_;
     OutputFields info_;    // 1191, 1192, 1195, 1196
     OutputFields control_; // 1193, 1194, 1197, 1198

@@ -1,12 +1,11 @@
 #include "InternetPage.h"
 
-#include "DeviceCommand.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "platform/FileReplace.h"
-#include "platform/ProgramTexts.h"
+#include "platform/Settings.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -34,9 +33,8 @@ constexpr int readDataButton = 1042;
 InternetPage::InternetPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName(QStringLiteral("InternetPage"));
     buildControls();
-    host_.setTabCaption(this, loadText(22));
+    host_.setTabCaption(this, host_.text(22));
     setCaptions();
-    programTexts().internetLog.clear();
     logView_->clear();
     collectServerBlock();
 }
@@ -77,9 +75,9 @@ void InternetPage::buildControls() {
 
     // Every change of the boxes reaches the next server request.
     connect(serverNameEdit_, &QLineEdit::textChanged, this,
-            [](const QString& text) { programTexts().serverName = text; });
+            [this] { addressRelay(); });
     connect(userIdEdit_, &QLineEdit::textChanged, this,
-            [](const QString& text) { programTexts().userId = text; });
+            [this] { addressRelay(); });
     connect(imei, &QPushButton::clicked, this, &InternetPage::putImei);
     connect(readData, &QPushButton::clicked, this, &InternetPage::readData);
     connect(saveData, &QPushButton::clicked, this, &InternetPage::saveData);
@@ -88,18 +86,23 @@ void InternetPage::buildControls() {
 }
 
 void InternetPage::setCaptions() {
-    setControlText(this, serverNameLabel, 200);
-    setControlText(this, userIdLabel, 201);
-    setControlText(this, serverNameBox, 202);
-    userIdEdit_->setText(defaultUserId());
-    setControlText(this, readDataButton, 128);
-    setControlText(this, saveDataButton, 129);
-    setControlText(this, resetLogButton, 204);
-    setControlText(this, saveLogButton, 198);
+    setControlText(this, host_.edition(), serverNameLabel, 200);
+    setControlText(this, host_.edition(), userIdLabel, 201);
+    serverNameEdit_->setText(host_.settings().relayHost);
+    userIdEdit_->setText(defaultUserId(host_.edition(), host_.settings().relayUserId));
+    addressRelay();
+    setControlText(this, host_.edition(), readDataButton, 128);
+    setControlText(this, host_.edition(), saveDataButton, 129);
+    setControlText(this, host_.edition(), resetLogButton, 204);
+    setControlText(this, host_.edition(), saveLogButton, 198);
+}
+
+void InternetPage::addressRelay() {
+    host_.link().relay().setAddressee(serverNameEdit_->text(), userIdEdit_->text());
 }
 
 void InternetPage::appendLog(const QString& text) {
-    programTexts().internetLog += text;
+    log_ += text;
     // Appending keeps the view equal to the whole log without setting it anew
     // for every line of a long session.
     logView_->moveCursor(QTextCursor::End);
@@ -107,15 +110,15 @@ void InternetPage::appendLog(const QString& text) {
 }
 
 void InternetPage::collectServerBlock() {
-    const CodePage page = edition().codePage;
+    const CodePage page = host_.edition().codePage;
     block_.putUserId(userIdEdit_->text(), page);
     block_.putServerName(serverNameEdit_->text(), page);
 }
 
 void InternetPage::showServerBlock() {
-    const auto& buffer = linkShared().transferBuffer;
-    std::copy_n(buffer.begin(), ServerBlock::size, block_.bytes.begin());
-    const CodePage page = edition().codePage;
+    const uint8_t* buffer = host_.link().transferBuffer();
+    std::copy_n(buffer, ServerBlock::size, block_.bytes.begin());
+    const CodePage page = host_.edition().codePage;
     serverNameEdit_->setText(block_.serverName(page));
     userIdEdit_->setText(block_.userId(page));
 }
@@ -134,10 +137,11 @@ DeviceRequest InternetPage::serverBlockRequest(uint8_t command) const {
 // The ServerBlock travels over the serial link only, whether a port is open
 // or not: without one the transfer fails after its retries.
 void InternetPage::readData() {
-    if (DeviceCommand::busy()) return;
+    SerialExchange& exchange = host_.link().exchange();
+    if (host_.link().busy()) return;
     host_.showStatusText(3);
-    const bool done = link_.transferBlock(serverBlockRequest('r'), false, 0, 256);
-    const uint8_t status = linkShared().replyStatus();
+    const bool done = exchange.transferBlock(serverBlockRequest('r'), false, 0, 256);
+    const uint8_t status = exchange.replyStatus();
     if (!done) {
         host_.showStatusText(6);
     } else if (status == 'a') {
@@ -149,12 +153,13 @@ void InternetPage::readData() {
 }
 
 void InternetPage::saveData() {
-    if (DeviceCommand::busy()) return;
+    SerialExchange& exchange = host_.link().exchange();
+    if (host_.link().busy()) return;
     collectServerBlock();
-    std::copy(block_.bytes.begin(), block_.bytes.end(), linkShared().transferBuffer.begin());
+    std::copy(block_.bytes.begin(), block_.bytes.end(), host_.link().transferBuffer());
     host_.showStatusText(3);
-    const bool done = link_.transferBlock(serverBlockRequest('w'), true, 0, 128);
-    const uint8_t status = linkShared().replyStatus();
+    const bool done = exchange.transferBlock(serverBlockRequest('w'), true, 0, 128);
+    const uint8_t status = exchange.replyStatus();
     if (!done)
         host_.showStatusText(8);
     else if (status == 'a')
@@ -164,23 +169,23 @@ void InternetPage::saveData() {
 }
 
 void InternetPage::putImei() {
-    userIdEdit_->setText(programTexts().imeiText);
+    userIdEdit_->setText(host_.link().imeiText());
 }
 
 void InternetPage::resetLog() {
-    programTexts().internetLog.clear();
+    log_.clear();
     logView_->clear();
 }
 
 void InternetPage::saveLog() {
-    const QString folder = programTexts().programFolder + QStringLiteral("internet_log/");
+    const QString folder = host_.programFolder() + QStringLiteral("internet_log/");
     QDir().mkpath(folder);
     QString path = host_.prompts().saveFileName(
-        loadText(30), folder, QStringLiteral("MyType Files (*.txt);;All Files (*)"),
+        host_.text(30), folder, QStringLiteral("MyType Files (*.txt);;All Files (*)"),
         QStringLiteral("txt"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
-    const std::string bytes = Codec::toCodePage(programTexts().internetLog, edition().codePage);
+    const std::string bytes = Codec::toCodePage(log_, host_.edition().codePage);
     const bool saved = replaceFile(path, bytes.data(), static_cast<qint64>(bytes.size()));
     host_.showStatusText(saved ? 31 : 8);
 }

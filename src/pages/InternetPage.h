@@ -1,6 +1,6 @@
 #pragma once
 #include "device/ServerBlock.h"
-#include "link/Cfin.h"
+#include "link/DeviceRequest.h"
 
 #include <QWidget>
 
@@ -25,6 +25,8 @@ class InternetPage : public QWidget {
     // and are shown in the edit boxes.
     void showServerBlock();
     const ServerBlock& serverBlock() const { return block_; }
+    // Every log line since start or the last reset.
+    const QString& log() const { return log_; }
 
     // The page's buttons.
     void readData();
@@ -37,10 +39,12 @@ class InternetPage : public QWidget {
     void buildControls();
     void setCaptions();
     DeviceRequest serverBlockRequest(uint8_t command) const;
+    // Every change of the boxes reaches the next relay request.
+    void addressRelay();
 
     PageHost& host_;
-    Cfin link_;
     ServerBlock block_;
+    QString log_;
     QLineEdit* serverNameEdit_ = nullptr;
     QLineEdit* userIdEdit_ = nullptr;
     QPlainTextEdit* logView_ = nullptr;

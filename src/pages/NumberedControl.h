@@ -26,7 +26,7 @@ struct Caption {
     int text;
 };
 
-inline void setCaptions(QWidget* page, std::span<const Caption> captions) {
+inline void setCaptions(QWidget* page, const Edition& edition, std::span<const Caption> captions) {
     for (const Caption& caption : captions)
-        setControlText(page, caption.control, caption.text);
+        setControlText(page, edition, caption.control, caption.text);
 }

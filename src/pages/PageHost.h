@@ -1,23 +1,29 @@
 #pragma once
-#include <QString>
-#include <array>
-#include <cstdint>
+#include "device/CommandHost.h"
+#include "texts/Edition.h"
+#include "texts/Texts.h"
 
+#include <QString>
+
+class DeviceLink;
+struct AppSettings;
 class Prompts;
 class QWidget;
 
-// What a page needs of the main window.
-class PageHost {
+// What a page needs of the main window: the device link, the edition, the
+// settings, the program folder, the status field, the password and the modal
+// questions.
+class PageHost : public CommandHost {
   public:
-    virtual ~PageHost() = default;
-    // The four password bytes of the main window's password field (1007).
-    virtual std::array<uint8_t, 4> passwordBytes() const = 0;
-    // A serial port is open: commands take the serial path, else the server path.
-    virtual bool portOpen() const = 0;
-    // The status field, written at once.
-    virtual void showStatusText(int textNumber) = 0;
-    virtual void showStatusLine(const QString& text) = 0;
+    virtual DeviceLink& link() = 0;
+    virtual const Edition& edition() const = 0;
+    virtual const AppSettings& settings() const = 0;
+    // Where config/, the history folder and internet_log/ live; ends with '/'.
+    virtual QString programFolder() const = 0;
     virtual Prompts& prompts() = 0;
     // The caption of the page's tab.
     virtual void setTabCaption(QWidget* page, const QString& caption) = 0;
+
+    // Text number of the edition's table.
+    QString text(int number) const { return loadText(edition(), number); }
 };

@@ -5,7 +5,7 @@
 #include "PageHost.h"
 #include "device/ProductionInfo.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "texts/Edition.h"
 
 #include <QGroupBox>
@@ -26,9 +26,8 @@ constexpr int clearHistory = 1041;
 } // namespace
 
 ServicePage::ServicePage(PageHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), command_(host, link_, net_) {
+    : QWidget(parent), host_(host), command_(host, host.link()) {
     setObjectName(QStringLiteral("ServicePage"));
-    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
 
     auto* page = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("výrobní informace"), this);
@@ -46,7 +45,7 @@ ServicePage::ServicePage(PageHost& host, QWidget* parent)
     groupLayout->addLayout(buttons);
     page->addWidget(group);
 
-    if (edition().hasClearHistory) {
+    if (host_.edition().hasClearHistory) {
         auto* clear =
             numbered<QPushButton>(Control::clearHistory, QStringLiteral("Nuluj historii"), this);
         connect(clear, &QPushButton::clicked, this, &ServicePage::clearHistory);
@@ -73,13 +72,13 @@ void ServicePage::readInfo() {
     const Outcome outcome = command_.run(transfer);
     command_.report(outcome, 5, 6, 6);
     if (outcome.accepted())
-        text_->setText(ProductionInfo::read(transferBuffer(), edition().codePage));
+        text_->setText(ProductionInfo::read(host_.link().transferBuffer(), host_.edition().codePage));
 }
 
 void ServicePage::saveInfo() {
     // The transfer buffer belongs to a transfer that is still running.
-    if (DeviceCommand::busy()) return;
-    ProductionInfo::write(transferBuffer(), text_->text(), edition().codePage);
+    if (command_.busy()) return;
+    ProductionInfo::write(host_.link().transferBuffer(), text_->text(), host_.edition().codePage);
     runWrite(
         command_.request(RequestKind::memory, 'w', ProductionInfo::address, ProductionInfo::size));
 }
@@ -87,8 +86,8 @@ void ServicePage::saveInfo() {
 // A header of 0: write position 0, no wrap, an empty history. No question is
 // asked; the history page's view stays as it is.
 void ServicePage::clearHistory() {
-    if (DeviceCommand::busy()) return;
-    BlockNumber::writeU16(transferBuffer(), HistoryBlock::header, 0);
+    if (command_.busy()) return;
+    BlockNumber::writeU16(host_.link().transferBuffer(), HistoryBlock::header, 0);
     runWrite(command_.request(RequestKind::memory, 'w', HistoryBlock::address,
                               static_cast<uint32_t>(HistoryBlock::header.width)));
 }

@@ -1,7 +1,5 @@
 #pragma once
-#include "DeviceCommand.h"
-#include "link/Cfin.h"
-#include "net/RelaySession.h"
+#include "device/DeviceCommand.h"
 
 #include <QWidget>
 
@@ -31,8 +29,6 @@ class ServicePage : public QWidget {
     void runWrite(const DeviceRequest& request);
 
     PageHost& host_;
-    Cfin link_;
-    RelaySession net_;
     DeviceCommand command_;
     QLineEdit* text_ = nullptr; // 1047
 };

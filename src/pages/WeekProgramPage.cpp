@@ -3,7 +3,7 @@
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -94,13 +94,12 @@ QLineEdit* entryField(int control, QWidget* parent) {
 } // namespace
 
 WeekProgramPage::WeekProgramPage(PageHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), command_(host, link_, net_) {
+    : QWidget(parent), host_(host), command_(host, host.link()) {
     setObjectName(QStringLiteral("WeekProgramPage"));
-    net_.showMessage = [this](const QString& text) { host_.prompts().message(text); };
     buildControls();
     setCaptions();
-    setWindowTitle(loadText(21));
-    host_.setTabCaption(this, loadText(21));
+    setWindowTitle(host_.text(21));
+    host_.setTabCaption(this, host_.text(21));
     block_.clear();
     showProgram();
 }
@@ -205,12 +204,12 @@ QWidget* WeekProgramPage::buildEntries() {
 }
 
 void WeekProgramPage::setCaptions() {
-    ::setCaptions(this, captions);
+    ::setCaptions(this, host_.edition(), captions);
     for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
-        setControlText(this, outputHeadNumbers[mask], outputHeadTexts[mask]);
+        setControlText(this, host_.edition(), outputHeadNumbers[mask], outputHeadTexts[mask]);
     for (int programme = 0; programme < 2; ++programme)
         for (int day = 0; day < WeekProgramBlock::days; ++day)
-            setControlText(this, dayLabelNumbers[programme][day], 170 + day);
+            setControlText(this, host_.edition(), dayLabelNumbers[programme][day], 170 + day);
 }
 
 void WeekProgramPage::showProgram() {
@@ -235,11 +234,11 @@ void WeekProgramPage::collectOutputDays() {
             if (dayBoxes_[mask][day]->isChecked()) days |= static_cast<uint8_t>(1u << day);
         block_.setDayMask(mask, days);
     }
-    block_.copyTo(transferBuffer());
+    block_.copyTo(host_.link().transferBuffer());
 }
 
 void WeekProgramPage::takeProgram() {
-    block_.take(transferBuffer());
+    block_.take(host_.link().transferBuffer());
     showProgram();
 }
 
@@ -266,7 +265,7 @@ void WeekProgramPage::readProgram() {
 
 void WeekProgramPage::saveProgram() {
     // The transfer buffer belongs to a transfer that is still running.
-    if (DeviceCommand::busy()) return;
+    if (command_.busy()) return;
     collectOutputDays();
     command_.runBlock(programRequest('w'), true, 6);
 }

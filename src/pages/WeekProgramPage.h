@@ -1,8 +1,6 @@
 #pragma once
-#include "DeviceCommand.h"
+#include "device/DeviceCommand.h"
 #include "device/WeekProgramBlock.h"
-#include "link/Cfin.h"
-#include "net/RelaySession.h"
 
 #include <QWidget>
 #include <array>
@@ -52,8 +50,6 @@ class WeekProgramPage : public QWidget {
     DeviceRequest programRequest(uint8_t command) const;
 
     PageHost& host_;
-    Cfin link_;
-    RelaySession net_;
     DeviceCommand command_;
     WeekProgramBlock block_;
 

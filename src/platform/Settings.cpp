@@ -32,10 +32,6 @@ constexpr PortRange defaultRanges[] = {
     {33, 32, "/dev/ttyS"},
 };
 
-AppSettings& current() {
-    static AppSettings settings = AppSettings::load();
-    return settings;
-}
 } // namespace
 
 QString AppSettings::filePath() {
@@ -70,12 +66,4 @@ QString defaultPortPath(int n) {
             return QLatin1String(range.device) + QString::number(n - range.first);
     }
     return {};
-}
-
-const AppSettings& appSettings() {
-    return current();
-}
-
-void reloadAppSettings() {
-    current() = AppSettings::load();
 }

@@ -2,9 +2,9 @@
 #include <QString>
 #include <array>
 
-// The program's own settings, read once from
-// $XDG_CONFIG_HOME/velaconf/velaconf.conf (INI). A missing key keeps its
-// built-in default.
+// The program's own settings, read once at start from
+// $XDG_CONFIG_HOME/velaconf/velaconf.conf (INI) and handed to whoever needs
+// them. A missing key keeps its built-in default.
 struct AppSettings {
     static constexpr int portCount = 256; // ports com1 to com256
 
@@ -26,8 +26,3 @@ struct AppSettings {
 
 // The device path of port n in the default map, empty when there is none.
 QString defaultPortPath(int n);
-
-// The settings of this run, loaded on first use.
-const AppSettings& appSettings();
-// Reads the settings file again (the program reads it once at start).
-void reloadAppSettings();

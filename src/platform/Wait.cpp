@@ -1,29 +1,44 @@
 #include "Wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace Wait {
 
 bool until(const std::function<bool()>& condition, Clock::time_point deadline) {
-    // A single-shot timer at the deadline guarantees that the blocking
-    // processEvents below wakes up at the latest then.
+    using namespace std::chrono;
+    // A single-shot timer wakes the blocking processEvents below at the
+    // deadline, or sooner to look at a condition another thread may have set.
+    // The recheck interval grows from 1 ms, so a condition that holds soon is
+    // seen soon and a long wait costs a few wake-ups a second.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
+    milliseconds recheck{1};
     while (!condition()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = ceil<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return condition();
-        wake.start(static_cast<int>(left.count()));
+        wake.start(static_cast<int>(std::min(left, recheck).count()));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        recheck = std::min(recheck * 2, recheckLimit);
     }
     return true;
 }
 
 bool forMs(const std::function<bool()>& condition, int milliseconds) {
     return until(condition, Clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+void wakeUp() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+        dispatcher->wakeUp();
 }
 
 Clock::time_point afterSecondChanges(int changes) {

@@ -5,11 +5,21 @@
 // The one way anything here waits: run the event loop (ticks, queued calls,
 // repaints go on) until the condition holds or the deadline passes, sleeping
 // in the loop in between. Returns the condition's last value.
+//
+// The condition is checked after every batch of events. A condition that
+// another thread changes without posting an event is checked again at least
+// every recheckLimit, so it is seen soon after, not at the deadline; such a
+// thread may also call wakeUp to have it seen at once.
 namespace Wait {
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds recheckLimit{50};
 
 bool until(const std::function<bool()>& condition, Clock::time_point deadline);
 bool forMs(const std::function<bool()>& condition, int milliseconds);
+
+// From any thread: a waiting loop of the application's thread checks its
+// condition now.
+void wakeUp();
 
 // The deadline of "until the local clock's seconds field has changed n times":
 // the start of the n-th second after the current one.

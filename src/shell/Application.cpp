@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include "MainWindow.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "texts/Edition.h"
 
@@ -28,7 +27,6 @@ QString Application::findProgramFolder(const QString& executableFolder) {
 }
 
 int Application::run(int argc, char** argv, const Edition& chosen) {
-    setEdition(chosen);
     QApplication app(argc, argv);
     // One name for both editions: they share the settings and the data folder.
     QApplication::setApplicationName(QStringLiteral("velaconf"));
@@ -36,10 +34,11 @@ int Application::run(int argc, char** argv, const Edition& chosen) {
     QApplication::setDesktopFileName(chosen.language == Edition::Language::czech
                                          ? QStringLiteral("velaconf")
                                          : QStringLiteral("velaconf-en"));
-    reloadAppSettings();
-    programTexts().programFolder = findProgramFolder(QApplication::applicationDirPath());
-
-    MainWindow window;
+    WindowSetup setup;
+    setup.edition = &chosen;
+    setup.settings = AppSettings::load();
+    setup.programFolder = findProgramFolder(QApplication::applicationDirPath());
+    MainWindow window(setup);
     window.exec();
     return 0;
 }

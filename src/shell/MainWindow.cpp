@@ -3,9 +3,6 @@
 #include "PasswordChange.h"
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
-#include "link/LinkShared.h"
-#include "link/LinkTick.h"
-#include "link/SerialLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
@@ -13,7 +10,6 @@
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "pages/WeekProgramPage.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
 
@@ -66,55 +62,44 @@ QPushButton* commandButton(QWidget* parent, int number) {
 }
 } // namespace
 
-MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
-    : QDialog(parent), ownPrompts_(prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
-      prompts_(prompts ? prompts : ownPrompts_.get()), search_(cuart(), mainLink_, *this, *this) {
+MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
+    : QDialog(parent), edition_(*setup.edition), settings_(setup.settings),
+      programFolder_(setup.programFolder),
+      ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
+      prompts_(setup.prompts ? setup.prompts : ownPrompts_.get()),
+      link_(
+          edition_, [this](int port) { return settings_.portPath(port).toStdString(); },
+          setup.timing),
+      search_(link_, *this, *this) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
 
-    LinkShared& shared = linkShared();
-    shared.mainParser = &mainLink_;
-    shared.poster = this;
-    programTexts().internetLog.clear();
-    // The window owns the port from here on: it starts with none open and an
-    // empty ring, and a reply is parsed as soon as its last byte has come
-    // rather than at the next tick.
-    SerialLink& port = cuart();
-    port.closePort();
-    port.ring().reset();
-    port.setReceiveWake([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { cuart().drainInto(mainLink_); }, Qt::QueuedConnection);
-    });
+    link_.setPoster(this);
+    link_.relay().setPort(settings_.relayPort);
+    link_.relay().showMessage = [this](const QString& text) { prompts_->message(text); };
 
     createControls();
     connect(&tickTimer_, &QTimer::timeout, this, &MainWindow::tick);
     tickTimer_.setTimerType(Qt::PreciseTimer);
-    tickTimer_.start(tickPeriodMs);
+    tickTimer_.start(static_cast<int>(link_.timing().tick.count()));
     search_.restart();
     showStatusText(10);
     for (QLineEdit* field : {password_, newPassword_, confirmation_})
-        field->setText(appSettings().devicePassword);
+        field->setText(settings_.devicePassword);
 
     createPages();
-    // The session's shared server name and user id start as the internet page shows them.
-    if (auto* server = internetPage_->findChild<QLineEdit*>(QStringLiteral("1021")))
-        programTexts().serverName = server->text();
-    if (auto* user = internetPage_->findChild<QLineEdit*>(QStringLiteral("1022")))
-        programTexts().userId = user->text();
+    settingsFiles_ = std::make_unique<SettingsFiles>(*this, *sheet_, *configurationPage_,
+                                                     *weekProgramPage_, *internetPage_);
     fillPortList();
-    programTexts().imeiText = loadText(36);
+    link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
 }
 
 MainWindow::~MainWindow() {
     tickTimer_.stop();
-    cuart().closePort();
-    cuart().setReceiveWake({});
-    LinkShared& shared = linkShared();
-    if (shared.poster == this) shared.poster = nullptr;
-    if (shared.mainParser == &mainLink_) shared.mainParser = nullptr;
+    link_.port().closePort();
+    link_.setPoster(nullptr);
 }
 
 void MainWindow::createControls() {
@@ -174,7 +159,7 @@ void MainWindow::createPages() {
     for (int i = 0; i < pages.size(); ++i) {
         QWidget* page = pages[i];
         // A page may have named its tab already; texts 20 to 24 otherwise.
-        const QString caption = tabCaptions_.value(page, loadText(20 + i));
+        const QString caption = tabCaptions_.value(page, text(20 + i));
         tabCaptions_.insert(page, caption);
         sheet_->addTab(page, caption);
     }
@@ -193,14 +178,14 @@ void MainWindow::setLabels() {
     } labels[] = {{1002, 35}, {1006, 37}, {1010, 38}, {1011, 39},
                   {1012, 40}, {1013, 41}, {1014, 42}, {1015, 43}};
     for (const auto& label : labels)
-        setControlText(this, label.control, label.text);
-    setWindowTitle(loadText(2));
+        setControlText(this, edition_, label.control, label.text);
+    setWindowTitle(text(2));
 }
 
 void MainWindow::fillPortList() {
     portList_->clear();
     for (int index = 0; index < portEntryCount; ++index)
-        portList_->addItem(portEntryText(index));
+        portList_->addItem(portEntryText(settings_, index));
     portList_->setCurrentIndex(-1);
     portList_->setMaxVisibleItems(16);
 }
@@ -262,12 +247,8 @@ std::array<uint8_t, 4> MainWindow::passwordBytes() const {
                            static_cast<std::size_t>(text.size()));
 }
 
-bool MainWindow::portOpen() const {
-    return cuart().portOpen();
-}
-
 void MainWindow::showStatusText(int textNumber) {
-    statusField_->setText(loadText(textNumber));
+    statusField_->setText(text(textNumber));
 }
 
 void MainWindow::showStatusLine(const QString& text) {
@@ -279,11 +260,6 @@ void MainWindow::setTabCaption(QWidget* page, const QString& caption) {
     if (!sheet_) return;
     const int index = sheet_->indexOf(page);
     if (index >= 0) sheet_->setTabText(index, caption);
-}
-
-void MainWindow::postReplyDone() {
-    QMetaObject::invokeMethod(
-        this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
 }
 
 void MainWindow::postStatusText(int textNumber) {
@@ -354,13 +330,13 @@ void MainWindow::showPortEntry(int index) {
 void MainWindow::tick() {
     checkAccessWord();
     if (!search_.step()) return;
-    linkTick(cuart(), mainLink_);
+    link_.tick();
 }
 
 void MainWindow::checkAccessWord() {
     if (++serviceTicks_ <= serviceCheckTicks) return;
     serviceTicks_ = 0;
-    const bool unlocked = confirmation_->text() == appSettings().accessWord;
+    const bool unlocked = confirmation_->text() == settings_.accessWord;
     if (!servicePageShown_ && unlocked) {
         servicePage_->pageAdded();
         sheet_->addTab(servicePage_, tabCaptions_.value(servicePage_));
@@ -378,20 +354,18 @@ void MainWindow::startPortSearch() {
 }
 
 void MainWindow::changeDevicePassword() {
-    changePassword(*this, mainLink_, newPassword_->text(), confirmation_->text());
+    changePassword(*this, link_, newPassword_->text(), confirmation_->text());
 }
 
 void MainWindow::readSettingsFile() {
-    SettingsFiles(*this, *sheet_, *configurationPage_, *weekProgramPage_, *internetPage_)
-        .readSettingsFile();
+    settingsFiles_->readSettingsFile();
 }
 
 void MainWindow::saveSettingsFile() {
-    SettingsFiles(*this, *sheet_, *configurationPage_, *weekProgramPage_, *internetPage_)
-        .saveSettingsFile();
+    settingsFiles_->saveSettingsFile();
 }
 
 void MainWindow::reject() {
-    cuart().closePort();
+    link_.port().closePort();
     QDialog::reject();
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include "PortSearch.h"
-#include "link/Cfin.h"
+#include "SettingsFiles.h"
+#include "device/DeviceLink.h"
 #include "link/Poster.h"
 #include "pages/PageHost.h"
+#include "platform/Settings.h"
+#include "platform/Timing.h"
 
 #include <QDialog>
 #include <QHash>
@@ -26,28 +29,38 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
+// What the window starts with.
+struct WindowSetup {
+    const Edition* edition = &Edition::czech();
+    AppSettings settings;
+    QString programFolder; // ends with '/'
+    Timing timing;
+    // Answers message boxes and file dialogs; the window's own when null.
+    Prompts* prompts = nullptr;
+};
+
 // The main window: the property sheet with the device pages above, the status
 // line, the port controls, the password fields and the settings-file buttons
-// below. It owns the main link object, whose parser takes every byte from the
-// serial port, and the tick that drives the link and the port search.
+// below. It owns the device link and the tick that drives the link and the
+// port search.
 class MainWindow : public QDialog, public PageHost, public Poster, public PortControls {
     Q_OBJECT
   public:
-    // prompts answers message boxes and file dialogs; the window's own
-    // message boxes and file dialogs when null.
-    explicit MainWindow(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    explicit MainWindow(const WindowSetup& setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // PageHost
     std::array<uint8_t, 4> passwordBytes() const override;
-    bool portOpen() const override;
+    DeviceLink& link() override { return link_; }
+    const Edition& edition() const override { return edition_; }
+    const AppSettings& settings() const override { return settings_; }
+    QString programFolder() const override { return programFolder_; }
     void showStatusText(int textNumber) override;
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *prompts_; }
     void setTabCaption(QWidget* page, const QString& caption) override;
 
-    // Poster: the first four arrive as queued calls on the window thread.
-    void postReplyDone() override;
+    // Poster: the first three arrive as queued calls on the window thread.
     void postStatusText(int textNumber) override;
     void postStatusLine(const std::string& text) override;
     void postLogLine(const std::string& line) override;
@@ -69,7 +82,6 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     ServicePage* servicePage() const { return servicePage_; }
     QTabWidget* propertySheet() const { return sheet_; }
     bool servicePageShown() const { return servicePageShown_; }
-    Cfin& mainLink() { return mainLink_; }
     PortSearch& portSearch() { return search_; }
     QTimer& tickTimer() { return tickTimer_; }
 
@@ -95,10 +107,14 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void checkAccessWord();
     void setCommandsAvailable(bool available);
 
+    const Edition& edition_;
+    const AppSettings settings_;
+    const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
-    Cfin mainLink_;
+    DeviceLink link_;
     PortSearch search_;
+    std::unique_ptr<SettingsFiles> settingsFiles_;
     QTimer tickTimer_;
     unsigned serviceTicks_ = 0;
     bool servicePageShown_ = false;

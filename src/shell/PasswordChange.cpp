@@ -1,8 +1,7 @@
 #include "PasswordChange.h"
 
-#include "link/Cfin.h"
+#include "device/DeviceLink.h"
 #include "link/DeviceRequest.h"
-#include "link/LinkShared.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "texts/Texts.h"
@@ -17,19 +16,18 @@ bool newPasswordValid(const QString& newPassword, const QString& confirmation) {
     return newPassword == confirmation && newPassword.size() == passwordLength;
 }
 
-void changePassword(PageHost& host, Cfin& link, const QString& newPassword,
+void changePassword(PageHost& host, DeviceLink& link, const QString& newPassword,
                     const QString& confirmation) {
-    LinkShared& shared = linkShared();
-    if (shared.transferRunning()) return;
+    if (link.busy()) return;
     if (!newPasswordValid(newPassword, confirmation)) {
-        host.prompts().message(loadText(34));
+        host.prompts().message(host.text(34));
         return;
     }
-    TransferHold hold;
     const std::array<uint8_t, 4> bytes =
         passwordBytes(reinterpret_cast<const char16_t*>(newPassword.utf16()), newPassword.size());
-    std::copy(bytes.begin(), bytes.end(), shared.transferBuffer.begin());
-    shared.transferBuffer[passwordLength] = 0;
+    uint8_t* buffer = link.transferBuffer();
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    buffer[passwordLength] = 0;
 
     DeviceRequest request;
     request.password = host.passwordBytes();
@@ -38,12 +36,13 @@ void changePassword(PageHost& host, Cfin& link, const QString& newPassword,
     request.length = passwordBlockSize;
     request.command = 'w';
     host.showStatusText(3);
-    if (!link.waitReply(request, passwordBlockSize, 0)) {
+    SerialExchange& exchange = link.exchange();
+    if (!exchange.waitReply(request, passwordBlockSize, 0)) {
         host.showStatusText(6);
         return;
     }
-    if (shared.replyStatus() == ReplyStatusValue::accepted)
+    if (exchange.replyStatus() == ReplyStatusValue::accepted)
         host.showStatusText(7);
-    else if (shared.replyStatus() == ReplyStatusValue::wrongPassword)
+    else if (exchange.replyStatus() == ReplyStatusValue::wrongPassword)
         host.showStatusText(9);
 }

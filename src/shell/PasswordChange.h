@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class Cfin;
+class DeviceLink;
 class PageHost;
 
 // The new device password: four characters, confirmed identically.
@@ -13,5 +13,5 @@ bool newPasswordValid(const QString& newPassword, const QString& confirmation);
 // confirmation or is not 4 characters long gets the box of text 34 and
 // nothing is sent. Reports in the status field: 7 accepted, 9 refused,
 // 6 no reply.
-void changePassword(PageHost& host, Cfin& link, const QString& newPassword,
+void changePassword(PageHost& host, DeviceLink& link, const QString& newPassword,
                     const QString& confirmation);

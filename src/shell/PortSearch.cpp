@@ -1,23 +1,21 @@
 #include "PortSearch.h"
 
-#include "link/Cfin.h"
-#include "link/LinkShared.h"
-#include "link/SerialLink.h"
+#include "device/DeviceLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
 
-QString portEntryText(int index) {
+QString portEntryText(const AppSettings& settings, int index) {
     if (index == notOpenEntry) return QStringLiteral("not open");
     const int number = index + 1;
     const QString name = QStringLiteral("com%1").arg(number);
-    const QString path = appSettings().portPath(number);
+    const QString path = settings.portPath(number);
     return path.isEmpty() ? name : name + QStringLiteral(" — ") + path;
 }
 
-PortSearch::PortSearch(SerialLink& port, Cfin& link, PageHost& host, PortControls& controls)
-    : port_(port), link_(link), host_(host), controls_(controls) {}
+PortSearch::PortSearch(DeviceLink& link, PageHost& host, PortControls& controls)
+    : link_(link), host_(host), controls_(controls) {}
 
 void PortSearch::restart() {
     state_ = searching;
@@ -43,7 +41,7 @@ bool PortSearch::searchStep() {
     ++searchTicks_;
     // A transfer of a page or of the password change owns the open port; the
     // search waits for it instead of closing the port under it.
-    if (searchTicks_ < ticksPerPort || probeRunning_ || linkShared().transferRunning()) return true;
+    if (searchTicks_ < ticksPerPort || probeRunning_ || link_.busy()) return true;
     ++portIndex_;
     searchTicks_ = 0;
     if (portIndex_ >= searchedPorts) {
@@ -51,8 +49,8 @@ bool PortSearch::searchStep() {
         return false;
     }
     host_.showStatusLine(QString::number(portIndex_ + 1));
-    port_.closePort();
-    if (port_.openPort(portIndex_) != 0) {
+    link_.port().closePort();
+    if (link_.port().openPort(portIndex_) != 0) {
         searchTicks_ = ticksAfterFailedOpen;
         return true;
     }
@@ -61,7 +59,7 @@ bool PortSearch::searchStep() {
 }
 
 void PortSearch::giveUp() {
-    port_.closePort();
+    link_.port().closePort();
     state_ = givenUp;
     controls_.setPortIndicator(false);
     controls_.showPortEntry(notOpenEntry);
@@ -69,7 +67,7 @@ void PortSearch::giveUp() {
     // The box is shown from the event loop, not from inside the tick, so the
     // ticks (and with them the link) go on while it is open.
     QMetaObject::invokeMethod(
-        this, [this] { host_.prompts().message(loadText(17)); }, Qt::QueuedConnection);
+        this, [this] { host_.prompts().message(host_.text(17)); }, Qt::QueuedConnection);
 }
 
 void PortSearch::announce() {
@@ -93,18 +91,18 @@ void PortSearch::startProbe() {
 void PortSearch::runProbe(int probedIndex) {
     // Restarted, chosen or busy since the probe was due: this port is no
     // longer the one to ask, and the search moves on by itself.
-    if (state_ != searching || portIndex_ != probedIndex || linkShared().transferRunning()) {
+    if (state_ != searching || portIndex_ != probedIndex || link_.busy()) {
         probeRunning_ = false;
         return;
     }
-    LinkShared& shared = linkShared();
-    shared.probeMode = true;
+    SerialExchange& exchange = link_.exchange();
+    exchange.setProbeMode(true);
     DeviceRequest request;
     request.password = host_.passwordBytes();
     request.kind = RequestKind::firmware;
     request.command = 'r';
-    const bool answered = link_.transferBlock(request, false, 0, 256);
-    shared.probeMode = false;
+    const bool answered = exchange.transferBlock(request, false, 0, 256);
+    exchange.setProbeMode(false);
     probeRunning_ = false;
     // Any complete reply finds the port, a refused password ('h') too.
     if (answered && state_ == searching && portIndex_ == probedIndex) state_ = found;
@@ -112,15 +110,15 @@ void PortSearch::runProbe(int probedIndex) {
 
 void PortSearch::choosePort(int index) {
     controls_.setPortIndicator(false);
-    port_.closePort();
-    if (port_.openPort(index) == 0) {
+    link_.port().closePort();
+    if (link_.port().openPort(index) == 0) {
         portIndex_ = index;
         controls_.setPortIndicator(true);
         state_ = found;
     } else {
         // A port whose line settings could not be applied is not used: the
         // commands take the server path, as the unchecked box says.
-        port_.closePort();
+        link_.port().closePort();
         state_ = idle;
     }
     host_.showStatusLine(QString());

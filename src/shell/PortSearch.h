@@ -2,9 +2,9 @@
 #include <QObject>
 #include <QString>
 
-class Cfin;
-class SerialLink;
+class DeviceLink;
 class PageHost;
+struct AppSettings;
 
 // The port controls of the main window that the search moves.
 class PortControls {
@@ -18,7 +18,7 @@ class PortControls {
 
 // The entry of list 1005 at index: "com1 — /dev/ttyUSB0" for the ports, so
 // the user sees which device each number stands for, and "not open" last.
-QString portEntryText(int index);
+QString portEntryText(const AppSettings& settings, int index);
 constexpr int portEntryCount = 257;
 constexpr int notOpenEntry = 256;
 
@@ -34,7 +34,7 @@ class PortSearch : public QObject {
     static constexpr int searchedPorts = 255;
     static constexpr int startTicks = 5000; // the first step tries a port at once
 
-    PortSearch(SerialLink& port, Cfin& link, PageHost& host, PortControls& controls);
+    PortSearch(DeviceLink& link, PageHost& host, PortControls& controls);
 
     // State 0 from port 1 on; the open port stays open until the next try.
     void restart();
@@ -55,8 +55,7 @@ class PortSearch : public QObject {
     void startProbe();
     void runProbe(int probedIndex);
 
-    SerialLink& port_;
-    Cfin& link_;
+    DeviceLink& link_;
     PageHost& host_;
     PortControls& controls_;
     State state_ = searching;

@@ -1,9 +1,8 @@
 #include "SettingsFiles.h"
 
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "device/ConfigurationBlock.h"
 #include "pages/ConfigurationPage.h"
-#include "pages/DeviceCommand.h"
 #include "pages/InternetPage.h"
 #include "device/NumberListBlock.h"
 #include "pages/PageHost.h"
@@ -12,7 +11,6 @@
 #include "device/WeekProgramBlock.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/FileReplace.h"
-#include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -23,31 +21,21 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t largestFileSize = ConfigurationBlock::fullSize + NumberListBlock::size +
-                                        ServerBlock::size + WeekProgramBlock::size;
-static_assert(largestFileSize == 35204);
-
-// The whole file passes through here, so a file is taken only once all of it
-// has been read.
-std::array<uint8_t, largestFileSize>& fileImage() {
-    static std::array<uint8_t, largestFileSize> image{};
-    return image;
-}
+static_assert(SettingsFiles::largestFileSize == ConfigurationBlock::fullSize +
+                                                   NumberListBlock::size + ServerBlock::size +
+                                                   WeekProgramBlock::size);
 
 // Keeps the running offset of the blocks in the file image.
 class ImageCursor {
   public:
+    ImageCursor(uint8_t* image, uint8_t* transferBuffer)
+        : image_(image), transferBuffer_(transferBuffer) {}
     // A block on its way to the file, from the start of the transfer buffer.
-    void putFromTransferBuffer(std::size_t size) {
-        copy(transferBuffer(), image() + next(size), size);
-    }
+    void putFromTransferBuffer(std::size_t size) { copy(transferBuffer_, image_ + next(size), size); }
     // A block on its way to a page, to the start of the transfer buffer.
-    void takeToTransferBuffer(std::size_t size) {
-        copy(image() + next(size), transferBuffer(), size);
-    }
+    void takeToTransferBuffer(std::size_t size) { copy(image_ + next(size), transferBuffer_, size); }
 
   private:
-    static uint8_t* image() { return fileImage().data(); }
     static void copy(const uint8_t* from, uint8_t* to, std::size_t size) {
         std::memcpy(to, from, size);
     }
@@ -56,6 +44,8 @@ class ImageCursor {
         offset_ += size;
         return at;
     }
+    uint8_t* image_;
+    uint8_t* transferBuffer_;
     std::size_t offset_ = 0;
 };
 
@@ -68,12 +58,12 @@ SettingsFiles::SettingsFiles(PageHost& host, QTabWidget& sheet, ConfigurationPag
     : host_(host), sheet_(sheet), configuration_(configuration), weekProgram_(weekProgram),
       internet_(internet) {}
 
-QString SettingsFiles::folder() {
-    return programTexts().programFolder + QStringLiteral("config/");
+QString SettingsFiles::folder() const {
+    return host_.programFolder() + QStringLiteral("config/");
 }
 
-std::size_t SettingsFiles::fileSize() {
-    return static_cast<std::size_t>(edition().settingsFileSize());
+std::size_t SettingsFiles::fileSize() const {
+    return static_cast<std::size_t>(host_.edition().settingsFileSize());
 }
 
 void SettingsFiles::showPage(QWidget* page) {
@@ -83,8 +73,8 @@ void SettingsFiles::showPage(QWidget* page) {
 }
 
 void SettingsFiles::collectBlocks() {
-    ImageCursor cursor;
-    auto* buffer = transferBuffer();
+    auto* buffer = host_.link().transferBuffer();
+    ImageCursor cursor(image_.data(), buffer);
     showPage(&configuration_);
     configuration_.collectConfiguration();
     const ConfigurationBlock& configuration = configuration_.configurationBlock();
@@ -109,7 +99,7 @@ void SettingsFiles::collectBlocks() {
 }
 
 void SettingsFiles::takeBlocks() {
-    ImageCursor cursor;
+    ImageCursor cursor(image_.data(), host_.link().transferBuffer());
     showPage(&configuration_);
     cursor.takeToTransferBuffer(configuration_.configurationBlock().size());
     configuration_.takeConfiguration();
@@ -129,21 +119,21 @@ void SettingsFiles::takeBlocks() {
 
 void SettingsFiles::saveSettingsFile() {
     // The blocks pass through the transfer buffer that a running transfer uses.
-    if (DeviceCommand::busy()) return;
+    if (host_.link().busy()) return;
     QDir().mkpath(folder());
     QString path =
-        host_.prompts().saveFileName(loadText(30), folder(), settingsFilter, settingsSuffix);
+        host_.prompts().saveFileName(host_.text(30), folder(), settingsFilter, settingsSuffix);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + settingsSuffix;
 
     collectBlocks();
-    const bool saved = replaceFile(path, reinterpret_cast<const char*>(fileImage().data()),
+    const bool saved = replaceFile(path, reinterpret_cast<const char*>(image_.data()),
                                    static_cast<qint64>(fileSize()));
     host_.showStatusText(saved ? 31 : 8);
 }
 
 void SettingsFiles::readSettingsFile() {
-    if (DeviceCommand::busy()) return;
+    if (host_.link().busy()) return;
     host_.showStatusLine(QString());
     const QString path =
         host_.prompts().openFileName(QString(), folder(), settingsFilter, settingsSuffix);
@@ -152,7 +142,7 @@ void SettingsFiles::readSettingsFile() {
     QFile file(path);
     const auto size = static_cast<qint64>(fileSize());
     const bool whole = file.open(QIODevice::ReadOnly) && file.size() == size &&
-                       file.read(reinterpret_cast<char*>(fileImage().data()), size) == size;
+                       file.read(reinterpret_cast<char*>(image_.data()), size) == size;
     if (!whole) {
         host_.showStatusText(29);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,9 +29,10 @@ class SettingsFiles {
     void readSettingsFile();
 
     // programFolder + "config/", where the dialogs start.
-    static QString folder();
+    QString folder() const;
     // The size of a settings file of this edition (35204 Czech, 35202 English).
-    static std::size_t fileSize();
+    std::size_t fileSize() const;
+    static constexpr std::size_t largestFileSize = 35204;
 
   private:
     void showPage(QWidget* page);
@@ -43,4 +45,7 @@ class SettingsFiles {
     ConfigurationPage& configuration_;
     WeekProgramPage& weekProgram_;
     InternetPage& internet_;
+    // The whole file passes through here, so a file is taken only once all
+    // of it has been read.
+    std::array<uint8_t, largestFileSize> image_{};
 };

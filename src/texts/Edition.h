@@ -17,7 +17,3 @@ struct Edition {
     static const Edition& czech();
     static const Edition& english();
 };
-
-// The edition of this run (Czech until main says otherwise).
-const Edition& edition();
-void setEdition(const Edition& chosen);

@@ -1,10 +1,7 @@
 #include "DeviceCommand.h"
 
-#include "PageHost.h"
-#include "link/Cfin.h"
-#include "link/LinkShared.h"
+#include "DeviceLink.h"
 #include "link/Poster.h"
-#include "net/RelaySession.h"
 
 DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t address,
                                      uint32_t length) const {
@@ -18,13 +15,13 @@ DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t add
     return r;
 }
 
-bool DeviceCommand::busy() {
-    return linkShared().transferRunning();
+bool DeviceCommand::busy() const {
+    return link_.busy();
 }
 
 Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
     if (busy()) return Outcome{};
-    TransferHold hold;
+    TransferHold hold(link_.holds());
     if (showTransferText) host_.showStatusText(3);
     return transferNow(transfer);
 }
@@ -32,20 +29,24 @@ Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
 Outcome DeviceCommand::transferNow(const Transfer& transfer) {
     Outcome outcome;
     outcome.ran = true;
-    if (host_.portOpen()) {
+    if (link_.portOpen()) {
         outcome.serial = true;
-        outcome.completed =
-            link_.transferBlock(transfer.request, transfer.write, 0, transfer.serialChunk);
+        outcome.completed = link_.exchange().transferBlock(transfer.request, transfer.write, 0,
+                                                           transfer.serialChunk);
         outcome.replied = outcome.completed;
+        outcome.status = link_.exchange().replyStatus();
+        outcome.replyLength = link_.parser().header().length;
     } else {
+        RelaySession& relay = link_.relay();
         outcome.sessionResult =
-            net_.remoteTransferBlock(transfer.request, transfer.sendData, transfer.position);
-        outcome.completed = outcome.sessionResult == 1;
+            relay.remoteTransferBlock(transfer.request, transfer.sendData, transfer.position);
+        outcome.completed = outcome.sessionResult == RelaySession::done;
         // A session whose replies did not all arrive leaves older bytes in the
         // transfer buffer; it is no answer from the device.
-        outcome.replied = outcome.completed && net_.allRepliesArrived();
+        outcome.replied = outcome.completed && relay.allRepliesArrived();
+        outcome.status = relay.replyStatus();
+        outcome.replyLength = relay.replyHeader().length;
     }
-    outcome.status = linkShared().replyStatus();
     return outcome;
 }
 
@@ -65,7 +66,7 @@ void DeviceCommand::report(const Outcome& outcome, int acceptedText, int serialF
 }
 
 void DeviceCommand::postServerResult(const Outcome& outcome, int failureText) const {
-    Poster* poster = linkShared().poster;
+    Poster* poster = link_.poster();
     if (!poster) return;
     if (outcome.accepted())
         poster->postStatusText(222);
@@ -79,7 +80,7 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
                               PieceOutcomes& out) {
     out.count = 0;
     if (busy()) return;
-    TransferHold hold;
+    TransferHold hold(link_.holds());
     for (uint32_t offset = 0; offset < whole.length && out.count < PieceOutcomes::maxPieces;
          offset += serverPieceSize) {
         Transfer piece;
@@ -94,7 +95,7 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
         outcome = transferNow(piece);
         postServerResult(outcome, failureText);
         // The window's progress bar runs over the whole block, piece by piece.
-        if (Poster* poster = linkShared().poster)
+        if (Poster* poster = link_.poster())
             poster->transferProgress(offset + piece.request.length, whole.length);
     }
 }
@@ -102,7 +103,7 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
 BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, int failureText) {
     BlockOutcome out;
     if (busy()) return out;
-    if (host_.portOpen()) {
+    if (link_.portOpen()) {
         Transfer transfer;
         transfer.request = request;
         transfer.write = write;

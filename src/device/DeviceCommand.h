@@ -1,12 +1,11 @@
 #pragma once
-#include "PageHost.h"
+#include "CommandHost.h"
 #include "link/DeviceRequest.h"
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-class Cfin;
-class RelaySession;
+class DeviceLink;
 
 // One device command of a page, over the serial link when a port is open and
 // through the relay server otherwise.
@@ -25,6 +24,7 @@ struct Outcome {
     bool replied = false;   // at least one reply arrived (a server session may end without one)
     int sessionResult = 0;  // server path: 1 done, 0 or 6 failed
     uint8_t status = 0;     // ReplyStatus after the transfer
+    uint32_t replyLength = 0; // data bytes of the last reply
 
     // The device accepted the request and its answer is in the transfer buffer.
     bool accepted() const { return completed && replied && status == 'a'; }
@@ -54,13 +54,12 @@ struct BlockOutcome {
 
 class DeviceCommand {
   public:
-    DeviceCommand(PageHost& host, Cfin& link, RelaySession& net)
-        : host_(host), link_(link), net_(net) {}
+    DeviceCommand(CommandHost& host, DeviceLink& link) : host_(host), link_(link) {}
 
-    // A request with the start byte and the password of the main window.
+    // A request with the start byte and the password of the host.
     DeviceRequest request(uint8_t kind, uint8_t command, uint32_t address, uint32_t length) const;
     // True when another transfer holds the link; a command then does not start.
-    static bool busy();
+    bool busy() const;
     // Shows text 3 "přenos " (the caller may show its own text instead, showTransferText false),
     // then runs the transfer on the path of the moment.
     Outcome run(const Transfer& transfer, bool showTransferText = true);
@@ -82,12 +81,12 @@ class DeviceCommand {
     // (5 or 7, 9, failureText), or through the server by runPieces.
     BlockOutcome runBlock(const DeviceRequest& request, bool write, int failureText);
 
-    PageHost& host() const { return host_; }
+    CommandHost& host() const { return host_; }
+    DeviceLink& link() const { return link_; }
 
   private:
     Outcome transferNow(const Transfer& transfer);
 
-    PageHost& host_;
-    Cfin& link_;
-    RelaySession& net_;
+    CommandHost& host_;
+    DeviceLink& link_;
 };

@@ -1,0 +1,43 @@
+#include "DeviceLink.h"
+
+DeviceLink::DeviceLink(const Edition& edition, PortPath portPath, const Timing& timing)
+    : edition_(edition), timing_(timing), port_(std::move(portPath)),
+      exchange_(port_, parser_, buffer_, holds_, timing_),
+      relay_(buffer_, holds_, timing_, edition_) {
+    port_.setReceiveWake([this] {
+        QMetaObject::invokeMethod(&wakeTarget_, [this] { drain(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(&ownTick_, &QTimer::timeout, &wakeTarget_, [this] { tick(); });
+    ownTick_.setTimerType(Qt::PreciseTimer);
+}
+
+DeviceLink::~DeviceLink() {
+    ownTick_.stop();
+    port_.closePort();
+    port_.setReceiveWake({});
+}
+
+void DeviceLink::setPoster(Poster* poster) {
+    poster_ = poster;
+    holds_.setPoster(poster);
+    exchange_.setPoster(poster);
+    relay_.setPoster(poster);
+}
+
+void DeviceLink::tick() {
+    parser_.tick();
+    port_.startReceiver();
+    drain();
+}
+
+void DeviceLink::drain() {
+    port_.drainInto(parser_);
+}
+
+void DeviceLink::startTicking() {
+    ownTick_.start(static_cast<int>(timing_.tick.count()));
+}
+
+void DeviceLink::stopTicking() {
+    ownTick_.stop();
+}

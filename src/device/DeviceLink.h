@@ -1,0 +1,80 @@
+#pragma once
+#include "link/ReplyParser.h"
+#include "link/SerialExchange.h"
+#include "link/SerialLink.h"
+#include "link/TransferBuffer.h"
+#include "link/TransferHold.h"
+#include "net/RelaySession.h"
+#include "platform/Timing.h"
+#include "texts/Edition.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+class Poster;
+
+// The one link to the device: the serial port with its receive path and
+// parser, the serial exchange, the relay session, the transfer buffer they
+// share and the hold that lets one transfer run at a time. The main window
+// owns one and hands it to the pages, the settings files, the port search
+// and the password change; the command line and the tests own their own.
+class DeviceLink {
+  public:
+    using PortPath = std::function<std::string(int portNumber)>;
+
+    DeviceLink(const Edition& edition, PortPath portPath, const Timing& timing = Timing::standard());
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    const Edition& edition() const { return edition_; }
+    const Timing& timing() const { return timing_; }
+    SerialLink& port() { return port_; }
+    ReplyParser& parser() { return parser_; }
+    SerialExchange& exchange() { return exchange_; }
+    RelaySession& relay() { return relay_; }
+    TransferBuffer& buffer() { return buffer_; }
+    uint8_t* transferBuffer() { return buffer_.data(); }
+
+    // A port is open: commands take the serial path, else the relay path.
+    bool portOpen() const { return port_.portOpen(); }
+    // A transfer holds the link; no other may start.
+    bool busy() const { return holds_.held(); }
+    TransferHolds& holds() { return holds_; }
+
+    // Who hears of progress, posted texts and log lines (null: nobody).
+    void setPoster(Poster* poster);
+    Poster* poster() const { return poster_; }
+
+    // The link's share of every tick: an idle tick for the parser, the
+    // receiver started when a port is open and none runs, the ring drained.
+    void tick();
+    // For owners without a window tick of their own (command line, tests).
+    void startTicking();
+    void stopTicking();
+
+    // The IMEI last read from the unit (first 15 characters; the page puts it
+    // into the user id, backups are named by it).
+    const QString& imeiText() const { return imeiText_; }
+    void setImeiText(const QString& text) { imeiText_ = text; }
+
+  private:
+    void drain();
+
+    const Edition& edition_;
+    Timing timing_;
+    TransferBuffer buffer_;
+    TransferHolds holds_;
+    SerialLink port_;
+    ReplyParser parser_;
+    SerialExchange exchange_;
+    RelaySession relay_;
+    Poster* poster_ = nullptr;
+    QString imeiText_;
+    // The receive thread wakes the link through queued calls on this object's thread.
+    QObject wakeTarget_;
+    QTimer ownTick_;
+};

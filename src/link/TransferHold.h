@@ -1,0 +1,28 @@
+#pragma once
+
+class Poster;
+
+// One transfer at a time: a transfer holds the link while it runs, and the
+// steps of a transfer may hold it again. The poster hears when the outermost
+// hold starts and ends, so the window can make commands unavailable meanwhile.
+class TransferHolds {
+  public:
+    bool held() const { return depth_ > 0; }
+    void setPoster(Poster* poster) { poster_ = poster; }
+
+  private:
+    friend class TransferHold;
+    int depth_ = 0;
+    Poster* poster_ = nullptr;
+};
+
+class TransferHold {
+  public:
+    explicit TransferHold(TransferHolds& holds);
+    ~TransferHold();
+    TransferHold(const TransferHold&) = delete;
+    TransferHold& operator=(const TransferHold&) = delete;
+
+  private:
+    TransferHolds& holds_;
+};

@@ -1,6 +1,0 @@
-#include "ProgramTexts.h"
-
-ProgramTexts& programTexts() {
-    static ProgramTexts instance;
-    return instance;
-}

@@ -1,0 +1,20 @@
+#include "platform/Timing.h"
+
+Timing Timing::scaled(Ms replyWait, Ms receiveWait, Ms pollPeriod, Ms connectTimeout) {
+    Timing timing;
+    timing.replyWait = replyWait;
+    timing.receiveWait = receiveWait;
+    timing.pollPeriod = pollPeriod;
+    timing.connectTimeout = connectTimeout;
+    return timing;
+}
+
+Wait::Clock::time_point Timing::replyDeadline() const {
+    if (replyWait.count() > 0) return Wait::Clock::now() + replyWait;
+    return Wait::afterSecondChanges(replySecondChanges);
+}
+
+Wait::Clock::time_point Timing::receiveDeadline() const {
+    if (receiveWait.count() > 0) return Wait::Clock::now() + receiveWait;
+    return Wait::afterSecondChanges(receiveSecondChanges);
+}
