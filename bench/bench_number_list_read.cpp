@@ -1,9 +1,6 @@
 // Reading the 34816-byte number list (136 exchanges) from the simulated device
 // paced at 19200 baud: elapsed time over the time the bytes need on the wire.
 #include "BenchSupport.h"
-#include "link/Cfin.h"
-#include "link/LinkShared.h"
-#include "link/LinkTick.h"
 #include "link/Poster.h"
 #include "link/SerialLink.h"
 

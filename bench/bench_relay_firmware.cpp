@@ -4,9 +4,7 @@
 // elapsed time over that floor, and the CPU time over the elapsed time (the
 // wait sleeps in the event loop).
 #include "BenchSupport.h"
-#include "link/LinkShared.h"
 #include "net/RelaySession.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "relay-sim/RelayServer.h"

@@ -1,9 +1,6 @@
 // A transfer to a silent device (11 sends, each waiting one to two seconds):
 // CPU time of the process over elapsed time.
 #include "BenchSupport.h"
-#include "link/Cfin.h"
-#include "link/LinkShared.h"
-#include "link/LinkTick.h"
 #include "link/SerialLink.h"
 
 #include <QCoreApplication>

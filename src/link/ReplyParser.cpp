@@ -32,8 +32,11 @@ void ReplyParser::decodeHeader() {
 
 bool ReplyParser::fits() const {
     if (!armed_ || header_.kind != expectation_.kind) return false;
-    return expectation_.exactLength ? header_.length == expectation_.length
-                                    : header_.length <= expectation_.length;
+    // Only an accepted reply brings the data asked for; a refusal ('h')
+    // answers the request with none.
+    const bool accepted = header_.status == ReplyStatusValue::accepted;
+    return expectation_.exactLength && accepted ? header_.length == expectation_.length
+                                                : header_.length <= expectation_.length;
 }
 
 void ReplyParser::beginData() {

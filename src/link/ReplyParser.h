@@ -10,8 +10,8 @@
 
 // What the request being waited for accepts as its answer, and where the
 // answer's data go. A reply answers it only when its kind is the request's
-// kind and its length fits: exactly the chunk asked for on a memory read,
-// else no more than the room at the destination.
+// kind and its length fits: an accepted memory read exactly the chunk asked
+// for, anything else no more than the room at the destination.
 struct ReplyExpectation {
     uint8_t kind = 0;
     bool exactLength = false;

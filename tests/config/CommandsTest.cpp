@@ -1,7 +1,5 @@
 #include "PageRig.h"
 
-#include "link/LinkShared.h"
-#include "platform/ProgramTexts.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
@@ -57,24 +55,24 @@ TEST_P(Commands, EachReadingSendsItsRequestAndShowsTheAnswer) {
         EXPECT_EQ(seen[0].header.address, c.address);
         EXPECT_EQ(seen[0].header.length, c.length);
         EXPECT_EQ(edit(c.control)->text(), c.shown) << c.button;
-        EXPECT_EQ(host.statusHistory.front(), loadText(3));
+        EXPECT_EQ(host.statusHistory.front(), loadText(Edition::czech(), 3));
         if (serial) {
-            EXPECT_EQ(host.status, loadText(5)) << c.button;
+            EXPECT_EQ(host.status, loadText(Edition::czech(), 5)) << c.button;
         } else {
             EXPECT_EQ(poster.statusTexts.back(), 222) << c.button;
         }
     }
-    EXPECT_EQ(programTexts().imeiText, fromDevice(deviceText(&DeviceTexts::imei)));
+    EXPECT_EQ(host.link().imeiText(), fromDevice(deviceText(&DeviceTexts::imei)));
 }
 
 TEST_P(Commands, ImeiTextKeepsTheFirst15CharactersOfALongerReply) {
     DeviceTexts texts;
     texts.imei = "35693803564380912345";
     device.setTexts(texts);
-    EXPECT_EQ(programTexts().imeiText, QStringLiteral("nenačteno"));
+    EXPECT_EQ(host.link().imeiText(), QStringLiteral("nenačteno"));
     press(1002);
     EXPECT_EQ(edit(1003)->text(), QStringLiteral("35693803564380912345"));
-    EXPECT_EQ(programTexts().imeiText, QStringLiteral("356938035643809"));
+    EXPECT_EQ(host.link().imeiText(), QStringLiteral("356938035643809"));
 }
 
 TEST_P(Commands, CreditCodeGoesOutAsCodePageBytesCutTo15AndItsAnswerIsShown) {
@@ -106,7 +104,7 @@ TEST_P(Commands, CreditCodeGoesOutAsCodePageBytesCutTo15AndItsAnswerIsShown) {
         // The code stands in the status field while the device works.
         EXPECT_EQ(host.statusHistory.front(), c.code.left(15));
         if (serial) {
-            EXPECT_EQ(host.statusHistory, (QStringList{c.code.left(15), loadText(5), c.answer}));
+            EXPECT_EQ(host.statusHistory, (QStringList{c.code.left(15), loadText(Edition::czech(), 5), c.answer}));
         } else {
             ASSERT_EQ(poster.statusLines.size(), 1u);
             EXPECT_EQ(QString::fromStdString(poster.statusLines.front()), c.answer);
@@ -211,7 +209,7 @@ TEST_P(Commands, AWrongPasswordShowsText9AndChangesNothing) {
     }
     for (int control : {1001, 1005, 1006})
         EXPECT_EQ(edit(control)->text(), QString()) << control;
-    EXPECT_EQ(edit(1015)->text(), loadText(4));
+    EXPECT_EQ(edit(1015)->text(), loadText(Edition::czech(), 4));
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("x"));
     EXPECT_TRUE(device.memory().bytes() == before);
 }
@@ -238,9 +236,7 @@ TEST_F(PageRig, AServerSessionWithoutRepliesIsAFailure) {
     }
 }
 
-TEST_F(PageRig, TheEnglishEditionMoves198BytesAndHasNoRingingOptions) {
-    setEdition(Edition::english());
-    restartPage();
+TEST_F(EnglishPageRig, TheEnglishEditionMoves198BytesAndHasNoRingingOptions) {
     edit(1015)->setText(QStringLiteral("Garage"));
     press(1026);
     const auto seen = requests();
@@ -254,5 +250,4 @@ TEST_F(PageRig, TheEnglishEditionMoves198BytesAndHasNoRingingOptions) {
     press(1025);
     ASSERT_EQ(requests().size(), 1u);
     EXPECT_EQ(requests()[0].header.length, 198u);
-    setEdition(Edition::czech());
 }

@@ -1,7 +1,6 @@
-#include "link/LinkShared.h"
 #include "pages/ConfigurationPage.h"
 #include "sim/DeviceMemory.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 #include "texts/ConfigFolder.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
@@ -61,19 +60,17 @@ class Page : public ConfigFolder, public ::testing::WithParamInterface<const Edi
   protected:
     void SetUp() override {
         ConfigFolder::SetUp();
-        setEdition(*GetParam());
         page = std::make_unique<ConfigurationPage>(host);
     }
     void TearDown() override {
         page.reset();
-        setEdition(Edition::czech());
         ConfigFolder::TearDown();
     }
     QWidget* control(int number) const {
         return page->findChild<QWidget*>(QString::number(number));
     }
 
-    TestHost host;
+    TestHost host{*GetParam()};
     std::unique_ptr<ConfigurationPage> page;
 };
 
@@ -94,23 +91,23 @@ TEST_P(Page, HasEveryControlOfTheDialogWithItsCaption) {
 
     for (const Caption& c : captions) {
         ASSERT_NE(control(c.control), nullptr) << c.control;
-        EXPECT_EQ(caption(control(c.control)), loadText(c.text)) << c.control;
+        EXPECT_EQ(caption(control(c.control)), loadText(*GetParam(), c.text)) << c.control;
         EXPECT_FALSE(caption(control(c.control)).trimmed().isEmpty()) << c.control;
     }
     if (czech) {
         for (const Caption& c : czechCaptions)
-            EXPECT_EQ(caption(control(c.control)), loadText(c.text)) << c.control;
+            EXPECT_EQ(caption(control(c.control)), loadText(*GetParam(), c.text)) << c.control;
     }
     for (int number : {1029, 1033, 1034, 1035, 1187, 1188, 1189, 1190})
         EXPECT_FALSE(caption(control(number)).isEmpty()) << number;
     EXPECT_EQ(caption(control(1029)), QStringLiteral("--->"));
-    EXPECT_EQ(host.tabCaptions, QStringList{loadText(20)});
+    EXPECT_EQ(host.tabCaptions, QStringList{loadText(*GetParam(), 20)});
 }
 
 TEST_P(Page, StartsWithTheContentsOfItsEdition) {
     const bool czech = czechEdition(*GetParam());
     EXPECT_EQ(control(1007)->isVisibleTo(page.get()), !czech);
-    EXPECT_EQ(caption(control(1015)), czech ? loadText(4) : QStringLiteral("Vela-TOLMA-CZ"));
+    EXPECT_EQ(caption(control(1015)), czech ? loadText(*GetParam(), 4) : QStringLiteral("Vela-TOLMA-CZ"));
     for (int number : {1021, 1022})
         EXPECT_EQ(caption(control(number)), czech ? QStringLiteral("3") : QStringLiteral("0"));
     EXPECT_EQ(caption(control(1008)), QStringLiteral("*22#"));
@@ -170,7 +167,7 @@ TEST_P(Page, ShowsEveryCaptionWholeAtNormalAndLargeFonts) {
         if (!screens.isEmpty()) {
             // What a device in use holds, as a settings file would bring it.
             const DeviceMemory memory = DeviceMemory::initialContents();
-            uint8_t* buffer = linkShared().transferBuffer.data();
+            uint8_t* buffer = host.link().transferBuffer();
             memory.read(ConfigurationBlock::address, ConfigurationBlock::fullSize, buffer);
             page->takeConfiguration();
             memory.read(NumberListBlock::address, NumberListBlock::size, buffer);

@@ -1,6 +1,7 @@
 #include "PageRig.h"
 
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
+
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
@@ -25,8 +26,11 @@ QString slotText(const std::vector<uint8_t>& block, std::size_t slot) {
 // Counts the pieces of a server transfer and can break the relay for some of them.
 class PieceWatch : public RecordingPoster {
   public:
-    explicit PieceWatch(RelayService& relay, int failingPiece)
-        : relay_(relay), failingPiece_(failingPiece) {}
+    PieceWatch(DeviceLink& link, RelayService& relay, int failingPiece)
+        : link_(link), previous_(link.poster()), relay_(relay), failingPiece_(failingPiece) {
+        link_.setPoster(this);
+    }
+    ~PieceWatch() override { link_.setPoster(previous_); }
     void transferProgress(uint32_t done, uint32_t total) override {
         RecordingPoster::transferProgress(done, total);
         // The piece after this one gets no replies from the relay.
@@ -37,6 +41,8 @@ class PieceWatch : public RecordingPoster {
     }
 
   private:
+    DeviceLink& link_;
+    Poster* previous_;
     RelayService& relay_;
     int failingPiece_;
 };
@@ -68,7 +74,7 @@ TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
         EXPECT_EQ(relay.requests(RelayCommand::sz), 7);
         EXPECT_EQ(std::count(poster.statusTexts.begin(), poster.statusTexts.end(), 222), 7);
     } else {
-        EXPECT_EQ(host.status, loadText(5));
+        EXPECT_EQ(host.status, loadText(Edition::czech(), 5));
     }
     EXPECT_EQ(poster.progress.back(), (std::pair<uint32_t, uint32_t>{listSize, listSize}));
 
@@ -171,7 +177,7 @@ TEST_F(PageRig, FindMatchesWholeEntriesIgnoringCaseAndWraps) {
         host.statusHistory.clear();
         entry->setText(c.wanted);
         press(1041);
-        EXPECT_EQ(host.statusHistory, QStringList{loadText(c.found < 0 ? 143 : 144)});
+        EXPECT_EQ(host.statusHistory, QStringList{loadText(Edition::czech(), c.found < 0 ? 143 : 144)});
         EXPECT_EQ(list()->currentRow(), c.found < 0 ? 0 : c.found) << c.wanted.toStdString();
         // Find only selects: the boxes and the position stay with the slot shown.
         EXPECT_TRUE(box(1034)->isChecked());
@@ -184,7 +190,7 @@ TEST_F(PageRig, ServerReadNumbersKeepsTheListWhenAPieceFails) {
     use(Path::server);
     list()->item(5)->setText(QStringLiteral("601 234 567"));
     {
-        PieceWatch watch(relay, 3);
+        PieceWatch watch(host.link(), relay, 3);
         press(1036);
         ASSERT_EQ(watch.progress.size(), 7u);
         EXPECT_EQ(std::count(watch.statusTexts.begin(), watch.statusTexts.end(), 6), 1);
@@ -194,9 +200,7 @@ TEST_F(PageRig, ServerReadNumbersKeepsTheListWhenAPieceFails) {
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("x"));
 }
 
-TEST_F(PageRig, TheEnglishEditionHasNoMasterNumberFlag) {
-    setEdition(Edition::english());
-    restartPage();
+TEST_F(EnglishPageRig, TheEnglishEditionHasNoMasterNumberFlag) {
     std::vector<uint8_t> flags(2, 0xFF);
     setMemory(flagsAddress, flags);
     press(1036);
@@ -208,7 +212,6 @@ TEST_F(PageRig, TheEnglishEditionHasNoMasterNumberFlag) {
     EXPECT_EQ(page->numberListBlock().flags(0), 0xF7);
     press(1037);
     EXPECT_EQ(memory(flagsAddress, 2), (std::vector<uint8_t>{0xF7, 0xF7}));
-    setEdition(Edition::czech());
 }
 
 TEST_F(PageRig, AClickOnTheEntryFindSelectedShowsItsFlags) {

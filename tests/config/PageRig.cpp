@@ -1,8 +1,6 @@
 #include "PageRig.h"
 
-#include "link/LinkShared.h"
-#include "link/SerialLink.h"
-#include "platform/ProgramTexts.h"
+#include "device/DeviceLink.h"
 #include "platform/Settings.h"
 #include "support/SimPort.h"
 #include "texts/Texts.h"
@@ -36,21 +34,21 @@ void PageRig::SetUp() {
     std::string error;
     ASSERT_TRUE(pty.start(link, error)) << error;
     ASSERT_TRUE(relayServer.start("127.0.0.1", 0, error)) << error;
-    writeSettings(("[relay]\nport=" + std::to_string(relayServer.port()) + "\n").c_str());
     mapPort(portNumber, link);
-    programTexts().serverName = QStringLiteral("127.0.0.1");
-    programTexts().userId = QStringLiteral("ID-uzivatele");
-    programTexts().imeiText = QStringLiteral("nenačteno");
+    host.reloadSettings();
+    DeviceLink& deviceLink = host.link();
+    deviceLink.relay().setPort(relayServer.port());
+    deviceLink.relay().setAddressee(QStringLiteral("127.0.0.1"), QStringLiteral("ID-uzivatele"));
+    deviceLink.setImeiText(QStringLiteral("nenačteno"));
     // Bytes no transfer of this test put there.
-    linkShared().transferBuffer.fill(0xEE);
-    linkShared().replyHeader = ReplyHeader{};
+    deviceLink.buffer().bytes.fill(0xEE);
     restartPage();
     use(Path::serial);
 }
 
 void PageRig::TearDown() {
     page.reset();
-    cuart().closePort();
+    host.link().port().closePort();
     relayServer.stop();
     pty.stop();
     ConfigFolder::TearDown();
@@ -58,12 +56,13 @@ void PageRig::TearDown() {
 
 void PageRig::use(Path chosen) {
     path = chosen;
+    SerialLink& port = host.link().port();
     if (chosen == Path::server) {
-        cuart().closePort();
+        port.closePort();
         return;
     }
-    if (!cuart().portOpen()) {
-        ASSERT_EQ(cuart().openPort(portNumber - 1), 0);
+    if (!port.portOpen()) {
+        ASSERT_EQ(port.openPort(portNumber - 1), 0);
     }
 }
 
@@ -96,7 +95,7 @@ QListWidget* PageRig::list() const {
 bool PageRig::statusShows(int textNumber) const {
     if (path == Path::server)
         return !poster.statusTexts.empty() && poster.statusTexts.back() == textNumber;
-    return host.status == loadText(textNumber);
+    return host.status == host.text(textNumber);
 }
 
 void PageRig::setMemory(uint32_t address, const std::vector<uint8_t>& bytes) {

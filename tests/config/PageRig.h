@@ -4,9 +4,7 @@
 #include "relay-sim/RelayService.h"
 #include "sim/DeviceModel.h"
 #include "sim/PtyDevice.h"
-#include "support/LinkDriver.h"
-#include "support/RecordingPoster.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 #include "texts/ConfigFolder.h"
 
 #include <QTemporaryDir>
@@ -38,6 +36,10 @@ class PageRig : public ConfigFolder {
   protected:
     static constexpr int portNumber = 3;
 
+    explicit PageRig(const Edition& edition = Edition::czech(),
+                     const Timing& timing = Timing::standard())
+        : host(edition, timing) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -64,14 +66,19 @@ class PageRig : public ConfigFolder {
     PtyDevice pty{device};
     RelayService relay{device};
     RelayServer relayServer{relay};
-    RecordingPoster poster;
-    LinkDriver driver;
     TestHost host;
+    RecordingPoster& poster = host.poster();
     std::unique_ptr<ConfigurationPage> page;
     Path path = Path::serial;
 
   private:
     QTemporaryDir ptyFolder_;
+};
+
+// The rig in the English edition.
+class EnglishPageRig : public PageRig {
+  protected:
+    EnglishPageRig() : PageRig(Edition::english()) {}
 };
 
 // The same rig, run once per path.

@@ -16,8 +16,11 @@ void PrintTo(const Silent& silent, std::ostream* out) {
 } // namespace
 
 // A device that hears but never answers: each chunk is sent eleven times,
-// each time waiting one to two seconds, then text 6 and the page as it was.
-class SilentDevice : public PageRig, public ::testing::WithParamInterface<Silent> {};
+// then text 6 and the page as it was. The waits are short: the count is the point.
+class SilentDevice : public PageRig, public ::testing::WithParamInterface<Silent> {
+  protected:
+    SilentDevice() : PageRig(Edition::czech(), quickTiming()) {}
+};
 
 TEST_P(SilentDevice, GivesUpAfterElevenTriesAndKeepsThePage) {
     Faults faults;
@@ -29,7 +32,7 @@ TEST_P(SilentDevice, GivesUpAfterElevenTriesAndKeepsThePage) {
 
     press(GetParam().button);
 
-    EXPECT_EQ(host.status, loadText(6));
+    EXPECT_EQ(host.status, loadText(Edition::czech(), 6));
     EXPECT_EQ(requests().size(), 11u);
     EXPECT_EQ(edit(GetParam().control)->text(), shown);
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("602 000 111"));

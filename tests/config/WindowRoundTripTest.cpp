@@ -73,7 +73,7 @@ class WindowRoundTrip : public InternetFixture {
     bool command(int number, int resultText) {
         field(1001)->clear();
         press(configurationPage(), number);
-        const QString expected = loadText(resultText);
+        const QString expected = loadText(Edition::czech(), resultText);
         return Wait::forMs([&] { return status() == expected; }, 10000);
     }
 };

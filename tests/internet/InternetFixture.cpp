@@ -3,7 +3,6 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Wait.h"
 
 #include <QAbstractButton>
@@ -17,13 +16,11 @@
 void InternetFixture::SetUp() {
     ShellFixture::SetUp();
     ASSERT_TRUE(programDir_.isValid());
-    savedProgramFolder_ = programTexts().programFolder;
-    programTexts().programFolder = programFolder();
+    programFolder = programDir_.path() + QLatin1Char('/');
 }
 
 void InternetFixture::TearDown() {
     ShellFixture::TearDown();
-    programTexts().programFolder = savedProgramFolder_;
 }
 
 QWidget* InternetFixture::configurationPage() const {
@@ -44,7 +41,7 @@ void InternetFixture::press(QWidget* page, int number) const {
 
 bool InternetFixture::portFound() const {
     return Wait::forMs(
-        [this] { return window->portOpen() && window->portSearch().state() == PortSearch::idle; },
+        [this] { return window->link().portOpen() && window->portSearch().state() == PortSearch::idle; },
         10000);
 }
 

@@ -34,11 +34,8 @@ class InternetFixture : public ShellFixture {
     // drop-down list, and the bytes of their block copies.
     QStringList pagesState() const;
 
-    QString programFolder() const { return programDir_.path() + QLatin1Char('/'); }
-
   private:
     QTemporaryDir programDir_;
-    QString savedProgramFolder_;
 };
 
 // The lines of two pagesState that differ, each cut short, one per line:

@@ -1,7 +1,6 @@
 #include "InternetFixture.h"
 
 #include "pages/InternetPage.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "relay-sim/RelayServer.h"
@@ -27,7 +26,6 @@ void setSetting(const QString& key, const QVariant& value) {
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
         settings.setValue(key, value);
     }
-    reloadAppSettings();
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
@@ -85,8 +83,8 @@ TEST_P(InternetStart, ShowsTheDefaultServerAndUserIdAndHoldsThemInTheBlock) {
     EXPECT_EQ(window->propertySheet()->widget(2), &page);
     EXPECT_EQ(serverNameBox()->text(), QStringLiteral("localhost"));
     EXPECT_EQ(userIdBox()->text(), c.userId);
-    EXPECT_EQ(programTexts().serverName, QStringLiteral("localhost"));
-    EXPECT_EQ(programTexts().userId, c.userId);
+    EXPECT_EQ(window->link().relay().serverName(), QStringLiteral("localhost"));
+    EXPECT_EQ(window->link().relay().userId(), c.userId);
 
     const struct {
         int control;
@@ -105,7 +103,7 @@ TEST_P(InternetStart, ShowsTheDefaultServerAndUserIdAndHoldsThemInTheBlock) {
     }
     EXPECT_TRUE(logView()->toPlainText().isEmpty());
     EXPECT_TRUE(logView()->isReadOnly());
-    EXPECT_TRUE(programTexts().internetLog.isEmpty());
+    EXPECT_TRUE(internetPage().log().isEmpty());
 
     const auto& block = page.serverBlock().bytes;
     const std::string userId = c.userId.toStdString();
@@ -152,7 +150,7 @@ TEST_F(InternetPageCase, LongServerNameStaysWholeButGoesToTheDeviceCutTo63) {
         name += QString::number(i % 10);
     serverNameBox()->clear();
     QTest::keyClicks(serverNameBox(), name);
-    EXPECT_EQ(programTexts().serverName, name);
+    EXPECT_EQ(window->link().relay().serverName(), name);
 
     press(&internetPage(), 1019);
 
@@ -171,7 +169,7 @@ TEST_F(InternetPageCase, LongServerNameStaysWholeButGoesToTheDeviceCutTo63) {
                            internetPage().serverBlock().bytes.begin()));
     // The box and the next server request keep the whole name.
     EXPECT_EQ(serverNameBox()->text(), name);
-    EXPECT_EQ(programTexts().serverName, name);
+    EXPECT_EQ(window->link().relay().serverName(), name);
 }
 
 struct ReadCase {
@@ -203,8 +201,8 @@ TEST_P(InternetRead, ReadDataShowsTheDevicesServerBlock) {
     EXPECT_TRUE(seen[0].data.empty());
     EXPECT_EQ(userIdBox()->text(), c.userId);
     EXPECT_EQ(serverNameBox()->text(), c.serverName);
-    EXPECT_EQ(programTexts().userId, c.userId);
-    EXPECT_EQ(programTexts().serverName, c.serverName);
+    EXPECT_EQ(window->link().relay().userId(), c.userId);
+    EXPECT_EQ(window->link().relay().serverName(), c.serverName);
     EXPECT_EQ(std::vector<uint8_t>(internetPage().serverBlock().bytes.begin(),
                                    internetPage().serverBlock().bytes.end()),
               sim->model.peek(serverBlockAddress, 128));
@@ -242,14 +240,14 @@ TEST_F(InternetPageCase, ImeiButtonPutsTheLastImeiReadIntoTheUserId) {
     openWindowOnDevice();
     press(&internetPage(), 1020);
     EXPECT_EQ(userIdBox()->text(), QStringLiteral("nenačteno"));
-    EXPECT_EQ(programTexts().userId, QStringLiteral("nenačteno"));
+    EXPECT_EQ(window->link().relay().userId(), QStringLiteral("nenačteno"));
 
     press(configurationPage(), 1002);
     ASSERT_EQ(status().toStdString(), "data načtena ");
     press(&internetPage(), 1020);
     const QString imei = QString::fromStdString(DeviceTexts{}.imei);
     EXPECT_EQ(userIdBox()->text(), imei);
-    EXPECT_EQ(programTexts().userId, imei);
+    EXPECT_EQ(window->link().relay().userId(), imei);
 }
 
 // ---- The internet log -----------------------------------------------------
@@ -270,17 +268,17 @@ class InternetLog : public InternetPageCase {
     // A firmware read through the server; true once the session's last line is in the log.
     bool runSession() {
         press(configurationPage(), 1000);
-        const QString last = loadText(222) + QLatin1Char('\n');
-        return Wait::forMs([&] { return programTexts().internetLog.endsWith(last); }, 30000);
+        const QString last = loadText(Edition::czech(), 222) + QLatin1Char('\n');
+        return Wait::forMs([&] { return internetPage().log().endsWith(last); }, 30000);
     }
     // Lines as the window receives them from a session.
     bool postLines(const std::vector<std::string>& lines) {
-        QString expected = programTexts().internetLog;
+        QString expected = internetPage().log();
         for (const std::string& line : lines) {
             window->postLogLine(line);
             expected += QString::fromStdString(line);
         }
-        return Wait::forMs([&] { return programTexts().internetLog == expected; }, 10000);
+        return Wait::forMs([&] { return internetPage().log() == expected; }, 10000);
     }
 
     DeviceModel device;
@@ -290,28 +288,28 @@ class InternetLog : public InternetPageCase {
 
 TEST_F(InternetLog, SessionLinesAppearResetEmptiesAndSaveWritesTheLog) {
     openWindow();
-    ASSERT_FALSE(window->portOpen());
-    const QString firstLine = loadText(213) + QLatin1Char('\n');
+    ASSERT_FALSE(window->link().portOpen());
+    const QString firstLine = loadText(Edition::czech(), 213) + QLatin1Char('\n');
 
     ASSERT_TRUE(runSession());
-    EXPECT_TRUE(programTexts().internetLog.startsWith(firstLine));
-    EXPECT_EQ(logView()->toPlainText(), programTexts().internetLog);
+    EXPECT_TRUE(internetPage().log().startsWith(firstLine));
+    EXPECT_EQ(logView()->toPlainText(), internetPage().log());
 
     press(&internetPage(), 1017);
-    EXPECT_TRUE(programTexts().internetLog.isEmpty());
+    EXPECT_TRUE(internetPage().log().isEmpty());
     EXPECT_TRUE(logView()->toPlainText().isEmpty());
 
     ASSERT_TRUE(runSession());
-    const QString log = programTexts().internetLog;
+    const QString log = internetPage().log();
     EXPECT_TRUE(log.startsWith(firstLine));
     EXPECT_EQ(log.count(firstLine), 1);
     EXPECT_EQ(logView()->toPlainText(), log);
 
-    answers.fileAnswers.push_back(programFolder() + QStringLiteral("internet_log/session.txt"));
+    answers.fileAnswers.push_back(programFolder + QStringLiteral("internet_log/session.txt"));
     press(&internetPage(), 1041);
     EXPECT_EQ(status().toStdString(), "nastavení uloženo");
     const QByteArray saved =
-        fileBytes(programFolder() + QStringLiteral("internet_log/session.txt"));
+        fileBytes(programFolder + QStringLiteral("internet_log/session.txt"));
     // "Připojeno k serveru": one byte per character, ř in the Czech code page.
     ASSERT_GE(saved.size(), 3);
     EXPECT_EQ(saved.left(3), QByteArray("P\xF8i"));
@@ -335,7 +333,7 @@ TEST_P(InternetLogSave, WritesTheLogAsEightBitTextWithLineFeeds) {
     const LogCase& c = GetParam();
     openWindow();
     ASSERT_TRUE(postLines(c.lines));
-    const QString path = programFolder() + QStringLiteral("internet_log/log.txt");
+    const QString path = programFolder + QStringLiteral("internet_log/log.txt");
     answers.fileAnswers.push_back(path);
     press(&internetPage(), 1041);
     EXPECT_EQ(status().toStdString(), "nastavení uloženo");
@@ -355,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InternetLog, SaveLogCreatesItsFolderAddsTxtAndCancelWritesNothing) {
     openWindow();
     ASSERT_TRUE(postLines({"line\n"}));
-    const QString folder = programFolder() + QStringLiteral("internet_log/");
+    const QString folder = programFolder + QStringLiteral("internet_log/");
     ASSERT_FALSE(QDir(folder).exists());
 
     answers.fileAnswers.push_back(QString()); // cancelled
@@ -371,8 +369,8 @@ TEST_F(InternetLog, SaveLogCreatesItsFolderAddsTxtAndCancelWritesNothing) {
 
 TEST_F(InternetLog, FailedSaveKeepsTheEarlierFileAndSaysSo) {
     openWindow();
-    const QString path = programFolder() + QStringLiteral("internet_log/log.txt");
-    ASSERT_TRUE(QDir().mkpath(programFolder() + QStringLiteral("internet_log")));
+    const QString path = programFolder + QStringLiteral("internet_log/log.txt");
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("internet_log")));
     ASSERT_TRUE(writeFileBytes(path, QByteArray("earlier\n")));
     ASSERT_TRUE(postLines({std::string(200, 'x') + '\n'}));
 
@@ -383,7 +381,7 @@ TEST_F(InternetLog, FailedSaveKeepsTheEarlierFileAndSaysSo) {
     }
     EXPECT_EQ(status().toStdString(), "chyba uložení dat");
     EXPECT_EQ(fileBytes(path), QByteArray("earlier\n"));
-    EXPECT_EQ(QDir(programFolder() + QStringLiteral("internet_log")).entryList(QDir::Files),
+    EXPECT_EQ(QDir(programFolder + QStringLiteral("internet_log")).entryList(QDir::Files),
               QStringList{QStringLiteral("log.txt")});
 }
 

@@ -1,11 +1,10 @@
 // Grabs the internet page in both editions, at the normal font and at a
 // large one, showing a device's server settings and a session's log:
 // internet_screens <folder>.
-#include "link/LinkShared.h"
 #include "pages/InternetPage.h"
 #include "device/ServerBlock.h"
 #include "sim/DeviceMemory.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 #include "texts/Texts.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "InternetFixture.h"
 
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
@@ -65,7 +65,7 @@ const PageValues valuesB{QStringLiteral("other"),
 class SettingsFile : public InternetFixture {
   protected:
     QString path(const QString& name) const {
-        return programFolder() + QStringLiteral("config/") + name;
+        return programFolder + QStringLiteral("config/") + name;
     }
     void save(const QString& path) {
         answers.fileAnswers.push_back(path);
@@ -183,7 +183,7 @@ TEST_F(SettingsFile, FileHoldsTheBlocksThePagesWriteAndReadingSendsNothing) {
 
 TEST_F(SettingsFile, SaveCreatesTheConfigFolderAndAddsCfg) {
     openWindow();
-    const QString folder = programFolder() + QStringLiteral("config/");
+    const QString folder = programFolder + QStringLiteral("config/");
     ASSERT_FALSE(QDir(folder).exists());
     save(folder + QStringLiteral("mine"));
     EXPECT_EQ(answers.fileDialogFolders.value(0), folder);
@@ -233,7 +233,7 @@ TEST_P(SettingsFileRefused, WithText29AndEveryPageAsItWas) {
     editPages(valuesB);
     sheet().setCurrentIndex(3);
     const QStringList before = pagesState();
-    const QByteArray buffer(reinterpret_cast<const char*>(linkShared().transferBuffer.data()),
+    const QByteArray buffer(reinterpret_cast<const char*>(window->link().transferBuffer()),
                             czechSize);
 
     const auto switches = pageSwitches([&] { read(refused); });
@@ -243,7 +243,7 @@ TEST_P(SettingsFileRefused, WithText29AndEveryPageAsItWas) {
     EXPECT_TRUE(switches.empty());
     EXPECT_EQ(sheet().currentIndex(), 3);
     EXPECT_EQ(
-        QByteArray(reinterpret_cast<const char*>(linkShared().transferBuffer.data()), czechSize),
+        QByteArray(reinterpret_cast<const char*>(window->link().transferBuffer()), czechSize),
         buffer);
 }
 
@@ -321,7 +321,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheEarlierFileAndSaysSo) {
     }
     EXPECT_EQ(status().toStdString(), "chyba uložení dat");
     EXPECT_EQ(fileBytes(file), earlier);
-    EXPECT_EQ(QDir(programFolder() + QStringLiteral("config")).entryList(QDir::Files),
+    EXPECT_EQ(QDir(programFolder + QStringLiteral("config")).entryList(QDir::Files),
               QStringList{QStringLiteral("kept.cfg")});
 }
 
@@ -333,7 +333,7 @@ TEST_F(SettingsFile, CancelChangesNothing) {
     answers.fileAnswers.push_back(QString());
     button(1015)->click();
     EXPECT_EQ(status().toStdString(), "before");
-    EXPECT_TRUE(QDir(programFolder() + QStringLiteral("config")).isEmpty());
+    EXPECT_TRUE(QDir(programFolder + QStringLiteral("config")).isEmpty());
 
     answers.fileAnswers.push_back(QString());
     button(1014)->click();
@@ -344,12 +344,12 @@ TEST_F(SettingsFile, CancelChangesNothing) {
 TEST_F(SettingsFile, NothingStartsWhileATransferHoldsTheLink) {
     openWindow();
     {
-        TransferHold hold;
+        TransferHold hold(window->link().holds());
         window->saveSettingsFile();
         window->readSettingsFile();
     }
     EXPECT_TRUE(answers.fileDialogFolders.isEmpty());
-    EXPECT_FALSE(QDir(programFolder() + QStringLiteral("config")).exists());
+    EXPECT_FALSE(QDir(programFolder + QStringLiteral("config")).exists());
 }
 
 } // namespace

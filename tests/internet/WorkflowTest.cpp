@@ -1,6 +1,5 @@
 #include "InternetFixture.h"
 
-#include "link/SerialLink.h"
 #include "pages/InternetPage.h"
 
 #include <QPushButton>
@@ -58,12 +57,12 @@ TEST_F(Workflow, ADeviceCopiedThroughASettingsFileMatchesTheOriginal) {
 
     openWindow();
     ASSERT_TRUE(portFound());
-    ASSERT_EQ(cuart().openIndex(), 2);
+    ASSERT_EQ(window->link().port().openIndex(), 2);
     command(configurationPage(), 1025, "data načtena ");
     command(configurationPage(), 1036, "data načtena ");
     command(&internetPage(), 1042, "data načtena ");
     command(weekProgramPage(), 1125, "data načtena ");
-    const QString file = programFolder() + QStringLiteral("config/device-a.cfg");
+    const QString file = programFolder + QStringLiteral("config/device-a.cfg");
     answers.fileAnswers.push_back(file);
     button(1015)->click();
     ASSERT_EQ(status().toStdString(), "nastavení uloženo");
@@ -74,7 +73,7 @@ TEST_F(Workflow, ADeviceCopiedThroughASettingsFileMatchesTheOriginal) {
     sim.reset();
     openWindow();
     ASSERT_TRUE(portFound());
-    ASSERT_EQ(cuart().openIndex(), 3);
+    ASSERT_EQ(window->link().port().openIndex(), 3);
     deviceB.model.clearRequests();
     answers.fileAnswers.push_back(file);
     button(1014)->click();

@@ -1,10 +1,7 @@
-#include "link/Cfin.h"
-#include "link/LinkShared.h"
-#include "link/SerialLink.h"
+#include "device/DeviceLink.h"
 #include "platform/Wait.h"
-#include "support/LinkDriver.h"
-#include "support/RecordingPoster.h"
 #include "support/SimPort.h"
+#include "support/TestLink.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -35,21 +32,27 @@ double cpuSeconds() {
 
 class TransferTest : public ::testing::Test {
   protected:
+    explicit TransferTest(const Timing& timing = Timing::standard()) : test(Edition::czech(), timing) {}
     void SetUp() override {
         ASSERT_TRUE(sim.started());
-        ASSERT_EQ(sim.open(), 0);
-        linkShared().probeMode = false;
+        ASSERT_EQ(sim.open(test.link), 0);
     }
-    LinkDriver driver;
-    RecordingPoster poster;
     SimPort sim{3};
-    Cfin link;
-    LinkShared& shared = linkShared();
+    TestLink test;
+    SerialExchange& link = test.link.exchange();
+    RecordingPoster& poster = test.poster;
+    TransferBuffer& shared = test.link.buffer();
+};
+
+// Devices that never answer or hang up: every wait is short, the counts are what matter.
+class QuickTransferTest : public TransferTest {
+  protected:
+    QuickTransferTest() : TransferTest(quickTiming()) {}
 };
 
 TEST_F(TransferTest, ReadsALargeBlockChunkByChunkIntoPlace) {
     const auto expected = sim.model.peek(0x800, 0x8800);
-    shared.transferBuffer.fill(0);
+    shared.bytes.fill(0);
     ASSERT_TRUE(link.transferBlock(request(1, 'r', 0x800, 0x8800), false, 0, 256));
     const auto seen = sim.model.requests();
     ASSERT_EQ(seen.size(), 136u);
@@ -58,14 +61,14 @@ TEST_F(TransferTest, ReadsALargeBlockChunkByChunkIntoPlace) {
         EXPECT_EQ(seen[k].header.length, 256u) << k;
         EXPECT_TRUE(seen[k].data.empty()) << k;
     }
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shared.transferBuffer.begin()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shared.bytes.begin()));
     ASSERT_EQ(poster.progress.size(), 136u);
     EXPECT_EQ(poster.progress.back(), std::make_pair(uint32_t(0x8800), uint32_t(0x8800)));
 }
 
 TEST_F(TransferTest, WritesInChunksOf128WithTheirOwnSums) {
     for (int i = 0; i < 200; ++i)
-        shared.transferBuffer[i] = static_cast<uint8_t>(i * 3 + 1);
+        shared.bytes[i] = static_cast<uint8_t>(i * 3 + 1);
     ASSERT_TRUE(link.transferBlock(request(1, 'w', 1024, 200), true, 0, 128));
     const auto seen = sim.model.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -80,10 +83,10 @@ TEST_F(TransferTest, WritesInChunksOf128WithTheirOwnSums) {
 }
 
 TEST_F(TransferTest, ZeroLengthReadSendsOneFrameAndWriteSendsNothing) {
-    shared.transferBuffer.fill(0xEE);
+    shared.bytes.fill(0xEE);
     ASSERT_TRUE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
     EXPECT_EQ(sim.model.requestCount(), 1u);
-    EXPECT_NE(shared.transferBuffer[0], 0xEE) << "the firmware text lands at the start";
+    EXPECT_NE(shared.bytes[0], 0xEE) << "the firmware text lands at the start";
     ASSERT_TRUE(link.transferBlock(request(1, 'w', 1024, 0), true, 0, 128));
     EXPECT_EQ(sim.model.requestCount(), 1u);
 }
@@ -91,26 +94,35 @@ TEST_F(TransferTest, ZeroLengthReadSendsOneFrameAndWriteSendsNothing) {
 TEST_F(TransferTest, RefusedReplyCountsAsAnswered) {
     ASSERT_TRUE(
         link.transferBlock(request(1, 'r', 0x400, 200, {'1', '1', '1', '1'}), false, 0, 256));
-    EXPECT_EQ(shared.replyStatus(), 'h');
+    EXPECT_EQ(link.replyStatus(), 'h');
     EXPECT_EQ(sim.model.requestCount(), 1u);
 }
 
-TEST_F(TransferTest, SilentDeviceGetsElevenSendsAndProbeModeOne) {
+TEST_F(QuickTransferTest, SilentDeviceGetsElevenSendsAndProbeModeOne) {
     Faults silent;
     silent.silent = true;
     sim.device.setFaults(silent);
     const auto start = steady_clock::now();
     const double cpuBefore = cpuSeconds();
-    shared.probeMode = true;
+    link.setProbeMode(true);
     EXPECT_FALSE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
-    shared.probeMode = false;
+    link.setProbeMode(false);
     EXPECT_EQ(sim.model.requestCount(), 1u);
     EXPECT_FALSE(link.transferBlock(request(4, 'r', 0, 0), false, 0, 256));
     EXPECT_EQ(sim.model.requestCount(), 12u);
     const double elapsed = duration<double>(steady_clock::now() - start).count();
-    EXPECT_GE(elapsed, 12 * 1.0);
-    EXPECT_LE(elapsed, 12 * 2.0 + 1.0);
     EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05) << "waiting must not spin";
+}
+
+TEST_F(TransferTest, AnUnansweredRequestWaitsOneToTwoSeconds) {
+    Faults silent;
+    silent.silent = true;
+    sim.device.setFaults(silent);
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(link.waitReply(request(4, 'r', 0, 0), 0, 0));
+    const double elapsed = duration<double>(steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 1.0);
+    EXPECT_LE(elapsed, 2.0 + 0.5);
 }
 
 TEST_F(TransferTest, ReplyInTheSecondSecondStillCounts) {
@@ -129,7 +141,7 @@ TEST_F(TransferTest, ReplyInTheSecondSecondStillCounts) {
     EXPECT_EQ(sim.model.requestCount(), 1u);
 }
 
-TEST_F(TransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
+TEST_F(QuickTransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
     Faults hangUp;
     hangUp.hangUpAfter = 3;
     sim.device.setFaults(hangUp);
@@ -139,60 +151,66 @@ TEST_F(TransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
     const double elapsed = duration<double>(steady_clock::now() - start).count();
     EXPECT_TRUE(sim.device.hungUp());
     EXPECT_EQ(sim.device.replies(), 3);
-    EXPECT_GE(elapsed, 11 * 1.0) << "the fourth chunk is tried 11 times";
+    EXPECT_EQ(link.lastSends(), 3u + 11u) << "the fourth chunk is tried 11 times";
     EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05)
         << "a dead line must not make anything spin";
 }
 
-TEST(PortTest, OpenResultsForIndexesOutOfRangeAndMissingPorts) {
+class PortTest : public ::testing::Test {
+  protected:
+    SerialLink port{testPortPath};
+};
+
+TEST_F(PortTest, OpenResultsForIndexesOutOfRangeAndMissingPorts) {
     mapPort(7, "/nonexistent/tty-for-test");
-    EXPECT_EQ(cuart().openPort(256), 1);
-    EXPECT_EQ(cuart().openPort(6), 2);
-    EXPECT_FALSE(cuart().portOpen());
-    cuart().startReceiver();
-    EXPECT_FALSE(cuart().receiverRunning()) << "no receive thread for a missing port";
+    EXPECT_EQ(port.openPort(256), 1);
+    EXPECT_EQ(port.openPort(6), 2);
+    EXPECT_FALSE(port.portOpen());
+    port.startReceiver();
+    EXPECT_FALSE(port.receiverRunning()) << "no receive thread for a missing port";
 }
 
-TEST(PortTest, IndexOutOfRangeLeavesTheOpenPortAsItWas) {
+TEST_F(PortTest, IndexOutOfRangeLeavesTheOpenPortAsItWas) {
     SimPort sim{1};
-    ASSERT_EQ(sim.open(), 0);
-    EXPECT_EQ(cuart().openPort(256), 1);
-    EXPECT_TRUE(cuart().portOpen());
-    EXPECT_EQ(cuart().openIndex(), 0);
+    ASSERT_EQ(port.openPort(0), 0);
+    EXPECT_EQ(port.openPort(256), 1);
+    EXPECT_TRUE(port.portOpen());
+    EXPECT_EQ(port.openIndex(), 0);
 }
 
-TEST(PortTest, ClosePortEndsAWaitingReceiver) {
+TEST_F(PortTest, ClosePortEndsAWaitingReceiver) {
     SimPort sim{2};
-    ASSERT_EQ(sim.open(), 0);
-    cuart().startReceiver();
-    ASSERT_TRUE(cuart().receiverRunning());
-    cuart().closePort();
-    EXPECT_FALSE(cuart().receiverRunning());
-    EXPECT_FALSE(cuart().portOpen());
+    ASSERT_EQ(port.openPort(1), 0);
+    port.startReceiver();
+    ASSERT_TRUE(port.receiverRunning());
+    port.closePort();
+    EXPECT_FALSE(port.receiverRunning());
+    EXPECT_FALSE(port.portOpen());
 }
 
-TEST(PortTest, ReceiverRestartsAfterSilenceAndLosesNothingFromTheGap) {
-    RecordingPoster poster;
+TEST_F(PortTest, ReceiverRestartsAfterSilenceAndLosesNothingFromTheGap) {
     SimPort sim{4};
-    ASSERT_EQ(sim.open(), 0);
-    Cfin mainParser;
-    cuart().startReceiver();
-    ASSERT_TRUE(cuart().receiverRunning());
-    ASSERT_TRUE(Wait::forMs([] { return !cuart().receiverRunning(); }, 30000))
+    ASSERT_EQ(port.openPort(3), 0);
+    ReplyParser parser;
+    port.setReceiveWake([] { Wait::wakeUp(); });
+    port.startReceiver();
+    ASSERT_TRUE(port.receiverRunning());
+    ASSERT_TRUE(Wait::forMs([this] { return !port.receiverRunning(); }, 30000))
         << "the receiver ends after 200 ms of silence";
     // The device answers while no receiver runs; the bytes wait in the driver.
-    static uint8_t frame[Frame::bufferSize];
-    const std::size_t size = Frame::build(request(4, 'r', 0, 0), nullptr, 0, frame);
-    cuart().writePort(frame, size);
+    std::vector<uint8_t> frame(Frame::headerSize);
+    Frame::build(request(4, 'r', 0, 0), nullptr, 0, frame.data());
+    port.writePort(frame.data(), frame.size());
     ASSERT_TRUE(Wait::forMs([&] { return sim.device.replies() == 1; }, 30000));
-    cuart().startReceiver();
+    port.startReceiver();
     ASSERT_TRUE(Wait::forMs(
         [&] {
-            cuart().drainInto(mainParser);
-            QCoreApplication::processEvents();
-            return poster.repliesDone == 1;
+            port.drainInto(parser);
+            return parser.completed() == 1;
         },
         1000));
+    port.closePort();
+    port.setReceiveWake({});
 }
 
 } // namespace

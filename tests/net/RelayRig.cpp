@@ -1,6 +1,5 @@
 #include "RelayRig.h"
 
-#include "platform/ProgramTexts.h"
 #include "platform/Wait.h"
 #include "texts/Texts.h"
 
@@ -11,11 +10,11 @@ void RelayRig::SetUp() {
     ConfigFolder::SetUp();
     std::string error;
     ASSERT_TRUE(server.start("127.0.0.1", 0, error)) << error;
-    writeSettings(("[relay]\nport=" + std::to_string(server.port()) + "\n").c_str());
-    programTexts().serverName = QStringLiteral("127.0.0.1");
-    programTexts().userId = QStringLiteral("ID-uzivatele");
-    linkShared().transferBuffer.fill(0xEE);
-    linkShared().replyHeader.status = 0;
+    net.setPort(server.port());
+    net.setAddressee(QStringLiteral("127.0.0.1"), QStringLiteral("ID-uzivatele"));
+    net.setPoster(&poster);
+    holds.setPoster(&poster);
+    buffer.bytes.fill(0xEE);
     net.showMessage = [this](const QString& text) { messages.append(text); };
 }
 
@@ -50,7 +49,7 @@ std::array<int, relayCommandCount> RelayRig::requests() const {
 }
 
 bool RelayRig::logged(int textNumber) const {
-    const std::string line = (loadText(textNumber) + u'\n').toStdString();
+    const std::string line = (loadText(Edition::czech(), textNumber) + u'\n').toStdString();
     return std::find(poster.logLines.begin(), poster.logLines.end(), line) != poster.logLines.end();
 }
 

@@ -1,8 +1,6 @@
 #include "net/RequestFormat.h"
-#include "link/Cfin.h"
+#include "link/ReplyParser.h"
 #include "link/Frame.h"
-#include "link/LinkShared.h"
-#include "support/RecordingPoster.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -236,9 +234,8 @@ TEST(DecodeAnswer, CharactersOutsideTheAlphabetCountSixtyFour) {
 }
 
 TEST(DecodeAnswer, FeedsTheReplyToTheClientsParser) {
-    RecordingPoster poster;
-    LinkShared& shared = linkShared();
-    Cfin link;
+    TransferBuffer buffer;
+    ReplyParser parser;
     const uint8_t data[] = {'v', '1', '.', '0', 0};
     DeviceRequest reply = firmwareRequest();
     reply.length = sizeof data;
@@ -249,14 +246,12 @@ TEST(DecodeAnswer, FeedsTheReplyToTheClientsParser) {
     const std::size_t length = encodeBytes(frame, size, encoded, sizeof encoded);
     const std::string answer = "0x00000001\r\nr0=" + std::string(encoded, length) + "\r\n";
 
-    shared.transferBuffer.fill(0xEE);
-    shared.dataPosition = 300;
-    shared.replyHeader.status = 0;
+    buffer.bytes.fill(0xEE);
+    parser.expect(expectationFor(firmwareRequest(), buffer, 300));
     AnswerKey key;
     build(Parameter::answer, 0, 32768, key, "dr?");
-    ASSERT_TRUE(decodeAnswer(answer.c_str(), key, link));
-    EXPECT_EQ(shared.replyStatus(), 'a');
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&shared.transferBuffer[300])), "v1.0");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(poster.repliesDone, 1);
+    ASSERT_TRUE(decodeAnswer(answer.c_str(), key, parser));
+    EXPECT_EQ(parser.status(), 'a');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&buffer.bytes[300])), "v1.0");
+    EXPECT_EQ(parser.answered(), 1u);
 }

@@ -1,7 +1,5 @@
 #include "RelayRig.h"
 
-#include "link/LinkShared.h"
-#include "platform/ProgramTexts.h"
 #include "texts/Texts.h"
 
 #include <QTimer>
@@ -13,14 +11,9 @@ namespace {
 using Counts = std::array<int, relayCommandCount>; // rd, cl, sz, st, dr
 
 std::string line(int textNumber) {
-    return (loadText(textNumber) + u'\n').toStdString();
+    return (loadText(Edition::czech(), textNumber) + u'\n').toStdString();
 }
 
-std::vector<uint8_t> bufferAt(std::size_t position, std::size_t count) {
-    const auto& buffer = linkShared().transferBuffer;
-    return {buffer.begin() + static_cast<std::ptrdiff_t>(position),
-            buffer.begin() + static_cast<std::ptrdiff_t>(position + count)};
-}
 } // namespace
 
 TEST_F(RelayRig, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
@@ -34,9 +27,9 @@ TEST_F(RelayRig, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
     EXPECT_TRUE(seen[0].data.empty());
 
     const std::string firmware = DeviceTexts{}.firmware;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(linkShared().transferBuffer.data())),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.bytes.data())),
               firmware);
-    EXPECT_EQ(linkShared().replyStatus(), 'a');
+    EXPECT_EQ(net.replyStatus(), 'a');
     EXPECT_EQ(net.repliesReceived(), 1);
     EXPECT_TRUE(net.allRepliesArrived());
     EXPECT_EQ(service.badChecks(), 0);
@@ -56,7 +49,7 @@ TEST_F(RelayRig, WriteOf200BytesTravelsInOneFrame) {
     std::vector<uint8_t> block(200);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<uint8_t>(i * 13 + 1);
-    std::copy(block.begin(), block.end(), linkShared().transferBuffer.begin());
+    std::copy(block.begin(), block.end(), buffer.bytes.begin());
 
     ASSERT_EQ(run(request(RequestKind::memory, 'w', 0x400, 200), 200, 0), RelaySession::done);
 
@@ -67,16 +60,16 @@ TEST_F(RelayRig, WriteOf200BytesTravelsInOneFrame) {
     EXPECT_EQ(seen[0].header.length, 200u);
     EXPECT_EQ(seen[0].data, block);
     EXPECT_EQ(device.peek(0x400, 200), block);
-    EXPECT_EQ(linkShared().replyStatus(), 'a');
+    EXPECT_EQ(net.replyStatus(), 'a');
     EXPECT_EQ(net.repliesReceived(), 1);
 }
 
 TEST_F(RelayRig, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
     constexpr std::size_t position = 2048;
     constexpr uint32_t length = 5632;
-    auto& buffer = linkShared().transferBuffer;
+    auto& bytes = buffer.bytes;
     for (std::size_t i = 0; i < length; ++i)
-        buffer[position + i] = static_cast<uint8_t>(i * 7 + 3);
+        bytes[position + i] = static_cast<uint8_t>(i * 7 + 3);
     const std::vector<uint8_t> sentBytes = bufferAt(position, length);
 
     ASSERT_EQ(run(request(RequestKind::memory, 'r', 0x800, length), 0, position),
@@ -94,7 +87,7 @@ TEST_F(RelayRig, PieceOf5632BytesPosts22FramesAndEachAnswerLandsInPlace) {
             << i;
     }
     EXPECT_EQ(bufferAt(position, length), device.peek(0x800, length));
-    EXPECT_EQ(buffer[position - 1], 0xEE) << "nothing lands before the data position";
+    EXPECT_EQ(bytes[position - 1], 0xEE) << "nothing lands before the data position";
     EXPECT_EQ(net.repliesReceived(), 22);
     EXPECT_TRUE(net.allRepliesArrived());
 }
@@ -117,7 +110,7 @@ TEST_F(RelayRig, WrongPasswordIsAReplyWithStatusH) {
     DeviceRequest wrong = request(RequestKind::firmware, 'r', 0, 0);
     wrong.password = {'1', '1', '1', '1'};
     EXPECT_EQ(run(wrong, 0, std::nullopt), RelaySession::done);
-    EXPECT_EQ(linkShared().replyStatus(), 'h');
+    EXPECT_EQ(net.replyStatus(), 'h');
     EXPECT_EQ(net.repliesReceived(), 1);
 }
 
@@ -161,8 +154,7 @@ TEST_F(RelayRig, FailuresEndWithTheirResultTextsAndRequests) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setFaults(c.faults);
-        programTexts().userId = c.userId;
-        programTexts().serverName = c.serverName;
+        net.setAddressee(c.serverName, c.userId);
         const int before = service.totalRequests();
         const Counts start = requests();
         poster.logLines.clear();
@@ -192,7 +184,7 @@ TEST_F(RelayRig, FailuresEndWithTheirResultTextsAndRequests) {
 TEST_F(RelayRig, NoServerIsUnreachable) {
     const uint16_t port = server.port();
     server.stop();
-    writeSettings(("[relay]\nport=" + std::to_string(port) + "\n").c_str());
+    net.setPort(port);
     EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt),
               RelaySession::unreachable);
     EXPECT_TRUE(logged(224));
@@ -204,13 +196,12 @@ TEST_F(RelayRig, UnregisteredUserIdShowsTheMessagePerAnswerAndStillResets) {
     RelayFaults faults;
     faults.unregistered = true;
     setFaults(faults);
-    linkShared().replyHeader.status = 'x';
 
     EXPECT_EQ(run(request(RequestKind::memory, 'r', 0x800, 3 * 256), 0, 0), RelaySession::done);
 
     EXPECT_EQ(requests(), (Counts{2, 3, 1, 1, 3}));
     EXPECT_EQ(messages, QStringList(3, QStringLiteral("SID_NOT_REGISTRED")));
-    EXPECT_EQ(linkShared().replyStatus(), 'x') << "no reply arrived";
+    EXPECT_EQ(net.parser().completed(), 0u) << "no reply arrived";
     EXPECT_EQ(net.repliesReceived(), 0);
     EXPECT_FALSE(net.allRepliesArrived());
     EXPECT_TRUE(logged(222));
@@ -261,5 +252,17 @@ TEST_F(RelayRig, StatusIsPolledOncePerSecondWhileTheWindowGoesOn) {
     // Three polls are two changes of the clock's second apart at least.
     EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
     EXPECT_GT(ticks, 30) << "the event loop stalled during the session";
+    EXPECT_EQ(net.repliesReceived(), 1);
+}
+
+TEST_F(QuickRelayRig, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway) {
+    RelayFaults faults;
+    faults.statusNeverCompletes = true;
+    setFaults(faults);
+
+    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 1}));
+    EXPECT_TRUE(logged(226));
     EXPECT_EQ(net.repliesReceived(), 1);
 }

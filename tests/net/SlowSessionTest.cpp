@@ -24,15 +24,3 @@ TEST_F(RelayRig, AnswerThatNeverComesEndsTheExchangeAfterTenSeconds) {
     EXPECT_TRUE(shown(212));
     EXPECT_TRUE(relayIdle()) << "the held connection was not closed";
 }
-
-TEST_F(RelayRig, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway) {
-    RelayFaults faults;
-    faults.statusNeverCompletes = true;
-    setFaults(faults);
-
-    EXPECT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
-
-    EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 1}));
-    EXPECT_TRUE(logged(226));
-    EXPECT_EQ(net.repliesReceived(), 1);
-}

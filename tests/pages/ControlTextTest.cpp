@@ -12,11 +12,7 @@
 
 namespace {
 
-// Sets the edition of this run for one test and puts the Czech one back.
-struct EditionScope {
-    explicit EditionScope(const Edition& chosen) { setEdition(chosen); }
-    ~EditionScope() { setEdition(Edition::czech()); }
-};
+const Edition& czech = Edition::czech();
 
 class ControlTexts : public ::testing::Test {
   protected:
@@ -55,20 +51,19 @@ TEST_F(ControlTexts, CaptionsTakeTheTextOfTheirNumber) {
         {1025, 14, [&] { return label->text(); }},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(setControlText(&window, c.control, c.text)) << c.control;
-        EXPECT_EQ(c.caption(), loadText(c.text)) << c.control;
+        EXPECT_TRUE(setControlText(&window, czech, c.control, c.text)) << c.control;
+        EXPECT_EQ(c.caption(), loadText(czech, c.text)) << c.control;
         EXPECT_FALSE(c.caption().isEmpty()) << c.control;
     }
-    EditionScope scope(Edition::english());
-    ASSERT_TRUE(setControlText(&window, 1026, 41));
+    ASSERT_TRUE(setControlText(&window, Edition::english(), 1026, 41));
     EXPECT_EQ(button->text(), "save password");
 }
 
 TEST_F(ControlTexts, ANumberWithoutTextClearsTheCaption) {
     for (int missing : {0, 230}) {
-        EXPECT_TRUE(setControlText(&window, 1025, missing));
+        EXPECT_TRUE(setControlText(&window, czech, 1025, missing));
         EXPECT_TRUE(label->text().isEmpty());
-        EXPECT_TRUE(setControlText(&window, 1027, missing));
+        EXPECT_TRUE(setControlText(&window, czech, 1027, missing));
         EXPECT_TRUE(group->title().isEmpty());
         label->setText(QStringLiteral("tx_heslo"));
         group->setTitle(QStringLiteral("tx_nacti_kredit"));
@@ -76,8 +71,8 @@ TEST_F(ControlTexts, ANumberWithoutTextClearsTheCaption) {
 }
 
 TEST_F(ControlTexts, AMissingControlChangesNothing) {
-    EXPECT_FALSE(setControlText(&window, 1099, 38));
-    EXPECT_FALSE(setControlText(nullptr, 1025, 38));
+    EXPECT_FALSE(setControlText(&window, czech, 1099, 38));
+    EXPECT_FALSE(setControlText(nullptr, czech, 1025, 38));
     EXPECT_EQ(label->text(), "tx_heslo");
 }
 

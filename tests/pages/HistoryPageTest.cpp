@@ -1,7 +1,6 @@
 #include "pages/HistoryPage.h"
 #include "PageBench.h"
-#include "link/LinkShared.h"
-#include "platform/ProgramTexts.h"
+#include "device/DeviceLink.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -41,8 +40,8 @@ std::vector<std::string> historyChunks() {
 }
 
 // A short history straight into the transfer buffer and onto the page.
-void showShortHistory(HistoryPage& page) {
-    auto& buffer = linkShared().transferBuffer;
+void showShortHistory(HistoryPage& page, TestHost& host) {
+    auto& buffer = host.link().buffer().bytes;
     std::fill(buffer.begin(), buffer.begin() + HistoryBlock::renderSpan, 0xFF);
     const uint8_t records[2][8] = {{18, 10, 12, 14, 5, 33, 6, 0}, {19, 1, 2, 3, 4, 5, 8, 0}};
     buffer[0] = 0x20;
@@ -59,7 +58,7 @@ class HistorySerial : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(bench.ready());
         ASSERT_TRUE(folder.isValid());
-        programTexts().programFolder = folder.path() + '/';
+        bench.host.folder = folder.path() + '/';
     }
     SerialBench bench;
     QTemporaryDir folder;
@@ -69,7 +68,7 @@ class HistorySerial : public ::testing::Test {
 TEST_F(HistorySerial, ReadAsksFortyNineChunksAndShowsTheRingOldestFirst) {
     click(&page, 1041);
     EXPECT_EQ(seenRequests(bench.device()), historyChunks());
-    EXPECT_EQ(bench.host.status, loadText(5));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
     expectWrappedRing(page, bench.device());
     // The window's progress bar ran chunk by chunk to the whole block.
     ASSERT_EQ(bench.poster.progress.size(), 49u);
@@ -77,25 +76,25 @@ TEST_F(HistorySerial, ReadAsksFortyNineChunksAndShowsTheRingOldestFirst) {
 }
 
 TEST_F(HistorySerial, RefusedReadKeepsTheView) {
-    showShortHistory(page);
+    showShortHistory(page, bench.host);
     const QString before = page.viewText();
-    linkShared().transferBuffer.fill(0); // what a refused read would show: an empty ring
+    bench.host.link().buffer().bytes.fill(0); // what a refused read would show: an empty ring
     bench.host.password = QStringLiteral("1111");
     click(&page, 1041);
-    EXPECT_EQ(bench.host.status, loadText(9));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 9));
     EXPECT_EQ(page.viewText(), before);
     EXPECT_EQ(control<QLineEdit>(&page, 1204)->text(), QStringLiteral("2"));
 }
 
 TEST_F(HistorySerial, SavedViewLoadsBackTheSame) {
-    showShortHistory(page);
+    showShortHistory(page, bench.host);
     const QString shown = page.viewText();
     EXPECT_EQ(shown, QStringLiteral("2018 10.12.  14:05 :33  123   příchozí sms\n"
                                     "2019 01.02.  03:04 :05     neznámá událost\n"));
-    const QString path = HistoryPage::historyFolder() + QStringLiteral("/saved.txt");
+    const QString path = page.historyFolder() + QStringLiteral("/saved.txt");
     bench.host.fileAnswers = {path};
     click(&page, 1043);
-    EXPECT_EQ(bench.host.status, loadText(31));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 31));
     EXPECT_EQ(bench.host.fileDialogFolders.value(0), folder.path() + QStringLiteral("/historie"));
 
     QFile file(path);
@@ -120,7 +119,7 @@ TEST_F(HistorySerial, EmptyViewSavesAnEmptyFileThatEmptiesTheView) {
     bench.host.fileAnswers = {path};
     click(&page, 1043);
     EXPECT_EQ(QFileInfo(path).size(), 0);
-    showShortHistory(page);
+    showShortHistory(page, bench.host);
     bench.host.fileAnswers = {path};
     click(&page, 1020);
     EXPECT_TRUE(page.viewText().isEmpty());
@@ -138,14 +137,14 @@ TEST_F(HistorySerial, LoadStopsAtNulAndReportsAFileThatCannotBeOpened) {
 
     bench.host.fileAnswers = {folder.filePath(QStringLiteral("missing.txt"))};
     click(&page, 1020);
-    EXPECT_EQ(bench.host.status, loadText(29));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 29));
     EXPECT_EQ(page.viewText(), QStringLiteral("a\nb"));
 }
 
 // A save that cannot be written leaves the earlier file whole and says so.
 TEST_F(HistorySerial, FailedSaveKeepsTheEarlierFile) {
     const QString path = folder.filePath(QStringLiteral("kept.txt"));
-    showShortHistory(page);
+    showShortHistory(page, bench.host);
     bench.host.fileAnswers = {path};
     click(&page, 1043);
     const QByteArray earlier = [&] {
@@ -166,7 +165,7 @@ TEST_F(HistorySerial, FailedSaveKeepsTheEarlierFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(bench.host.status, loadText(8));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 8));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), earlier);
@@ -200,7 +199,7 @@ TEST_F(HistoryRelay, ReadsTheBlockInThreeServerPieces) {
 
 // Only a block whose every piece came back accepted replaces the view.
 TEST_F(HistoryRelay, ARefusedLastPieceKeepsTheView) {
-    showShortHistory(page);
+    showShortHistory(page, bench.host);
     const QString before = page.viewText();
     // The first two pieces are 22 frames each; the last piece's frames are refused.
     bench.device.setRefusingAfter(2 * 22);

@@ -1,6 +1,6 @@
 #include "pages/InfoPage.h"
 #include "PageBench.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -75,7 +75,7 @@ TEST_F(InfoSerial, SwitchSendsTheControlFieldsAndShowsTheEcho) {
             seenRequests(bench.device()),
             std::vector<std::string>{std::string("kind 11 w address 0 length 6 data ") + c.data})
             << c.time1;
-        EXPECT_EQ(bench.host.status, loadText(5));
+        EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
         expectShown(page, c.echo);
     }
 }
@@ -85,7 +85,7 @@ TEST_F(InfoSerial, ReadShowsTheDeviceState) {
     click(&page, 1041);
     EXPECT_EQ(seenRequests(bench.device()),
               std::vector<std::string>{"kind 11 r address 0 length 0 data "});
-    EXPECT_EQ(bench.host.status, loadText(5));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
     expectShown(page, {"300", "5", true, true});
     EXPECT_EQ(bench.host.tabCaptions.value(0), QStringLiteral("info - ovládání"));
 }
@@ -96,9 +96,9 @@ TEST_F(InfoSerial, RefusedReadKeepsTheFields) {
     click(&page, 1041);
     setOutputs(bench.device(), {0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
     bench.host.password = QStringLiteral("1111");
-    linkShared().transferBuffer.fill(0);
+    bench.host.link().buffer().bytes.fill(0);
     click(&page, 1041);
-    EXPECT_EQ(bench.host.status, loadText(9));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 9));
     expectShown(page, {"300", "5", true, true});
 }
 

@@ -1,8 +1,6 @@
 #include "PageBench.h"
 
-#include "link/LinkShared.h"
-#include "link/SerialLink.h"
-#include "platform/ProgramTexts.h"
+#include "device/DeviceLink.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 
@@ -22,23 +20,17 @@ std::vector<std::string> seenRequests(const DeviceModel& device) {
     return lines;
 }
 
-SerialBench::SerialBench() {
-    opened = port.started() && port.open() == 0;
+SerialBench::SerialBench(const Timing& timing) : host(Edition::czech(), timing) {
+    opened = port.started() && port.open(host.link()) == 0;
     device().clearRequests();
 }
 
 RelayBench::RelayBench() {
-    cuart().closePort();
     std::string error;
     started = server.start("127.0.0.1", 0, error);
     EXPECT_TRUE(started) << error;
-    {
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("relay/port"), server.port());
-    }
-    reloadAppSettings();
-    programTexts().serverName = QStringLiteral("127.0.0.1");
-    programTexts().userId = QStringLiteral("ID-uzivatele");
+    host.link().relay().setPort(server.port());
+    host.link().relay().setAddressee(QStringLiteral("127.0.0.1"), QStringLiteral("ID-uzivatele"));
 }
 
 RelayBench::~RelayBench() {

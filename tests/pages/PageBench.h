@@ -2,10 +2,8 @@
 #include "relay-sim/RelayServer.h"
 #include "relay-sim/RelayService.h"
 #include "sim/DeviceModel.h"
-#include "support/LinkDriver.h"
-#include "support/RecordingPoster.h"
 #include "support/SimPort.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 
 #include <QPushButton>
 #include <QString>
@@ -33,16 +31,15 @@ void poke(DeviceModel& device, uint32_t address, const std::vector<uint8_t>& byt
 std::vector<std::string> seenRequests(const DeviceModel& device);
 
 // The pages' serial path: the simulated device on a pty mapped as com3 and
-// opened, with a main parser fed by the tick and a poster for the replies.
+// opened on the host's link.
 struct SerialBench {
-    SerialBench();
+    explicit SerialBench(const Timing& timing = Timing::standard());
     bool ready() const { return opened; }
     DeviceModel& device() { return port.model; }
 
-    RecordingPoster poster;
-    LinkDriver driver;
     SimPort port{3};
     TestHost host;
+    RecordingPoster& poster = host.poster();
     bool opened = false;
 };
 
@@ -60,7 +57,7 @@ struct RelayBench {
     DeviceModel device;
     RelayService service{device};
     RelayServer server{service};
-    RecordingPoster poster;
     TestHost host;
+    RecordingPoster& poster = host.poster();
     bool started = false;
 };

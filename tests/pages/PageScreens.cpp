@@ -1,7 +1,6 @@
 // Grabs the week program, history, info and service pages in both editions,
 // at the normal font and at a large one, filled with the simulator's
 // contents: page_screens <folder>.
-#include "link/LinkShared.h"
 #include "device/HistoryFormat.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
@@ -9,7 +8,7 @@
 #include "device/WeekProgramBlock.h"
 #include "pages/WeekProgramPage.h"
 #include "sim/DeviceMemory.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "pages/ServicePage.h"
 #include "PageBench.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "pages/HistoryPage.h"
 #include "device/ProductionInfo.h"
 #include "texts/Texts.h"
@@ -36,7 +36,7 @@ TEST_F(ServiceSerial, SaveWritesTheTextCutAndEnded) {
         {QStringLiteral("Výr. č. 5"), std::string("V\xFDr. \xE8. 5\0\0", 11)},
     };
     for (const Case& c : cases) {
-        linkShared().transferBuffer.fill(0xEE);
+        bench.host.link().buffer().bytes.fill(0xEE);
         bench.device().clearRequests();
         box()->setText(c.text);
         click(&page, 1043);
@@ -49,7 +49,7 @@ TEST_F(ServiceSerial, SaveWritesTheTextCutAndEnded) {
         const auto bytes = stored();
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + c.bytes.size()), c.bytes)
             << c.text.toStdString();
-        EXPECT_EQ(bench.host.status, loadText(7));
+        EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 7));
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(ServiceSerial, ReadShowsTheTextUpToItsEnd) {
     click(&page, 1042);
     EXPECT_EQ(seenRequests(bench.device()),
               std::vector<std::string>{"kind 1 r address 400 length 128 data "});
-    EXPECT_EQ(bench.host.status, loadText(5));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
     EXPECT_EQ(box()->text(),
               QStringLiteral("Dornak GSM relé 2x, výr. č. 21-0457, vyrobeno 03/2021, HW rev. C"));
 
@@ -70,22 +70,22 @@ TEST_F(ServiceSerial, RefusedReadKeepsTheBox) {
     box()->setText(QStringLiteral("earlier"));
     bench.host.password = QStringLiteral("1111");
     click(&page, 1042);
-    EXPECT_EQ(bench.host.status, loadText(9));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 9));
     EXPECT_EQ(box()->text(), QStringLiteral("earlier"));
     click(&page, 1043);
-    EXPECT_EQ(bench.host.status, loadText(9));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 9));
 }
 
 TEST_F(ServiceSerial, ClearedHistoryReadsBackEmpty) {
     click(&page, 1041);
     EXPECT_EQ(seenRequests(bench.device()),
               std::vector<std::string>{"kind 1 w address 45054 length 2 data 0000"});
-    EXPECT_EQ(bench.host.status, loadText(7));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 7));
     EXPECT_EQ(bench.device().peek(0xAFFE, 2), (std::vector<uint8_t>{0, 0}));
 
     HistoryPage history(bench.host);
     click(&history, 1041);
-    EXPECT_EQ(bench.host.status, loadText(5));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
     EXPECT_TRUE(history.viewText().isEmpty());
     EXPECT_EQ(control<QLineEdit>(&history, 1204)->text(), QStringLiteral("0"));
 }
@@ -98,15 +98,13 @@ TEST_F(ServiceSerial, AddingThePageEmptiesTheBox) {
 }
 
 TEST(ServiceEditions, OnlyTheCzechEditionClearsHistory) {
-    TestHost host;
     for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
-        setEdition(*chosen);
+        TestHost host(*chosen);
         ServicePage page(host);
         EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("1041")) != nullptr,
                   chosen->hasClearHistory);
         EXPECT_EQ(control<QPushButton>(&page, 1042)->text(), QStringLiteral("načti info"));
     }
-    setEdition(Edition::czech());
 }
 
 class ServiceRelay : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include "pages/WeekProgramPage.h"
 #include "PageBench.h"
-#include "link/LinkShared.h"
+#include "device/DeviceLink.h"
 #include "device/WeekProgramBlock.h"
 #include "texts/Texts.h"
 
@@ -116,7 +116,7 @@ TEST_F(WeekProgramSerial, ReadTakesTheDeviceProgramAndDiscardsTicks) {
     click(&page, 1125);
     EXPECT_EQ(seenRequests(bench.device()),
               std::vector<std::string>{"kind 1 r address 57600 length 60 data "});
-    EXPECT_EQ(bench.host.status, loadText(5));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 5));
     expectShows(view, deviceProgram());
     EXPECT_FALSE(view.box(3, 2)->isChecked());
     EXPECT_EQ(page.weekProgramBlock(), deviceProgram());
@@ -137,7 +137,7 @@ TEST_F(WeekProgramSerial, SaveWritesTheTicksWithBit7Cleared) {
                                        hex(expected.data(), expected.size())});
     EXPECT_EQ(bench.device().peek(WeekProgramBlock::address, 60),
               std::vector<uint8_t>(expected.begin(), expected.end()));
-    EXPECT_EQ(bench.host.status, loadText(7));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 7));
 }
 
 // Each ">>" stores the low 8 bits of both entries in its own slot only; the
@@ -189,10 +189,10 @@ TEST_F(WeekProgramSerial, ClearButtonsTouchOnlyThePage) {
 
 TEST_F(WeekProgramSerial, RefusedReadLeavesThePage) {
     bench.host.password = QStringLiteral("1111");
-    linkShared().transferBuffer.fill(0x11);
+    bench.host.link().buffer().bytes.fill(0x11);
     view.box(0, 1)->setChecked(true);
     click(&page, 1125);
-    EXPECT_EQ(bench.host.status, loadText(9));
+    EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 9));
     EXPECT_EQ(page.weekProgramBlock(), Block{});
     EXPECT_TRUE(view.box(0, 1)->isChecked());
     EXPECT_EQ(view.time(0, 0), QStringLiteral("00:00"));
@@ -200,7 +200,7 @@ TEST_F(WeekProgramSerial, RefusedReadLeavesThePage) {
 
 // The settings files exchange the block through the transfer buffer.
 TEST_F(WeekProgramSerial, SettingsFilesExchangeTheBlockThroughTheTransferBuffer) {
-    auto& buffer = linkShared().transferBuffer;
+    auto& buffer = bench.host.link().buffer().bytes;
     const Block program = deviceProgram();
     std::copy(program.begin(), program.end(), buffer.begin());
     page.takeProgram();
@@ -265,7 +265,7 @@ TEST_F(WeekProgramRelay, ReadsWithoutAnAcceptedAnswerLeaveThePage) {
     RelayFaults faults;
     faults.unregistered = true;
     bench.service.setFaults(faults);
-    linkShared().transferBuffer.fill(0x11);
+    bench.host.link().buffer().bytes.fill(0x11);
     click(&page, 1125);
     ASSERT_TRUE(bench.waitPosted(6, 1));
     expectShows(view, Block{});

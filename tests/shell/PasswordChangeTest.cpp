@@ -63,7 +63,7 @@ TEST_P(PasswordExchange, SendsOneKindSevenFrame) {
     EXPECT_TRUE(button(1013)->isEnabled());
     EXPECT_TRUE(portList()->isEnabled());
 
-    EXPECT_EQ(status(), loadText(GetParam().text));
+    EXPECT_EQ(status(), loadText(Edition::czech(), GetParam().text));
     const auto seen = sim->model.requests();
     ASSERT_EQ(seen.size(), 1u); // one frame, no retry
     const DeviceRequest& header = seen[0].header;
@@ -91,14 +91,14 @@ TEST_F(PasswordChange, AcceptedPasswordIsTheDevicesFromThenOn) {
     openOnDevice();
     type("0958", "wxyz", "wxyz");
     button(1013)->click();
-    ASSERT_EQ(status(), loadText(7));
+    ASSERT_EQ(status(), loadText(Edition::czech(), 7));
     // The old password is refused now, the new one accepted.
     type("0958", "abcd", "abcd");
     button(1013)->click();
-    EXPECT_EQ(status(), loadText(9));
+    EXPECT_EQ(status(), loadText(Edition::czech(), 9));
     type("wxyz", "0958", "0958");
     button(1013)->click();
-    EXPECT_EQ(status(), loadText(7));
+    EXPECT_EQ(status(), loadText(Edition::czech(), 7));
 }
 
 struct TypingCase {
@@ -117,12 +117,12 @@ TEST_P(PasswordTyping, WrongNewPasswordShowsTextThirtyFourAndSendsNothing) {
     const QString before = status();
     type("0958", GetParam().next, GetParam().confirmation);
     button(1013)->click();
-    EXPECT_EQ(answers.messages, QStringList{loadText(34)});
+    EXPECT_EQ(answers.messages, QStringList{loadText(Edition::czech(), 34)});
     EXPECT_EQ(status(), before);
     // The device takes frames in order: after a valid change it has seen that one only.
     type("0958", "0958", "0958");
     button(1013)->click();
-    ASSERT_EQ(status(), loadText(7));
+    ASSERT_EQ(status(), loadText(Edition::czech(), 7));
     const auto seen = sim->model.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].data, (std::vector<uint8_t>{'0', '9', '5', '8', 0}));

@@ -2,8 +2,8 @@
 // device on a pseudo-terminal.
 #include "ShellFixture.h"
 
-#include "link/SerialLink.h"
 #include "platform/Wait.h"
+#include "device/DeviceLink.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
 
@@ -35,11 +35,11 @@ TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
     MainWindow& w = openWindow();
     ASSERT_TRUE(waitForIdle(w));
 
-    EXPECT_EQ(statusHistory, QStringList({loadText(10), "1", "2", "3", loadText(16)}));
+    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", "3", loadText(Edition::czech(), 16)}));
     EXPECT_EQ(portList()->currentIndex(), 2);
     EXPECT_TRUE(portIndicator()->isChecked());
-    EXPECT_TRUE(cuart().portOpen());
-    EXPECT_EQ(cuart().openIndex(), 2);
+    EXPECT_TRUE(window->link().port().portOpen());
+    EXPECT_EQ(window->link().port().openIndex(), 2);
 
     // One probe: a firmware-version request under the window's password.
     const auto seen = sim->model.requests();
@@ -67,7 +67,7 @@ TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
     EXPECT_EQ(sim->model.requestCount(), 1u);
     EXPECT_EQ(second.model.requestCount(), 1u);
     EXPECT_EQ(portList()->currentIndex(), 1);
-    EXPECT_EQ(status(), loadText(16));
+    EXPECT_EQ(status(), loadText(Edition::czech(), 16));
 }
 
 TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
@@ -83,11 +83,11 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
     EXPECT_EQ(status(), " ");
     EXPECT_EQ(portList()->currentIndex(), notOpenEntry);
     EXPECT_FALSE(portIndicator()->isChecked());
-    EXPECT_FALSE(cuart().portOpen());
-    EXPECT_FALSE(w.portOpen()); // page commands take the server path
+    EXPECT_FALSE(window->link().port().portOpen());
+    EXPECT_FALSE(w.link().portOpen()); // page commands take the server path
 
     ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, 10000));
-    EXPECT_EQ(answers.messages, QStringList{loadText(17)});
+    EXPECT_EQ(answers.messages, QStringList{loadText(Edition::czech(), 17)});
     tick(100);
     EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
     EXPECT_EQ(answers.messages.size(), 1);
@@ -98,7 +98,7 @@ TEST_F(ShellFixture, QuestionMarkRestartsFromPortOne) {
     tick(4);
     ASSERT_EQ(status(), "2");
     button(1003)->click();
-    EXPECT_EQ(status(), loadText(10));
+    EXPECT_EQ(status(), loadText(Edition::czech(), 10));
     EXPECT_EQ(w.portSearch().portIndex(), -1);
     tick();
     EXPECT_EQ(status(), "1");
@@ -113,7 +113,7 @@ TEST_F(ShellFixture, QuestionMarkFindsTheDeviceAgain) {
     button(1003)->click();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::searching; }, 100));
     ASSERT_TRUE(waitForIdle(w));
-    EXPECT_EQ(statusHistory, QStringList({loadText(10), "1", "2", loadText(16)}));
+    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", loadText(Edition::czech(), 16)}));
     EXPECT_EQ(sim->model.requestCount(), 2u);
 }
 
@@ -135,13 +135,13 @@ TEST_P(PortChoice, OpensTheChosenPortWithoutProbing) {
     sim->model.clearRequests();
 
     choosePort(GetParam().entry);
-    EXPECT_EQ(cuart().portOpen(), GetParam().opens);
+    EXPECT_EQ(window->link().port().portOpen(), GetParam().opens);
     EXPECT_EQ(portIndicator()->isChecked(), GetParam().opens);
     EXPECT_EQ(status(), "");
     tick();
-    EXPECT_EQ(status(), GetParam().opens ? loadText(16) : QString());
+    EXPECT_EQ(status(), GetParam().opens ? loadText(Edition::czech(), 16) : QString());
     EXPECT_EQ(w.portSearch().state(), PortSearch::idle);
-    EXPECT_EQ(w.portOpen(), GetParam().opens);
+    EXPECT_EQ(w.link().portOpen(), GetParam().opens);
     EXPECT_TRUE(answers.messages.isEmpty());
     EXPECT_EQ(sim->model.requestCount(), 0u);
 }

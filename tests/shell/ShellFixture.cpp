@@ -21,15 +21,12 @@ void ShellFixture::SetUp() {
             settings.setValue(QStringLiteral("ports/com%1").arg(n),
                               nowhere_.filePath(QStringLiteral("missing%1").arg(n)));
     }
-    reloadAppSettings();
 }
 
 void ShellFixture::TearDown() {
     window.reset();
     sim.reset();
-    setEdition(Edition::czech());
     qputenv("XDG_CONFIG_HOME", savedHome_);
-    reloadAppSettings();
 }
 
 SimPort& ShellFixture::simulateDevice(int portNumber) {
@@ -39,8 +36,13 @@ SimPort& ShellFixture::simulateDevice(int portNumber) {
 }
 
 MainWindow& ShellFixture::openWindow(const Edition& chosen) {
-    setEdition(chosen);
-    window = std::make_unique<MainWindow>(&answers);
+    WindowSetup setup;
+    setup.edition = &chosen;
+    setup.settings = AppSettings::load();
+    setup.programFolder = programFolder;
+    setup.timing = timing;
+    setup.prompts = &answers;
+    window = std::make_unique<MainWindow>(setup);
     statusHistory << status();
     QObject::connect(field(1001), &QLineEdit::textChanged,
                      [this](const QString& text) { statusHistory << text; });

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/MainWindow.h"
 #include "support/SimPort.h"
-#include "support/TestHost.h"
+#include "support/gui/TestHost.h"
 #include "texts/Edition.h"
 
 #include <QStringList>
@@ -24,7 +24,8 @@ class ShellFixture : public ::testing::Test {
 
     // The simulated device on port n; call before openWindow.
     SimPort& simulateDevice(int portNumber);
-    // The window; its tick runs on its timer unless stopped.
+    // The window, with the settings as the file holds them now; its tick runs
+    // on its timer unless stopped.
     MainWindow& openWindow(const Edition& chosen = Edition::czech());
     // Runs the tick by hand, n times, without the timer.
     void tick(int times = 1);
@@ -43,6 +44,9 @@ class ShellFixture : public ::testing::Test {
     TestHost answers;
     std::unique_ptr<SimPort> sim;
     std::unique_ptr<MainWindow> window;
+    // What the next window starts with.
+    QString programFolder;
+    Timing timing;
 
   private:
     QTemporaryDir config_;

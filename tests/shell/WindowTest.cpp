@@ -1,14 +1,12 @@
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
 
-#include "link/LinkShared.h"
-#include "link/SerialLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
-#include "platform/ProgramTexts.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
+#include "device/DeviceLink.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
 
@@ -105,7 +103,7 @@ class AccessWord : public ShellFixture, public ::testing::WithParamInterface<Acc
 TEST_P(AccessWord, IsCheckedAtTheFiveHundredFirstTick) {
     MainWindow& w = openWindow();
     QTabWidget* sheet = w.propertySheet();
-    field(1009)->setText(GetParam().typed(appSettings().accessWord));
+    field(1009)->setText(GetParam().typed(w.settings().accessWord));
 
     tick(MainWindow::serviceCheckTicks);
     EXPECT_EQ(sheet->count(), 5);
@@ -135,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
     MainWindow& w = openWindow();
-    QString word = appSettings().accessWord;
+    QString word = w.settings().accessWord;
     field(1009)->setText(word);
     tick(MainWindow::serviceCheckTicks + 1);
     ASSERT_TRUE(w.servicePageShown());
@@ -151,7 +149,7 @@ TEST_F(ShellFixture, OneChangedCharacterRemovesTheServicePageAtTheNextCheck) {
 
     // Added again, the page starts with an empty production text.
     w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->setText("left over");
-    field(1009)->setText(appSettings().accessWord);
+    field(1009)->setText(w.settings().accessWord);
     tick(MainWindow::serviceCheckTicks + 1);
     ASSERT_TRUE(w.servicePageShown());
     EXPECT_EQ(w.servicePage()->findChild<QLineEdit*>(QStringLiteral("1047"))->text(), QString());
@@ -162,7 +160,6 @@ TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
         settings.setValue("service/accessWord", "servis42");
     }
-    reloadAppSettings();
     MainWindow& w = openWindow();
     field(1009)->setText("quilsendorap");
     tick(MainWindow::serviceCheckTicks + 1);
@@ -175,40 +172,34 @@ TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
 TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
     MainWindow& w = openWindow();
     w.tickTimer().stop();
-    LinkShared& shared = linkShared();
-    ASSERT_EQ(shared.poster, &w);
-    ASSERT_EQ(shared.mainParser, &w.mainLink());
+    Poster* poster = w.link().poster();
+    ASSERT_EQ(poster, &w);
 
-    shared.poster->postStatusText(9);
-    EXPECT_EQ(status(), loadText(10)); // queued, not shown at once
-    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(9); }, 10000));
+    poster->postStatusText(9);
+    EXPECT_EQ(status(), loadText(Edition::czech(), 10)); // queued, not shown at once
+    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(Edition::czech(), 9); }, 10000));
 
     const std::string credit = "Kredit 123,50 Kč";
-    shared.poster->postStatusLine(credit);
+    poster->postStatusLine(credit);
     EXPECT_TRUE(Wait::forMs([&] { return status() == QString::fromStdString(credit); }, 10000));
 
     const std::string line = "Připojeno k serveru\n";
-    shared.poster->postLogLine(line);
+    poster->postLogLine(line);
     EXPECT_TRUE(Wait::forMs(
-        [&] { return programTexts().internetLog.endsWith(QString::fromStdString(line)); }, 2000));
-
-    // A reply done with nobody waiting still marks the reply as arrived.
-    shared.replyArrived = false;
-    shared.poster->postReplyDone();
-    EXPECT_FALSE(shared.replyArrived);
-    EXPECT_TRUE(Wait::forMs([&] { return shared.replyArrived; }, 10000));
+        [&] { return w.internetPage()->log().endsWith(QString::fromStdString(line)); }, 2000));
 }
 
 TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
     simulateDevice(1);
     MainWindow& w = openWindow();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
-    ASSERT_TRUE(cuart().portOpen());
-    EXPECT_TRUE(Wait::forMs([] { return cuart().receiverRunning(); }, 10000));
+    SerialLink& port = w.link().port();
+    ASSERT_TRUE(port.portOpen());
+    EXPECT_TRUE(Wait::forMs([&] { return port.receiverRunning(); }, 10000));
 
     w.reject();
-    EXPECT_FALSE(cuart().portOpen());
-    EXPECT_FALSE(cuart().receiverRunning());
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_FALSE(port.receiverRunning());
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -226,7 +217,7 @@ TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     request.kind = RequestKind::memory;
     request.address = 0x800;
     request.length = 1000;
-    ASSERT_TRUE(w.mainLink().transferBlock(request, false, 0, 256));
+    ASSERT_TRUE(w.link().exchange().transferBlock(request, false, 0, 256));
     values.removeAll(0); // the bar starts empty
     EXPECT_EQ(values, QList<int>({256, 512, 768, 1000}));
     EXPECT_EQ(bar->maximum(), 1000);

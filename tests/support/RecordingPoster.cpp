@@ -1,21 +1,5 @@
 #include "RecordingPoster.h"
 
-#include "link/LinkShared.h"
-
-RecordingPoster::RecordingPoster() : previous_(linkShared().poster) { linkShared().poster = this; }
-
-RecordingPoster::~RecordingPoster() { linkShared().poster = previous_; }
-
-void RecordingPoster::postReplyDone() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            ++repliesDone;
-            linkShared().replyArrived = true;
-        },
-        Qt::QueuedConnection);
-}
-
 void RecordingPoster::postStatusText(int textNumber) {
     QMetaObject::invokeMethod(this, [this, textNumber] { statusTexts.push_back(textNumber); },
                               Qt::QueuedConnection);

@@ -1,17 +1,13 @@
 #include "SimPort.h"
 
-#include "link/SerialLink.h"
+#include "device/DeviceLink.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
 
 void mapPort(int portNumber, const std::string& path) {
-    {
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("ports/com%1").arg(portNumber),
-                          QString::fromStdString(path));
-    }
-    reloadAppSettings();
+    QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("ports/com%1").arg(portNumber), QString::fromStdString(path));
 }
 
 SimPort::SimPort(int portNumber) : portNumber_(portNumber) {
@@ -21,7 +17,6 @@ SimPort::SimPort(int portNumber) : portNumber_(portNumber) {
 }
 
 SimPort::~SimPort() {
-    cuart().closePort();
     device.stop();
 }
 
@@ -29,6 +24,6 @@ std::string SimPort::linkPath() const {
     return dir_.filePath(QStringLiteral("com%1").arg(portNumber_)).toStdString();
 }
 
-int SimPort::open() {
-    return cuart().openPort(portNumber_ - 1);
+int SimPort::open(DeviceLink& link) {
+    return link.port().openPort(portNumber_ - 1);
 }

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+class DeviceLink;
+
 // The simulated device on a real pseudo-terminal, mapped as port comN in the
 // settings of this test process (XDG_CONFIG_HOME is the test's own folder).
 class SimPort {
@@ -13,8 +15,8 @@ class SimPort {
 
     bool started() const { return started_; }
     int portNumber() const { return portNumber_; }
-    // Opens the mapped port on the program's side (cuart().openPort).
-    int open();
+    // Opens the mapped port on the program's side.
+    int open(DeviceLink& link);
     std::string linkPath() const;
 
     DeviceModel model;
@@ -26,5 +28,5 @@ class SimPort {
     bool started_ = false;
 };
 
-// Writes ports/comN into the settings file and reloads the settings.
+// Writes ports/comN into the settings file.
 void mapPort(int portNumber, const std::string& path);

@@ -3,7 +3,7 @@
 using Settings = ConfigFolder;
 
 TEST_F(Settings, WithoutAFileTheBuiltInValuesHold) {
-    const AppSettings& settings = appSettings();
+    const AppSettings settings = AppSettings::load();
     EXPECT_EQ(settings.devicePassword, "0958");
     EXPECT_EQ(settings.accessWord, "quilsendorap");
     EXPECT_EQ(settings.relayHost, "localhost");
@@ -17,7 +17,7 @@ TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
                   "[service]\naccessWord=otevri\n"
                   "[relay]\nhost=relay.example.org\nport=8080\nuserId=KX1\n"
                   "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n");
-    const AppSettings& settings = appSettings();
+    const AppSettings settings = AppSettings::load();
     EXPECT_EQ(settings.devicePassword, "1234");
     EXPECT_EQ(settings.accessWord, "otevri");
     EXPECT_EQ(settings.relayHost, "relay.example.org");
@@ -33,18 +33,18 @@ TEST_F(Settings, UnusableValuesKeepTheDefaults) {
     const char* badPorts[] = {"0", "-1", "65536", "http", "", "80x"};
     for (const char* port : badPorts) {
         writeSettings((std::string("[relay]\nhost=\nport=") + port + "\n").c_str());
-        EXPECT_EQ(appSettings().relayPort, 80) << port;
-        EXPECT_EQ(appSettings().relayHost, "localhost") << port;
+        EXPECT_EQ(AppSettings::load().relayPort, 80) << port;
+        EXPECT_EQ(AppSettings::load().relayHost, "localhost") << port;
     }
     writeSettings("[relay]\nport=65535\n");
-    EXPECT_EQ(appSettings().relayPort, 65535);
+    EXPECT_EQ(AppSettings::load().relayPort, 65535);
 }
 
 TEST_F(Settings, PortsOutsideOneTo256HaveNoPath) {
     writeSettings("[ports]\ncom0=/dev/pts/1\ncom257=/dev/pts/2\ncom256=/dev/pts/3\n");
     for (int n : {0, -1, 257, 1000})
-        EXPECT_TRUE(appSettings().portPath(n).isEmpty()) << n;
-    EXPECT_EQ(appSettings().portPath(256), "/dev/pts/3");
+        EXPECT_TRUE(AppSettings::load().portPath(n).isEmpty()) << n;
+    EXPECT_EQ(AppSettings::load().portPath(256), "/dev/pts/3");
 }
 
 TEST(DefaultPortMap, UsbThenAcmThenBuiltInSerialThenNone) {

@@ -1,5 +1,5 @@
 #include "texts/Texts.h"
-#include "ConfigFolder.h"
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -8,12 +8,6 @@ constexpr int lastNumber = 229;
 
 const Edition& czech = Edition::czech();
 const Edition& english = Edition::english();
-
-// Sets the edition of this run for one test and puts the Czech one back.
-struct EditionScope {
-    explicit EditionScope(const Edition& chosen) { setEdition(chosen); }
-    ~EditionScope() { setEdition(Edition::czech()); }
-};
 
 std::set<int> numbersWhere(const Edition& chosen, bool (*holds)(const QString&)) {
     std::set<int> numbers;
@@ -70,24 +64,15 @@ TEST(Texts, SampleEntriesReadExactlyInBothEditions) {
 
 TEST(Texts, EveryNumberFromOneTo229HasATextAndNoOtherDoes) {
     for (const Edition* chosen : {&czech, &english}) {
-        EditionScope scope(*chosen);
         for (int n = 1; n <= lastNumber; ++n) {
             EXPECT_FALSE(loadText(*chosen, n).isEmpty()) << n;
-            EXPECT_TRUE(hasText(n)) << n;
+            EXPECT_TRUE(hasText(*chosen, n)) << n;
         }
         for (int n : {-1, 0, lastNumber + 1, 1025, 61440}) {
             EXPECT_TRUE(loadText(*chosen, n).isEmpty()) << n;
-            EXPECT_FALSE(hasText(n)) << n;
+            EXPECT_FALSE(hasText(*chosen, n)) << n;
         }
     }
-}
-
-TEST(Texts, LoadTextFollowsTheEditionOfTheRun) {
-    EXPECT_EQ(&edition(), &czech);
-    EXPECT_EQ(loadText(5), QString::fromUtf8("data načtena "));
-    EditionScope scope(english);
-    EXPECT_EQ(loadText(5), "data downloaded ");
-    EXPECT_EQ(loadText(4), " ");
 }
 
 // The lists of entries that end in a space, as written down for the editions,
@@ -131,24 +116,17 @@ TEST(Texts, LineBreaksStandOnlyInTheirEntries) {
     EXPECT_EQ(numbersWhere(english, hasLineBreak), withBreaks);
 }
 
-using RelayTexts = ConfigFolder;
 
-TEST_F(RelayTexts, HostTextFollowsTheSetting) {
+TEST(RelayTexts, HostTextIsTheBuiltInDefault) {
+    // The internet page shows the setting relay/host; the table holds its default.
     EXPECT_EQ(loadText(czech, 202), "localhost");
     EXPECT_EQ(loadText(english, 202), "localhost");
-    writeSettings("[relay]\nhost=relay.example.org\n");
-    EXPECT_EQ(loadText(czech, 202), "relay.example.org");
-    EXPECT_EQ(loadText(english, 202), "relay.example.org");
 }
 
-TEST_F(RelayTexts, UserIdIsTheSettingElseText203OfTheEdition) {
-    EXPECT_EQ(defaultUserId(), "ID-uzivatele");
-    {
-        EditionScope scope(english);
-        EXPECT_EQ(defaultUserId(), "KW7096Q");
-    }
-    writeSettings("[relay]\nuserId=KX42\n");
-    EXPECT_EQ(defaultUserId(), "KX42");
+TEST(RelayTexts, UserIdIsTheSettingElseText203OfTheEdition) {
+    EXPECT_EQ(defaultUserId(czech, QString()), "ID-uzivatele");
+    EXPECT_EQ(defaultUserId(english, QString()), "KW7096Q");
+    EXPECT_EQ(defaultUserId(czech, QStringLiteral("KX42")), "KX42");
 }
 
 TEST(Editions, CarryTheirDifferences) {

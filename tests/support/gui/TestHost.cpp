@@ -1,20 +1,20 @@
 #include "TestHost.h"
 
 #include "link/DeviceRequest.h"
-#include "link/SerialLink.h"
 #include "texts/Texts.h"
+
+TestHost::TestHost(const Edition& edition, const Timing& timing)
+    : edition_(edition), test_(edition, timing) {
+    test_.link.relay().showMessage = [this](const QString& text) { message(text); };
+}
 
 std::array<uint8_t, 4> TestHost::passwordBytes() const {
     return ::passwordBytes(reinterpret_cast<const char16_t*>(password.utf16()),
                            static_cast<std::size_t>(password.size()));
 }
 
-bool TestHost::portOpen() const {
-    return cuart().portOpen();
-}
-
 void TestHost::showStatusText(int textNumber) {
-    showStatusLine(loadText(textNumber));
+    showStatusLine(text(textNumber));
 }
 
 void TestHost::showStatusLine(const QString& text) {
