@@ -1,6 +1,5 @@
 #include "BenchSupport.h"
 
-#include "link/SerialLink.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 
@@ -23,17 +22,19 @@ BenchDevice::BenchDevice(const QStringList& simOptions) {
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("ports/com1"), link);
     }
-    reloadAppSettings();
 }
 
 BenchDevice::~BenchDevice() {
-    cuart().closePort();
     sim.terminate();
     sim.waitForFinished(5000);
 }
 
-bool BenchDevice::open() {
-    return started && cuart().openPort(0) == 0;
+bool BenchDevice::open(DeviceLink& link) {
+    return started && link.port().openPort(0) == 0;
+}
+
+std::string benchPortPath(int portNumber) {
+    return AppSettings::load().portPath(portNumber).toStdString();
 }
 
 int BenchDevice::requestsSeen() const {

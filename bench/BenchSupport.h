@@ -1,4 +1,6 @@
 #pragma once
+#include "device/DeviceLink.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,7 +11,8 @@
 struct BenchDevice {
     explicit BenchDevice(const QStringList& simOptions);
     ~BenchDevice();
-    bool open();
+    // Opens the simulated device's port on link.
+    bool open(DeviceLink& link);
     // The number of requests the simulator logged.
     int requestsSeen() const;
 
@@ -17,6 +20,9 @@ struct BenchDevice {
     QProcess sim;
     bool started = false;
 };
+
+// Where port n lives in the benchmark's settings.
+std::string benchPortPath(int portNumber);
 
 double cpuSeconds();
 void printRatio(const char* name, double measured, double reference, double target);

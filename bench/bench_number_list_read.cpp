@@ -1,47 +1,21 @@
 // Reading the 34816-byte number list (136 exchanges) from the simulated device
 // paced at 19200 baud: elapsed time over the time the bytes need on the wire.
 #include "BenchSupport.h"
-#include "link/Poster.h"
-#include "link/SerialLink.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
-namespace {
-class WindowPoster : public QObject, public Poster {
-  public:
-    void postReplyDone() override {
-        QMetaObject::invokeMethod(
-            this, [] { linkShared().replyArrived = true; }, Qt::QueuedConnection);
-    }
-    void postStatusText(int) override {}
-    void postStatusLine(const std::string&) override {}
-    void postLogLine(const std::string&) override {}
-    void transferProgress(uint32_t, uint32_t) override {}
-    void transferActive(bool) override {}
-};
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     BenchDevice bench({QStringLiteral("--pace")});
-    if (!bench.open()) {
+    DeviceLink link(Edition::czech(), benchPortPath);
+    if (!bench.open(link)) {
         std::fprintf(stderr, "cannot open the simulated device\n");
         return 1;
     }
-    WindowPoster poster;
-    linkShared().poster = &poster;
-    Cfin mainParser;
-    linkShared().mainParser = &mainParser;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { linkTick(cuart(), mainParser); });
-    tick.start(tickPeriodMs);
-    cuart().setReceiveWake([&] {
-        QMetaObject::invokeMethod(
-            &tick, [&] { cuart().drainInto(mainParser); }, Qt::QueuedConnection);
-    });
+    link.startTicking();
 
     constexpr uint32_t length = 0x8800, chunk = 256;
     constexpr uint32_t exchanges = length / chunk;
@@ -55,16 +29,14 @@ int main(int argc, char** argv) {
     request.address = 0x800;
     request.length = length;
     request.command = 'r';
-    Cfin link;
     const double cpuBefore = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = link.transferBlock(request, false, 0, chunk);
+    const bool ok = link.exchange().transferBlock(request, false, 0, chunk);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuBefore;
-    tick.stop();
-    cuart().closePort();
-    cuart().setReceiveWake({});
+    link.stopTicking();
+    link.port().closePort();
     std::printf("transfer %s, %u requests seen, cpu %.2f s\n", ok ? "ok" : "FAILED",
                 static_cast<unsigned>(bench.requestsSeen()), cpu);
     printRatio("number list read: elapsed over wire time", elapsed, wireSeconds, 1.03);

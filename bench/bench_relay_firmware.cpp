@@ -10,7 +10,6 @@
 #include "relay-sim/RelayServer.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -31,19 +30,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relay: %s\n", error.c_str());
         return 1;
     }
-    {
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("relay/port"), server.port());
-    }
-    reloadAppSettings();
-    programTexts().serverName = QStringLiteral("127.0.0.1");
-    programTexts().userId = QStringLiteral("ID-uzivatele");
+    DeviceLink link(Edition::czech(), benchPortPath);
+    RelaySession& net = link.relay();
+    net.setPort(server.port());
+    net.setAddressee(QStringLiteral("127.0.0.1"), QStringLiteral("ID-uzivatele"));
 
     DeviceRequest request;
     request.password = {'0', '9', '5', '8'};
     request.kind = RequestKind::firmware;
     request.command = 'r';
-    RelaySession net;
 
     using Clock = std::chrono::steady_clock;
     constexpr int sessions = 5;
@@ -68,7 +63,7 @@ int main(int argc, char** argv) {
     server.stop();
     std::printf("%d firmware reads, %d failed, %d requests to the relay, reply \"%s\"\n", sessions,
                 failures, service.totalRequests(),
-                reinterpret_cast<const char*>(linkShared().transferBuffer.data()));
+                reinterpret_cast<const char*>(link.transferBuffer()));
     printRatio("relay firmware read: elapsed over the poll floor", elapsed, floor, 1.05);
     printRatio("relay firmware read: cpu over wall time", cpu, wall, 0.05);
     return failures == 0 ? 0 : 1;

@@ -21,14 +21,14 @@ QSize pageSize(const QFont& font) {
     return {664 * metrics.averageCharWidth() / 4, 341 * metrics.height() / 8};
 }
 
-void fill(InternetPage& page) {
+void fill(InternetPage& page, TestHost& host) {
     const DeviceMemory memory = DeviceMemory::initialContents();
-    memory.read(ServerBlock::address, ServerBlock::size, linkShared().transferBuffer.data());
+    memory.read(ServerBlock::address, ServerBlock::size, host.link().transferBuffer());
     page.showServerBlock();
-    page.appendLog(loadText(213) + QLatin1Char('\n'));
+    page.appendLog(host.text(213) + QLatin1Char('\n'));
     for (const char* code : {"00000001\n", "00000001\n", "00000003\n"})
         page.appendLog(QString::fromLatin1(code));
-    page.appendLog(loadText(222) + QLatin1Char('\n'));
+    page.appendLog(host.text(222) + QLatin1Char('\n'));
 }
 
 } // namespace
@@ -39,16 +39,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     const QFont normal = QApplication::font();
     for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
-        setEdition(*chosen);
         const QString tag =
             chosen == &Edition::czech() ? QStringLiteral("cz") : QStringLiteral("en");
         for (bool large : {false, true}) {
             QFont font = normal;
             if (large) font.setPointSizeF(normal.pointSizeF() * 1.6);
             QApplication::setFont(font);
-            TestHost host;
+            TestHost host(*chosen);
             InternetPage page(host);
-            fill(page);
+            fill(page, host);
             page.resize(pageSize(font));
             page.show();
             QApplication::processEvents();

@@ -26,9 +26,9 @@ QSize pageSize(const QFont& font) {
     return {664 * metrics.averageCharWidth() / 4, 341 * metrics.height() / 8};
 }
 
-void fill() {
+void fill(TestHost& host) {
     const DeviceMemory memory = DeviceMemory::initialContents();
-    memory.read(HistoryBlock::address, HistoryBlock::size, linkShared().transferBuffer.data());
+    memory.read(HistoryBlock::address, HistoryBlock::size, host.link().transferBuffer());
 }
 
 void save(QWidget& page, const QString& folder, const QString& name) {
@@ -49,29 +49,28 @@ int main(int argc, char** argv) {
     for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
         const QString tag =
             chosen == &Edition::czech() ? QStringLiteral("cz") : QStringLiteral("en");
-        setEdition(*chosen);
         for (int large = 0; large < 2; ++large) {
             QFont font = normal;
             if (large) font.setPointSizeF(normal.pointSizeF() * 1.6);
             QApplication::setFont(font);
             const QString suffix = tag + (large ? QStringLiteral("-large") : QString());
-            TestHost host;
+            TestHost host(*chosen);
 
             WeekProgramPage program(host);
             const DeviceMemory memory = DeviceMemory::initialContents();
             memory.read(WeekProgramBlock::address, WeekProgramBlock::size,
-                        linkShared().transferBuffer.data());
+                        host.link().transferBuffer());
             program.takeProgram();
             save(program, folder, QStringLiteral("program-") + suffix);
 
             HistoryPage history(host);
-            fill();
+            fill(host);
             history.renderHistory();
             save(history, folder, QStringLiteral("history-") + suffix);
 
             InfoPage info(host);
             const uint8_t state[6] = {0x2C, 0x01, 0x05, 0x00, 0x01, 0x00};
-            std::copy(state, state + 6, linkShared().transferBuffer.begin());
+            std::copy(state, state + 6, host.link().transferBuffer());
             info.showOutputState();
             save(info, folder, QStringLiteral("info-") + suffix);
 
