@@ -33,6 +33,15 @@ const std::array<QString, WeekProgramBlock::masks> dayMaskNames = {
     QStringLiteral("B out2"),
 };
 
+// The same bytes up to the text's zero byte, or to the end of its field.
+bool sameText(const uint8_t* a, const uint8_t* b, BlockField field) {
+    for (std::size_t i = field.offset; i < field.offset + field.width; ++i) {
+        if (a[i] != b[i]) return false;
+        if (a[i] == 0) return true;
+    }
+    return true;
+}
+
 // Collects the lines of one comparison.
 class Differences {
   public:
@@ -116,9 +125,14 @@ void compareNumberList(const NumberListBlock& unit, const NumberListBlock& page,
         {NumberFlag::programBOutput2, programB + out2},
     };
     for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
+        // Most of 2048 slots agree: their texts and captions are not worth making.
+        if (sameText(unit.data(), page.data(), NumberListBlock::numberField(slot)) &&
+            unit.flags(slot) == page.flags(slot))
+            continue;
+        const QString unitNumber = unit.number(slot, chosen.codePage);
+        const QString pageNumber = page.number(slot, chosen.codePage);
         const QString number = out.tool(ToolText::compareNumber).arg(slot + 1);
-        out.text(number, unit.number(slot, chosen.codePage), page.number(slot, chosen.codePage));
-        if (unit.flags(slot) == page.flags(slot)) continue;
+        out.text(number, unitNumber, pageNumber);
         for (const auto& flag : flags) {
             if (flag.bit == NumberFlag::master && !chosen.hasMasterNumber) continue;
             out.tick(number + QStringLiteral(", ") + flag.caption, unit.flags(slot) & flag.bit,
