@@ -3,6 +3,9 @@
 #include "CsvText.h"
 #include "texts/ToolTexts.h"
 
+#include "platform/FileReplace.h"
+
+#include <QFile>
 #include <QStringDecoder>
 #include <array>
 
@@ -77,7 +80,7 @@ bool isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chose
 // Keeps the first bad rows and counts the rest.
 class ProblemList {
   public:
-    ProblemList(NumberListCsv::Reading& reading) : reading_(reading) {}
+    explicit ProblemList(NumberListCsv::Reading& reading) : reading_(reading) {}
 
     void add(int line, const QStringList& reasons) {
         if (reasons.isEmpty()) return;
@@ -307,7 +310,9 @@ NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition
 QString NumberListCsv::Reading::problemText(const Edition& chosen) const {
     QStringList lines;
     for (const Problem& problem : problems)
-        lines << toolText(chosen, ToolText::csvLine).arg(problem.line).arg(problem.reason);
+        lines << (problem.line == 0
+                      ? problem.reason
+                      : toolText(chosen, ToolText::csvLine).arg(problem.line).arg(problem.reason));
     if (unlistedProblems > 0)
         lines << toolText(chosen, ToolText::csvMoreRows).arg(unlistedProblems);
     return lines.join(u'\n');
@@ -333,4 +338,38 @@ NumberListCsv::Reading NumberListCsv::import(QByteArrayView content, NumberListB
     Reading reading = read(content, chosen);
     if (reading.ok()) apply(reading.rows, block, chosen);
     return reading;
+}
+
+NumberListCsv::Reading NumberListCsv::readFile(const QString& path, const Edition& chosen) {
+    QFile file(path);
+    Reading refused;
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused.problems.push_back({0, text(chosen, ToolText::csvCannotRead).arg(path)});
+        return refused;
+    }
+    // One byte beyond the limit shows a file above it, whatever its size says.
+    const QByteArray content = file.read(maxFileSize + 1);
+    if (content.size() > maxFileSize) {
+        refused.problems.push_back(
+            {0, text(chosen, ToolText::csvTooLarge).arg(maxFileSize / 1024)});
+        return refused;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        refused.problems.push_back({0, text(chosen, ToolText::csvCannotRead).arg(path)});
+        return refused;
+    }
+    return read(content, chosen);
+}
+
+NumberListCsv::Reading NumberListCsv::importFile(const QString& path, NumberListBlock& block,
+                                                 const Edition& chosen) {
+    Reading reading = readFile(path, chosen);
+    if (reading.ok()) apply(reading.rows, block, chosen);
+    return reading;
+}
+
+bool NumberListCsv::writeFile(const QString& path, const NumberListBlock& block,
+                              const Edition& chosen, Rows rows, QChar separator) {
+    const QByteArray content = write(block, chosen, rows, separator);
+    return replaceFile(path, content.constData(), content.size());
 }

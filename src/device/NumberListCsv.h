@@ -43,7 +43,7 @@ class NumberListCsv {
     };
 
     struct Problem {
-        int line = 0;
+        int line = 0;   // 0 for the file as a whole
         QString reason; // the reasons of one row, joined by "; "
     };
 
@@ -68,6 +68,15 @@ class NumberListCsv {
 
     // read, and apply only when every row is good.
     static Reading import(QByteArrayView content, NumberListBlock& block, const Edition& chosen);
+
+    // The same for a file. A file that cannot be read, or is larger than any
+    // number list can be (maxFileSize), is one problem without a line.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+    static Reading readFile(const QString& path, const Edition& chosen);
+    static Reading importFile(const QString& path, NumberListBlock& block, const Edition& chosen);
+    // Replaces the file only once all of it is on disk; false when that failed.
+    static bool writeFile(const QString& path, const NumberListBlock& block, const Edition& chosen,
+                          Rows rows, QChar separator = u',');
 
     // The mark the page puts into a slot it empties.
     static inline const QString emptySlotMark = QStringLiteral("x");

@@ -34,6 +34,8 @@ enum class ToolText {
     csvNumberCharacter,
     csvNumberControl,
     csvBadFlag,
+    csvCannotRead,
+    csvTooLarge,
     compareValues,
     compareTimes,
     compareEmpty,

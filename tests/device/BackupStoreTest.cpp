@@ -1,4 +1,5 @@
 #include "device/BackupStore.h"
+#include "QtPrinting.h"
 
 #include <QDir>
 #include <QFile>

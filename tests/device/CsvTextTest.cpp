@@ -1,4 +1,5 @@
 #include "device/CsvText.h"
+#include "QtPrinting.h"
 
 #include <QString>
 #include <QStringList>

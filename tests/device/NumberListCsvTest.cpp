@@ -1,8 +1,11 @@
 #include "device/NumberListCsv.h"
+#include "QtPrinting.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +46,15 @@ void expectSameBytes(const NumberListBlock& a, const NumberListBlock& b, const c
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(a.data()), NumberListBlock::size),
               QByteArray(reinterpret_cast<const char*>(b.data()), NumberListBlock::size))
         << name;
+}
+
+void expectSameSlots(const NumberListBlock& a, const NumberListBlock& b, const Edition& chosen,
+                     const char* name) {
+    for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
+        ASSERT_EQ(a.number(slot, chosen.codePage), b.number(slot, chosen.codePage))
+            << name << " slot " << slot;
+        ASSERT_EQ(a.flags(slot), b.flags(slot)) << name << " slot " << slot;
+    }
 }
 
 } // namespace
@@ -269,4 +281,32 @@ TEST(NumberListCsv, ListsTwentyBadRowsAndCountsTheRest) {
     EXPECT_EQ(lines.back(), QStringLiteral("a 10 dalších"));
     EXPECT_EQ(reading.problemText(english).split(u'\n').back(), QStringLiteral("and 10 more"));
     expectSameBytes(*block, *newBlock(), "30 bad rows");
+}
+
+TEST(NumberListCsv, FilesGoThroughTheSameChecks) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("numbers.csv"));
+    const auto original = everySlotFilled(czech, QStringLiteral("ž"));
+    ASSERT_TRUE(NumberListCsv::writeFile(path, *original, czech, NumberListCsv::Rows::used, u';'));
+    auto copy = newBlock();
+    const NumberListCsv::Reading reading = NumberListCsv::importFile(path, *copy, czech);
+    ASSERT_TRUE(reading.ok()) << reading.problemText(czech).toStdString();
+    expectSameSlots(*copy, *original, czech, "through a file");
+
+    const QString missing = folder.filePath(QStringLiteral("none.csv"));
+    EXPECT_EQ(NumberListCsv::importFile(missing, *copy, czech).problemText(czech),
+              QStringLiteral("soubor %1 nelze přečíst").arg(missing));
+
+    // Larger than any list, yet every row good: refused before reading a row.
+    QFile large(path);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write(header(czech));
+    const QByteArray blankLines(NumberListCsv::maxFileSize, '\n');
+    large.write(blankLines);
+    large.write(row("1", "1"));
+    large.close();
+    const NumberListCsv::Reading tooLarge = NumberListCsv::importFile(path, *copy, czech);
+    EXPECT_EQ(tooLarge.problemText(czech),
+              QStringLiteral("soubor je větší než 4096 kB, tak velký seznam čísel být nemůže"));
+    expectSameSlots(*copy, *original, czech, "after the refused files");
 }

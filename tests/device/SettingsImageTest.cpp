@@ -1,4 +1,5 @@
 #include "device/SettingsImage.h"
+#include "QtPrinting.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "device/UnitComparison.h"
+#include "QtPrinting.h"
 
 #include <QStringList>
 #include <functional>
