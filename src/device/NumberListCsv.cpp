@@ -1,9 +1,8 @@
 #include "NumberListCsv.h"
 
 #include "CsvText.h"
-#include "texts/ToolTexts.h"
-
 #include "platform/FileReplace.h"
+#include "texts/ToolTexts.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -42,10 +41,6 @@ bool inEdition(const Column& column, const Edition& chosen) {
 
 uint8_t editionFlags(uint8_t flags, const Edition& chosen) {
     return chosen.hasMasterNumber ? flags : static_cast<uint8_t>(flags & ~NumberFlag::master);
-}
-
-QString text(const Edition& chosen, ToolText name) {
-    return toolText(chosen, name);
 }
 
 // ---- Writing -------------------------------------------------------------
@@ -105,6 +100,7 @@ int firstLineNotUtf8(QByteArrayView content) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0) end = content.size();
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        // The decoder works when its result becomes a text.
         const QString decoded = decoder(content.sliced(start, end - start));
         if (decoder.hasError()) return line;
         start = end + 1;
@@ -131,9 +127,9 @@ QStringList headerProblems(const QStringList& header, const Edition& chosen, Col
     for (int i = 0; i < header.size(); ++i) {
         const int known = knownColumn(header[i]);
         if (known < 0 || !inEdition(allColumns[known], chosen)) {
-            reasons << text(chosen, ToolText::csvUnknownColumn).arg(header[i].trimmed());
+            reasons << toolText(chosen, ToolText::csvUnknownColumn).arg(header[i].trimmed());
         } else if (places[known] >= 0) {
-            reasons << text(chosen, ToolText::csvRepeatedColumn)
+            reasons << toolText(chosen, ToolText::csvRepeatedColumn)
                            .arg(QLatin1String(allColumns[known].name));
         } else {
             places[known] = i;
@@ -141,14 +137,14 @@ QStringList headerProblems(const QStringList& header, const Edition& chosen, Col
     }
     for (int known = 0; known < columnCount; ++known)
         if (places[known] < 0 && inEdition(allColumns[known], chosen))
-            reasons << text(chosen, ToolText::csvMissingColumn)
+            reasons << toolText(chosen, ToolText::csvMissingColumn)
                            .arg(QLatin1String(allColumns[known].name));
     return reasons;
 }
 
 QString faultReason(CsvText::Fault fault, const Edition& chosen) {
-    return text(chosen, fault == CsvText::Fault::quoteInField ? ToolText::csvQuoteInField
-                                                              : ToolText::csvTextAfterQuote);
+    return toolText(chosen, fault == CsvText::Fault::quoteInField ? ToolText::csvQuoteInField
+                                                                  : ToolText::csvTextAfterQuote);
 }
 
 // ---- Reading: rows -------------------------------------------------------
@@ -167,16 +163,16 @@ int slotOf(const QString& field) {
 QString numberProblem(const QString& number, const Edition& chosen) {
     const std::string bytes = Codec::toCodePage(number, chosen.codePage);
     if (static_cast<int>(bytes.size()) > numberLength)
-        return text(chosen, ToolText::csvNumberTooLong).arg(number);
+        return toolText(chosen, ToolText::csvNumberTooLong).arg(number);
     for (const char32_t character : number.toUcs4()) {
         if (character < 0x20 || character == 0x7F)
-            return text(chosen, ToolText::csvNumberControl)
+            return toolText(chosen, ToolText::csvNumberControl)
                 .arg(QStringLiteral("U+%1")
                          .arg(static_cast<uint>(character), 4, 16, QChar(u'0'))
                          .toUpper());
         const QString one = QString::fromUcs4(&character, 1);
         if (character != u'?' && Codec::toCodePage(one, chosen.codePage) == "?")
-            return text(chosen, ToolText::csvNumberCharacter).arg(number, one);
+            return toolText(chosen, ToolText::csvNumberCharacter).arg(number, one);
     }
     return {};
 }
@@ -192,16 +188,17 @@ class RowChecker {
     QStringList check(const CsvText::Record& record, NumberListCsv::Row& row) {
         if (record.fault != CsvText::Fault::none) return {faultReason(record.fault, chosen_)};
         if (record.fields.size() != headerSize_)
-            return {
-                text(chosen_, ToolText::csvFieldCount).arg(record.fields.size()).arg(headerSize_)};
+            return {toolText(chosen_, ToolText::csvFieldCount)
+                        .arg(record.fields.size())
+                        .arg(headerSize_)};
         QStringList reasons;
         row.line = record.line;
         const QString& slotField = record.fields[places_[slotColumn]];
         row.slot = slotOf(slotField);
         if (row.slot == 0)
-            reasons << text(chosen_, ToolText::csvBadSlot).arg(slotField);
+            reasons << toolText(chosen_, ToolText::csvBadSlot).arg(slotField);
         else if (const int earlier = firstLineOfSlot_[row.slot - 1]; earlier != 0)
-            reasons << text(chosen_, ToolText::csvRepeatedSlot).arg(row.slot).arg(earlier);
+            reasons << toolText(chosen_, ToolText::csvRepeatedSlot).arg(row.slot).arg(earlier);
         else
             firstLineOfSlot_[row.slot - 1] = record.line;
 
@@ -217,8 +214,8 @@ class RowChecker {
             if (value == u'1')
                 row.flags |= column.flag;
             else if (value != u'0')
-                reasons
-                    << text(chosen_, ToolText::csvBadFlag).arg(QLatin1String(column.name), value);
+                reasons << toolText(chosen_, ToolText::csvBadFlag)
+                               .arg(QLatin1String(column.name), value);
         }
         return reasons;
     }
@@ -248,7 +245,7 @@ void readRows(const CsvText::Reading& csv, const Edition& chosen, NumberListCsv:
         return;
     }
     if (csv.records.size() == 1 && csv.unclosedQuoteLine == 0) {
-        problems.add(header.line, text(chosen, ToolText::csvHeaderOnly));
+        problems.add(header.line, toolText(chosen, ToolText::csvHeaderOnly));
         return;
     }
     RowChecker checker(chosen, places, header.fields.size());
@@ -261,7 +258,7 @@ void readRows(const CsvText::Reading& csv, const Edition& chosen, NumberListCsv:
             problems.add(problemLine(csv.records[i]), reasons);
     }
     if (csv.unclosedQuoteLine != 0)
-        problems.add(csv.unclosedQuoteLine, text(chosen, ToolText::csvUnclosedQuote));
+        problems.add(csv.unclosedQuoteLine, toolText(chosen, ToolText::csvUnclosedQuote));
 }
 
 } // namespace
@@ -287,7 +284,7 @@ NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition
     Reading reading;
     ProblemList problems(reading);
     if (const int line = firstLineNotUtf8(content); line != 0) {
-        problems.add(line, text(chosen, ToolText::csvNotUtf8));
+        problems.add(line, toolText(chosen, ToolText::csvNotUtf8));
         return reading;
     }
     QString decoded = QString::fromUtf8(content);
@@ -297,9 +294,9 @@ NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition
     const CsvText::Reading csv = CsvText::read(decoded, CsvText::separatorOf(decoded));
     if (csv.records.empty()) {
         if (csv.unclosedQuoteLine != 0)
-            problems.add(csv.unclosedQuoteLine, text(chosen, ToolText::csvUnclosedQuote));
+            problems.add(csv.unclosedQuoteLine, toolText(chosen, ToolText::csvUnclosedQuote));
         else
-            problems.add(1, text(chosen, ToolText::csvEmptyFile));
+            problems.add(1, toolText(chosen, ToolText::csvEmptyFile));
         return reading;
     }
     readRows(csv, chosen, reading);
@@ -344,18 +341,18 @@ NumberListCsv::Reading NumberListCsv::readFile(const QString& path, const Editio
     QFile file(path);
     Reading refused;
     if (!file.open(QIODevice::ReadOnly)) {
-        refused.problems.push_back({0, text(chosen, ToolText::csvCannotRead).arg(path)});
+        refused.problems.push_back({0, toolText(chosen, ToolText::csvCannotRead).arg(path)});
         return refused;
     }
     // One byte beyond the limit shows a file above it, whatever its size says.
     const QByteArray content = file.read(maxFileSize + 1);
     if (content.size() > maxFileSize) {
         refused.problems.push_back(
-            {0, text(chosen, ToolText::csvTooLarge).arg(maxFileSize / 1024)});
+            {0, toolText(chosen, ToolText::csvTooLarge).arg(maxFileSize / 1024)});
         return refused;
     }
     if (file.error() != QFileDevice::NoError) {
-        refused.problems.push_back({0, text(chosen, ToolText::csvCannotRead).arg(path)});
+        refused.problems.push_back({0, toolText(chosen, ToolText::csvCannotRead).arg(path)});
         return refused;
     }
     return read(content, chosen);
