@@ -1,0 +1,83 @@
+#pragma once
+#include "NumberListBlock.h"
+#include "texts/Edition.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// The telephone-number list as a spreadsheet: UTF-8 text with a header row,
+//
+//   slot,number,out1,out2,info_sms,master,progA_out1,progA_out2,progB_out1,progB_out2
+//
+// one row per slot (1 to 2048), the flags as 0 or 1. The English edition has
+// no master column (its units keep that bit 0). A slot that holds no number,
+// or only the page's empty-slot mark "x", has an empty number.
+//
+// Reading accepts comma or semicolon (the header row decides), CRLF or LF,
+// and quoted fields. The header must name each column of the edition exactly
+// once, in any order, letter case and surrounding blanks aside: an unknown
+// column is refused rather than ignored (a misspelt "out 1" would otherwise
+// clear every out1 flag), and so is a missing one. Every row is checked before
+// anything changes; one bad row and nothing is taken.
+class NumberListCsv {
+  public:
+    enum class Rows { all, used };
+
+    // The columns of the edition, in the order they are written.
+    static QStringList columns(const Edition& chosen);
+
+    // All 2048 slots, or only those with a number or a flag set; rows end in CRLF.
+    static QByteArray write(const NumberListBlock& block, const Edition& chosen, Rows rows,
+                            QChar separator = u',');
+
+    struct Row {
+        int line = 0; // where the row starts in the file
+        int slot = 0; // 1 to 2048
+        QString number;
+        uint8_t flags = 0; // NumberFlag bits; master 0 in the English edition
+    };
+
+    struct Problem {
+        int line = 0;   // 0 for the file as a whole
+        QString reason; // the reasons of one row, joined by "; "
+    };
+
+    static constexpr int listedProblems = 20;
+
+    struct Reading {
+        std::vector<Row> rows;         // in file order; none when there are problems
+        std::vector<Problem> problems; // the first listedProblems bad rows, by line
+        int unlistedProblems = 0;      // bad rows beyond those
+        bool ok() const { return problems.empty(); }
+        // "řádek 5: …" per listed row, then "a 10 dalších", one per line.
+        QString problemText(const Edition& chosen) const;
+    };
+
+    static Reading read(QByteArrayView content, const Edition& chosen);
+
+    // The number and flags of each row's slot; the other slots stay as they
+    // are. An empty number keeps a slot that is already empty as it is and
+    // empties any other with the page's mark "x", as the page's own empty
+    // button does.
+    static void apply(const std::vector<Row>& rows, NumberListBlock& block, const Edition& chosen);
+
+    // read, and apply only when every row is good.
+    static Reading import(QByteArrayView content, NumberListBlock& block, const Edition& chosen);
+
+    // The same for a file. A file that cannot be read, or is larger than any
+    // number list can be (maxFileSize), is one problem without a line.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+    static Reading readFile(const QString& path, const Edition& chosen);
+    static Reading importFile(const QString& path, NumberListBlock& block, const Edition& chosen);
+    // Replaces the file only once all of it is on disk; false when that failed.
+    static bool writeFile(const QString& path, const NumberListBlock& block, const Edition& chosen,
+                          Rows rows, QChar separator = u',');
+
+    // The mark the page puts into a slot it empties.
+    static inline const QString emptySlotMark = QStringLiteral("x");
+};
