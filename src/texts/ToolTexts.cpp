@@ -75,6 +75,7 @@ constexpr ToolTextEntry entries[] = {
     {ToolText::backupSize, "velikost [B]", "size [B]"},
     {ToolText::backupUnknownUnit, "neznámá", "unknown"},
     {ToolText::backupNone, "žádné zálohy", "no backups"},
+    {ToolText::blockNumberList, "seznam čísel", "number list"},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},

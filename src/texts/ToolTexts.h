@@ -60,6 +60,7 @@ enum class ToolText {
     backupSize,
     backupUnknownUnit,
     backupNone,
+    blockNumberList,
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,

@@ -1,0 +1,157 @@
+#include "UnitBlocks.h"
+
+#include "DeviceLink.h"
+#include "texts/Texts.h"
+#include "texts/ToolTexts.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int failureText = 6;
+constexpr std::size_t imeiLength = 15;
+
+uint32_t addressOf(UnitBlocks::Block block) {
+    switch (block) {
+    case UnitBlocks::Block::configuration:
+        return ConfigurationBlock::address;
+    case UnitBlocks::Block::numberList:
+        return NumberListBlock::address;
+    case UnitBlocks::Block::server:
+        return ServerBlock::address;
+    case UnitBlocks::Block::weekProgram:
+        return WeekProgramBlock::address;
+    }
+    return 0;
+}
+
+std::size_t sizeOf(const SettingsImage& image, UnitBlocks::Block block) {
+    switch (block) {
+    case UnitBlocks::Block::configuration:
+        return image.configuration.size();
+    case UnitBlocks::Block::numberList:
+        return NumberListBlock::size;
+    case UnitBlocks::Block::server:
+        return ServerBlock::size;
+    case UnitBlocks::Block::weekProgram:
+        return WeekProgramBlock::size;
+    }
+    return 0;
+}
+
+bool refused(const BlockOutcome& outcome) {
+    if (outcome.whole.ran) return outcome.whole.refused();
+    for (int i = 0; i < outcome.pieces.count; ++i)
+        if (outcome.pieces.pieces[i].refused()) return true;
+    return false;
+}
+
+// The block's bytes into the image, from the start of the transfer buffer.
+void takeBlock(SettingsImage& image, UnitBlocks::Block block, const uint8_t* from) {
+    switch (block) {
+    case UnitBlocks::Block::configuration:
+        image.configuration.take(from);
+        break;
+    case UnitBlocks::Block::numberList:
+        image.numberList.take(from);
+        break;
+    case UnitBlocks::Block::server:
+        std::copy_n(from, ServerBlock::size, image.server.bytes.begin());
+        break;
+    case UnitBlocks::Block::weekProgram:
+        image.weekProgram.take(from);
+        break;
+    }
+}
+
+void putBlock(const SettingsImage& image, UnitBlocks::Block block, uint8_t* to) {
+    switch (block) {
+    case UnitBlocks::Block::configuration:
+        image.configuration.copyTo(to);
+        break;
+    case UnitBlocks::Block::numberList:
+        image.numberList.copyTo(to);
+        break;
+    case UnitBlocks::Block::server:
+        std::copy(image.server.bytes.begin(), image.server.bytes.end(), to);
+        break;
+    case UnitBlocks::Block::weekProgram:
+        image.weekProgram.copyTo(to);
+        break;
+    }
+}
+} // namespace
+
+DeviceRequest UnitBlocks::request(DeviceCommand& command, const SettingsImage& image, Block block,
+                                  uint8_t direction) {
+    return command.request(RequestKind::memory, direction, addressOf(block),
+                           static_cast<uint32_t>(sizeOf(image, block)));
+}
+
+UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image) {
+    Result result;
+    if (command.busy()) {
+        result.busy = true;
+        return result;
+    }
+    // The blocks land in a copy first: a run that fails half-way leaves the image as it was.
+    SettingsImage read = image;
+    uint8_t* buffer = command.link().transferBuffer();
+    for (Block block : order) {
+        const BlockOutcome outcome = command.runBlock(request(command, read, block, 'r'), false,
+                                                      failureText);
+        if (!outcome.accepted()) {
+            result.failed = block;
+            result.refused = refused(outcome);
+            return result;
+        }
+        takeBlock(read, block, buffer);
+    }
+    image = read;
+    result.ok = true;
+    return result;
+}
+
+UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage& image) {
+    Result result;
+    if (command.busy()) {
+        result.busy = true;
+        return result;
+    }
+    uint8_t* buffer = command.link().transferBuffer();
+    for (Block block : order) {
+        putBlock(image, block, buffer);
+        const BlockOutcome outcome =
+            command.runBlock(request(command, image, block, 'w'), true, failureText);
+        if (!outcome.accepted()) {
+            result.failed = block;
+            result.refused = refused(outcome);
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+QString UnitBlocks::readImei(DeviceCommand& command) {
+    Transfer transfer;
+    transfer.request = command.request(RequestKind::imei, 'r', 0, 0);
+    const Outcome outcome = command.run(transfer);
+    if (!outcome.accepted()) return {};
+    const std::size_t count = std::min<std::size_t>(outcome.replyLength, imeiLength);
+    return Codec::fromCodePage(command.link().transferBuffer(), count,
+                               command.link().edition().codePage);
+}
+
+QString UnitBlocks::name(const Edition& edition, Block block) {
+    switch (block) {
+    case Block::configuration:
+        return loadText(edition, 20);
+    case Block::numberList:
+        return toolText(edition, ToolText::blockNumberList);
+    case Block::server:
+        return loadText(edition, 22);
+    case Block::weekProgram:
+        return loadText(edition, 21);
+    }
+    return {};
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "DeviceCommand.h"
+#include "SettingsImage.h"
+
+#include <QString>
+
+// The four blocks of a settings file moved between a unit and a
+// SettingsImage, one block after another, on the path of the moment: what a
+// backup reads, a restore writes and a compare reads. The pages are not
+// touched. The first block that fails or is refused ends the run.
+class UnitBlocks {
+  public:
+    enum class Block { configuration, numberList, server, weekProgram };
+    static constexpr Block order[] = {Block::configuration, Block::numberList, Block::server,
+                                      Block::weekProgram};
+
+    struct Result {
+        bool ok = false;
+        bool busy = false;    // another transfer held the link; nothing was sent
+        bool refused = false; // the unit answered 'h' (wrong password)
+        Block failed = Block::configuration;
+    };
+
+    static Result read(DeviceCommand& command, SettingsImage& image);
+    static Result write(DeviceCommand& command, const SettingsImage& image);
+
+    // The unit's IMEI (first 15 characters), empty when it cannot be read.
+    static QString readImei(DeviceCommand& command);
+
+    // The block's name as the window shows it.
+    static QString name(const Edition& edition, Block block);
+
+  private:
+    static DeviceRequest request(DeviceCommand& command, const SettingsImage& image, Block block,
+                                 uint8_t direction);
+};
