@@ -32,27 +32,31 @@ TEST_F(PortEntries, MappedTerminalShowsItselfAndMissingPathsAreAbsent) {
         int index;
         QString czech;
         QString english;
+        bool present;
     };
     const QString pty = terminal.path();
     const Case cases[] = {
-        {2, "com3 — " + pty + " — pseudoterminál", "com3 — " + pty + " — pseudo-terminal"},
-        {3, "com4 — " + pty + " — pseudoterminál", "com4 — " + pty + " — pseudo-terminal"},
-        {4, "com5 — " + missing + " — chybí", "com5 — " + missing + " — absent"},
-        {5, "com6 — " + dangling + " — chybí", "com6 — " + dangling + " — absent"},
-        {100, "com101 — chybí", "com101 — absent"},
-        {256, "not open", "not open"},
+        {2, "com3 — " + pty + " — pseudoterminál", "com3 — " + pty + " — pseudo-terminal", true},
+        {3, "com4 — " + pty + " — pseudoterminál", "com4 — " + pty + " — pseudo-terminal", true},
+        {4, "com5 — " + missing + " — chybí", "com5 — " + missing + " — absent", false},
+        {5, "com6 — " + dangling + " — chybí", "com6 — " + dangling + " — absent", false},
+        {100, "com101 — chybí", "com101 — absent", false},
+        {256, "not open", "not open", false},
     };
     const PortSurvey survey = PortSurvey::now();
-    const QStringList czech = portEntryTexts(Edition::czech(), appSettings(), survey, {});
-    const QStringList english = portEntryTexts(Edition::english(), appSettings(), survey, {});
+    const QList<PortEntry> czech = portEntries(Edition::czech(), appSettings(), survey, {});
+    const QList<PortEntry> english = portEntries(Edition::english(), appSettings(), survey, {});
     ASSERT_EQ(czech.size(), portEntryTotal);
     ASSERT_EQ(english.size(), portEntryTotal);
     for (const Case& c : cases) {
-        EXPECT_EQ(czech[c.index], c.czech);
-        EXPECT_EQ(english[c.index], c.english);
+        EXPECT_EQ(czech[c.index].text, c.czech);
+        EXPECT_EQ(english[c.index].text, c.english);
+        EXPECT_EQ(english[c.index].identity.present(), c.present) << c.index;
     }
+    EXPECT_EQ(english[3].path, link); // the map's own path stays at hand for opening
     for (int index = 0; index < notOpenEntryIndex; ++index)
-        EXPECT_TRUE(english[index].startsWith(QStringLiteral("com%1 — ").arg(index + 1))) << index;
+        EXPECT_TRUE(english[index].text.startsWith(QStringLiteral("com%1 — ").arg(index + 1)))
+            << index;
 }
 
 // A USB adapter is named by what it reports: its product and serial number,

@@ -66,14 +66,17 @@ QString portEntryText(const Edition& chosen, int index, const QString& path,
     return text + separator + identityText(chosen, identity);
 }
 
-QStringList portEntryTexts(const Edition& chosen, const AppSettings& settings,
-                           const PortSurvey& survey, const DeviceFolders& folders) {
-    QStringList entries;
+QList<PortEntry> portEntries(const Edition& chosen, const AppSettings& settings,
+                             const PortSurvey& survey, const DeviceFolders& folders) {
+    QList<PortEntry> entries;
     entries.reserve(portEntryTotal);
     for (int index = 0; index < notOpenEntryIndex; ++index) {
-        const QString path = settings.portPath(index + 1, folders);
-        entries.append(portEntryText(chosen, index, path, survey.identify(path)));
+        PortEntry entry;
+        entry.path = settings.portPath(index + 1, folders);
+        entry.identity = survey.identify(entry.path);
+        entry.text = portEntryText(chosen, index, entry.path, entry.identity);
+        entries.append(entry);
     }
-    entries.append(portEntryText(chosen, notOpenEntryIndex, {}, {}));
+    entries.append({{}, {}, portEntryText(chosen, notOpenEntryIndex, {}, {})});
     return entries;
 }

@@ -20,9 +20,17 @@ constexpr int notOpenEntryIndex = 256;
 QString portEntryText(const Edition& chosen, int index, const QString& path,
                       const PortIdentity& identity);
 
+// One entry of list 1005 with what it stands for: the window greys an entry
+// whose device is absent and shows the details on request.
+struct PortEntry {
+    QString path; // the port map's path; empty for "not open" and unmapped ports
+    PortIdentity identity;
+    QString text;
+};
+
 // The whole list for the port map of settings, with the system asked once.
-QStringList portEntryTexts(const Edition& chosen, const AppSettings& settings,
-                           const PortSurvey& survey, const DeviceFolders& folders);
+QList<PortEntry> portEntries(const Edition& chosen, const AppSettings& settings,
+                             const PortSurvey& survey, const DeviceFolders& folders);
 
 // What the device is, as the entry shows it after the path: "FT232R USB UART
 // (A50285BI)", "pseudo-terminal", "on-board", "absent" …
