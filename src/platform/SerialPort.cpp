@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +9,12 @@
 #include <unistd.h>
 
 namespace {
+
+int systemOpen(const char* path, int flags) {
+    return ::open(path, flags);
+}
+
+std::atomic<SerialPort::SystemOpen> openDevice{systemOpen};
 
 // DTR and RTS held inactive; a device without modem lines (a pseudo-terminal)
 // refuses the ioctl, which is not a failure.
@@ -21,7 +28,8 @@ void setLineSettings(termios& tio) {
     cfsetospeed(&tio, B19200);
     tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY | IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+    tio.c_iflag &=
+        ~(IXON | IXOFF | IXANY | IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 }
@@ -30,27 +38,41 @@ void setLineSettings(termios& tio) {
 
 int SerialPort::open(const std::string& path) {
     close();
-    if (path.empty()) return 2;
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 2;
-    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-        ::close(fd);
+    lastError_ = 0;
+    if (path.empty()) {
+        lastError_ = ENOENT;
         return 2;
+    }
+    const int fd = openDevice.load()(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(2);
+    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        const int result = fail(2);
+        ::close(fd);
+        return result;
     }
     fd_ = fd;
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return 3;
+    if (tcgetattr(fd_, &tio) != 0) return fail(3);
     setLineSettings(tio);
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return 4;
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(4);
     clearModemLines(fd_);
     // The read and write waits are ours (poll), so the driver's own time-outs are
     // VMIN/VTIME; with O_NONBLOCK they must read back as set.
     termios applied{};
-    if (tcgetattr(fd_, &applied) != 0) return 5;
+    if (tcgetattr(fd_, &applied) != 0) return fail(5);
     applied.c_cc[VMIN] = 0;
     applied.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &applied) != 0) return 6;
+    if (tcsetattr(fd_, TCSANOW, &applied) != 0) return fail(6);
     return 0;
+}
+
+int SerialPort::fail(int result) {
+    lastError_ = errno;
+    return result;
+}
+
+void SerialPort::setSystemOpen(SystemOpen open) {
+    openDevice.store(open ? open : systemOpen);
 }
 
 void SerialPort::close() {
@@ -71,7 +93,8 @@ bool SerialPort::writeAll(const uint8_t* bytes, std::size_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, 1000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            if (poll(&p, 1, 1000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                return false;
             continue;
         }
         return false;

@@ -6,7 +6,8 @@
 // A serial device on termios: raw 19200 8N1, no flow control, modem lines
 // cleared, exclusive. Results of open follow the port opening steps:
 // 0 opened, 2 cannot open, 3 settings unreadable, 4 settings not applied,
-// 5 time-outs unreadable, 6 time-outs not applied.
+// 5 time-outs unreadable, 6 time-outs not applied. A failed open keeps the
+// system's reason (errno) for the words that tell the user why.
 class SerialPort {
   public:
     SerialPort() = default;
@@ -15,6 +16,8 @@ class SerialPort {
     SerialPort& operator=(const SerialPort&) = delete;
 
     int open(const std::string& path);
+    // The errno of the step that failed in the last open; 0 after a success.
+    int lastError() const { return lastError_; }
     // Transmit line into break, then close.
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -29,6 +32,15 @@ class SerialPort {
     ReadResult read(uint8_t* bytes, std::size_t capacity, std::size_t& count, int timeoutMs,
                     int wakeFd) const;
 
+    // Where every SerialPort opens its device: ::open unless a test puts a
+    // function of its own here (root opens any file, so a test cannot refuse
+    // access through file modes); nullptr restores ::open.
+    using SystemOpen = int (*)(const char* path, int flags);
+    static void setSystemOpen(SystemOpen open);
+
   private:
+    int fail(int result);
+
     int fd_ = -1;
+    int lastError_ = 0;
 };

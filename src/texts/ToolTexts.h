@@ -13,6 +13,21 @@
 enum class ToolText {
     // -- Ports and the route of the data --
     portsSection,
+    portAbsent,         // an entry of list 1005 whose device does not exist
+    portPseudoTerminal, // identities of the device behind a port
+    portOnBoard,
+    portOnBoardNoUart,
+    portSerialDevice,
+    portUnknownDevice,
+    portSerialNumber,     // %1 the serial number (details of an adapter)
+    portAccessDenied,     // %1 device, %2 the group that owns it
+    portAccessDeniedRoot, // %1 device owned by group root
+    portInUse,            // %1 device
+    portInUseBy,          // %1 device, %2 the programs that hold it
+    portInUseProbably,    // %1 device, %2 running programs that usually take ports
+    portModemManagerHint, // how to free a port from ModemManager
+    portBrlttyHint,       // how to free a port from brltty
+    portOpenFailed,       // %1 device, %2 the system's message
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,
