@@ -87,7 +87,7 @@ CONF
 
 echo "demo.sh: simulated device at $link (requests in $demo/requests.log)"
 $relay_built && echo "demo.sh: relay server on 127.0.0.1:$relay_port"
-XDG_CONFIG_HOME=$demo/xdg "$build/src/shell/$program" &
+XDG_CONFIG_HOME=$demo/xdg "$build/src/app/$program" &
 app=$!
 echo "$app" >"$demo/$program.pid"
 wait "$app" || true
