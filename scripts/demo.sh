@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Opens velaconf on a simulated device: installs what is missing, builds, starts
 # dornak-sim on a pseudo-terminal mapped as port com3 (and relay-sim on
-# loopback), and runs the program with a settings folder of the demo's own, so
-# the port search finds the simulated device. The simulators stop when the
-# window closes.
+# loopback), and runs the program with settings and data folders of the demo's
+# own, so the port search finds the simulated device. The simulators stop when
+# the window closes.
 #
 #   scripts/demo.sh            the Czech edition (velaconf)
 #   scripts/demo.sh --english  the English edition (velaconf-en)
@@ -87,7 +87,7 @@ CONF
 
 echo "demo.sh: simulated device at $link (requests in $demo/requests.log)"
 $relay_built && echo "demo.sh: relay server on 127.0.0.1:$relay_port"
-XDG_CONFIG_HOME=$demo/xdg "$build/src/shell/$program" &
+XDG_CONFIG_HOME=$demo/xdg XDG_DATA_HOME=$demo/data "$build/src/app/$program" &
 app=$!
 echo "$app" >"$demo/$program.pid"
 wait "$app" || true

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, only
 # when one of them is missing.
+#
+#   scripts/deps.sh            what the build, the tests and the demo need
+#   scripts/deps.sh --package  and what scripts/package.sh needs besides
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev
+    libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
+case "${1:-}" in
+"") ;;
+--package) packages+=(dpkg-dev file binutils lintian) ;;
+*)
+    echo "deps.sh: unknown option $1" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

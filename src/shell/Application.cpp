@@ -1,39 +1,140 @@
 #include "Application.h"
 
 #include "MainWindow.h"
+#include "app/Version.h"
 #include "platform/Settings.h"
 #include "texts/Edition.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
+#include <cstdio>
+#include <optional>
 
 namespace {
+// Each edition shows itself under a name of its own: its command, its window
+// class (X11 takes the class from the application name) and its desktop entry,
+// which is also its Wayland app id and its metainfo id.
+struct Identity {
+    const char* name;
+    const char* desktopId;
+    const char* language; // for the help text
+};
+
+Identity identityOf(const Edition& chosen) {
+    if (chosen.language == Edition::Language::czech)
+        return {"velaconf", "invalid.velaconf.velaconf", "Czech"};
+    return {"velaconf-en", "invalid.velaconf.velaconf_en", "English"};
+}
+
 QString withSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The program's own options. Qt's options (-platform, -style, ...) are not
+// among them: QApplication takes those out of the command line first.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+
+    explicit CommandLine(const Identity& identity) {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.setApplicationDescription(
+            QStringLiteral("Configures a Dornak GSM relay unit over a serial port or through a\n"
+                           "relay server (%1 edition). Qt's own options, written with one\n"
+                           "dash, such as -platform and -style, are accepted as well.\n"
+                           "See %2(1).")
+                .arg(QLatin1String(identity.language), QLatin1String(identity.name)));
+        parser.addOption(help);
+        parser.addOption(version);
+    }
+};
+
+void reportUsageError(const Identity& identity, const QString& problem) {
+    std::fprintf(stderr, "%s: %s See %s --help.\n", identity.name, qPrintable(problem),
+                 identity.name);
+}
+
+// The program's own options are long ones and Qt's take one dash, so an
+// unknown option with two dashes is a mistake whatever Qt would make of it.
+QString unknownLongOption(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--")) break;
+        if (!argument.startsWith(QLatin1String("--"))) continue;
+        const QString name = argument.mid(2).section(u'=', 0, 0);
+        if (name != QLatin1String("help") && name != QLatin1String("version")) return name;
+    }
+    return {};
+}
+
+// --help, --version and unknown long options are answered before the window
+// system is reached, so they work without a display. Other arguments are
+// judged once Qt has taken its own. Returns the exit code when the program is
+// done.
+std::optional<int> answerBeforeWindowSystem(int& argc, char** argv, const Identity& identity) {
+    const QCoreApplication core(argc, argv);
+    CommandLine line(identity);
+    line.parser.parse(QCoreApplication::arguments());
+    if (line.parser.isSet(line.help)) {
+        std::fputs(qPrintable(line.parser.helpText()), stdout);
+        return 0;
+    }
+    if (line.parser.isSet(line.version)) {
+        std::printf("%s %s\n", identity.name, VELACONF_VERSION);
+        return 0;
+    }
+    const QString unknown = unknownLongOption(QCoreApplication::arguments());
+    if (unknown.isEmpty()) return std::nullopt;
+    reportUsageError(identity, QStringLiteral("Unknown option '%1'.").arg(unknown));
+    return Application::usageError;
+}
+
+// What QApplication left of the command line must be the program's own.
+bool acceptRest(const Identity& identity) {
+    CommandLine line(identity);
+    QString problem;
+    if (!line.parser.parse(QCoreApplication::arguments()))
+        problem = line.parser.errorText();
+    else if (!line.parser.positionalArguments().isEmpty())
+        problem = QStringLiteral("Unexpected argument '%1'.")
+                      .arg(line.parser.positionalArguments().constFirst());
+    if (problem.isEmpty()) return true;
+    reportUsageError(identity, problem);
+    return false;
 }
 } // namespace
 
 QString Application::findProgramFolder(const QString& executableFolder) {
-    const QFileInfo folder(executableFolder);
-    if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable())
-        return withSlash(folder.absoluteFilePath());
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    // Without a data folder the data folders are relative to the current one.
-    if (data.isEmpty() || !QDir().mkpath(data)) return {};
-    return withSlash(data);
+    const QDir beside(executableFolder);
+    if (!executableFolder.isEmpty() &&
+        QFileInfo(beside.filePath(QStringLiteral("velaconf.portable"))).isFile())
+        return withSlash(beside.absolutePath());
+    // Not AppDataLocation: that follows the application name, and the two
+    // editions keep their files in one folder.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (generic.isEmpty()) return {};
+    const QString data = generic + QStringLiteral("/velaconf/");
+    if (!QDir().mkpath(data)) return {};
+    return data;
 }
 
 int Application::run(int argc, char** argv, const Edition& chosen) {
+    const Identity identity = identityOf(chosen);
+    if (const std::optional<int> done = answerBeforeWindowSystem(argc, argv, identity))
+        return *done;
+
     QApplication app(argc, argv);
-    // One name for both editions: they share the settings and the data folder.
-    QApplication::setApplicationName(QStringLiteral("velaconf"));
+    if (!acceptRest(identity)) return usageError;
+    QApplication::setApplicationName(QLatin1String(identity.name));
+    QApplication::setApplicationVersion(QStringLiteral(VELACONF_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
-    QApplication::setDesktopFileName(chosen.language == Edition::Language::czech
-                                         ? QStringLiteral("velaconf")
-                                         : QStringLiteral("velaconf-en"));
+    QApplication::setDesktopFileName(QLatin1String(identity.desktopId));
     WindowSetup setup;
     setup.edition = &chosen;
     setup.settings = AppSettings::load();
