@@ -36,6 +36,8 @@ Outcome DeviceCommand::transferNow(const Transfer& transfer) {
         outcome.replied = outcome.completed;
         outcome.status = link_.exchange().replyStatus();
         outcome.replyLength = link_.parser().header().length;
+        outcome.cancelled = link_.exchange().lastCancelled();
+        outcome.done = link_.exchange().lastDone();
     } else {
         RelaySession& relay = link_.relay();
         outcome.sessionResult =
@@ -93,10 +95,16 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
         piece.position = offset;
         Outcome& outcome = out.pieces[out.count++];
         outcome = transferNow(piece);
+        if (outcome.accepted()) outcome.done = piece.request.length;
         postServerResult(outcome, failureText);
         // The window's progress bar runs over the whole block, piece by piece.
         if (Poster* poster = link_.poster())
             poster->transferProgress(offset + piece.request.length, whole.length);
+        const bool more = offset + serverPieceSize < whole.length;
+        if (more && link_.holds().cancelRequested()) {
+            out.cancelled = true;
+            break;
+        }
     }
 }
 
@@ -117,8 +125,16 @@ BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, i
     return out;
 }
 
+uint32_t BlockOutcome::done() const {
+    if (whole.ran) return whole.done;
+    uint32_t bytes = 0;
+    for (int i = 0; i < pieces.count; ++i)
+        bytes += pieces.pieces[i].done;
+    return bytes;
+}
+
 bool PieceOutcomes::allAccepted() const {
-    if (count == 0) return false;
+    if (cancelled || count == 0) return false;
     for (int i = 0; i < count; ++i)
         if (!pieces[i].accepted()) return false;
     return true;

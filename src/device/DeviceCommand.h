@@ -18,13 +18,15 @@ struct Transfer {
 };
 
 struct Outcome {
-    bool ran = false;       // false: another transfer held the link, nothing was sent
-    bool serial = false;    // which path ran
-    bool completed = false; // serial: every chunk answered; server: the session ran to its end
-    bool replied = false;   // at least one reply arrived (a server session may end without one)
-    int sessionResult = 0;  // server path: 1 done, 0 or 6 failed
-    uint8_t status = 0;     // ReplyStatus after the transfer
+    bool ran = false;         // false: another transfer held the link, nothing was sent
+    bool serial = false;      // which path ran
+    bool completed = false;   // serial: every chunk answered; server: the session ran to its end
+    bool replied = false;     // at least one reply arrived (a server session may end without one)
+    int sessionResult = 0;    // server path: 1 done, 0 or 6 failed
+    uint8_t status = 0;       // ReplyStatus after the transfer
     uint32_t replyLength = 0; // data bytes of the last reply
+    bool cancelled = false;   // the user stopped it after a chunk; it is not completed
+    uint32_t done = 0;        // bytes of the chunks answered (serial path)
 
     // The device accepted the request and its answer is in the transfer buffer.
     bool accepted() const { return completed && replied && status == 'a'; }
@@ -39,6 +41,7 @@ struct PieceOutcomes {
     static constexpr int maxPieces = 8;
     int count = 0;
     Outcome pieces[maxPieces];
+    bool cancelled = false; // the user stopped it after piece count
     bool allAccepted() const;
 };
 constexpr uint32_t serverPieceSize = 5632;
@@ -50,6 +53,9 @@ struct BlockOutcome {
     PieceOutcomes pieces; // server path
     // Every part was answered 'a': the block is in the transfer buffer.
     bool accepted() const { return whole.ran ? whole.accepted() : pieces.allAccepted(); }
+    bool cancelled() const { return whole.ran ? whole.cancelled : pieces.cancelled; }
+    // Bytes that reached the unit or came from it before the block ended.
+    uint32_t done() const;
 };
 
 class DeviceCommand {

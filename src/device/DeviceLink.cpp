@@ -5,7 +5,8 @@ DeviceLink::DeviceLink(const Edition& edition, PortPath portPath, const Timing& 
       exchange_(port_, parser_, buffer_, holds_, timing_),
       relay_(buffer_, holds_, timing_, edition_) {
     port_.setReceiveWake([this] {
-        QMetaObject::invokeMethod(&wakeTarget_, [this] { drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &wakeTarget_, [this] { drain(); }, Qt::QueuedConnection);
     });
     QObject::connect(&ownTick_, &QTimer::timeout, &wakeTarget_, [this] { tick(); });
     ownTick_.setTimerType(Qt::PreciseTimer);
@@ -24,6 +25,12 @@ void DeviceLink::setPoster(Poster* poster) {
     relay_.setPoster(poster);
 }
 
+void DeviceLink::setTrace(LinkTrace* trace) {
+    trace_ = trace;
+    exchange_.setTrace(trace);
+    relay_.setTrace(trace);
+}
+
 void DeviceLink::tick() {
     parser_.tick();
     port_.startReceiver();
@@ -31,7 +38,7 @@ void DeviceLink::tick() {
 }
 
 void DeviceLink::drain() {
-    port_.drainInto(parser_);
+    port_.drainInto(parser_, trace_);
 }
 
 void DeviceLink::startTicking() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+class LinkTrace;
 class Poster;
 
 // The one link to the device: the serial port with its receive path and
@@ -25,7 +26,8 @@ class DeviceLink {
   public:
     using PortPath = std::function<std::string(int portNumber)>;
 
-    DeviceLink(const Edition& edition, PortPath portPath, const Timing& timing = Timing::standard());
+    DeviceLink(const Edition& edition, PortPath portPath,
+               const Timing& timing = Timing::standard());
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
@@ -48,6 +50,11 @@ class DeviceLink {
     // Who hears of progress, posted texts and log lines (null: nobody).
     void setPoster(Poster* poster);
     Poster* poster() const { return poster_; }
+    // Who records what goes over the line and to the relay (null: nobody).
+    void setTrace(LinkTrace* trace);
+    LinkTrace* trace() const { return trace_; }
+    // The user asks the running transfer to stop after the chunk or piece in flight.
+    void cancelTransfer() { holds_.requestCancel(); }
 
     // The link's share of every tick: an idle tick for the parser, the
     // receiver started when a port is open and none runs, the ring drained.
@@ -73,6 +80,7 @@ class DeviceLink {
     SerialExchange exchange_;
     RelaySession relay_;
     Poster* poster_ = nullptr;
+    LinkTrace* trace_ = nullptr;
     QString imeiText_;
     // The receive thread wakes the link through queued calls on this object's thread.
     QObject wakeTarget_;

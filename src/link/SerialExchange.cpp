@@ -1,5 +1,6 @@
 #include "SerialExchange.h"
 
+#include "LinkTrace.h"
 #include "Poster.h"
 #include "SerialLink.h"
 #include "TransferHold.h"
@@ -13,6 +14,10 @@ SerialExchange::SerialExchange(SerialLink& port, ReplyParser& parser, TransferBu
 void SerialExchange::sendFrame(const DeviceRequest& request, uint32_t n, const uint8_t* data) {
     n = std::min<uint32_t>(n, Frame::maxData);
     const std::size_t size = Frame::build(request, n > 0 ? data : nullptr, n, frame_.data());
+    if (trace_) {
+        markFrameSecrets(frame_.data(), size, secret_.data());
+        trace_->bytes(LinkTrace::Direction::toDevice, frame_.data(), size, secret_.data());
+    }
     port_.writePort(frame_.data(), size);
 }
 
@@ -34,7 +39,8 @@ bool SerialExchange::sendAndWait(const DeviceRequest& chunk, uint32_t n, std::si
     parser_.reset();
     parser_.expect(expectationFor(chunk, position));
     const uint32_t before = parser_.answered();
-    const std::size_t available = position < TransferBuffer::size ? TransferBuffer::size - position : 0;
+    const std::size_t available =
+        position < TransferBuffer::size ? TransferBuffer::size - position : 0;
     sendFrame(chunk, static_cast<uint32_t>(std::min<std::size_t>(n, available)),
               position < TransferBuffer::size ? buffer_.at(position) : nullptr);
     ++sends_;
@@ -57,6 +63,7 @@ bool SerialExchange::waitReply(const DeviceRequest& request, uint32_t n, std::si
     TransferHold hold(holds_);
     sends_ = 0;
     owed_ = 0;
+    if (trace_) trace_->transferStarted(request, true);
     dropWaitingBytes();
     Wait::Clock::time_point deadline;
     const bool answered = sendAndWait(request, n, position, deadline);
@@ -69,6 +76,9 @@ bool SerialExchange::transferBlock(DeviceRequest request, bool sendData, std::si
     TransferHold hold(holds_);
     sends_ = 0;
     owed_ = 0;
+    cancelled_ = false;
+    done_ = 0;
+    if (trace_) trace_->transferStarted(request, true);
     const uint32_t total = request.length;
     uint32_t remaining = request.length;
     uint32_t offset = 0;
@@ -104,7 +114,13 @@ bool SerialExchange::transferBlock(DeviceRequest request, bool sendData, std::si
         remaining -= chunk;
         chunk = std::min(remaining, chunkSize);
         readDue = false;
+        done_ = offset;
         if (poster_) poster_->transferProgress(offset, total);
+        if (remaining > 0 && holds_.cancelRequested()) {
+            cancelled_ = true;
+            allAnswered = false;
+            break;
+        }
     }
     parser_.expectNothing();
     return allAnswered;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class LinkTrace;
 class Poster;
 class SerialLink;
 class TransferHolds;
@@ -26,6 +27,7 @@ class SerialExchange {
                    TransferHolds& holds, const Timing& timing);
 
     void setPoster(Poster* poster) { poster_ = poster; }
+    void setTrace(LinkTrace* trace) { trace_ = trace; }
     // The port probe: a chunk is sent once.
     void setProbeMode(bool on) { probeMode_ = on; }
     bool probeMode() const { return probeMode_; }
@@ -47,6 +49,10 @@ class SerialExchange {
     uint8_t replyStatus() const { return parser_.status(); }
     // Sends made by the last transfer (tests and benchmarks).
     uint32_t lastSends() const { return sends_; }
+    // The last transfer stopped early because the user cancelled it; the
+    // bytes of its chunks that were answered before.
+    bool lastCancelled() const { return cancelled_; }
+    uint32_t lastDone() const { return done_; }
 
   private:
     // The expectation of one chunk, with the replies still owed.
@@ -65,8 +71,12 @@ class SerialExchange {
     TransferHolds& holds_;
     const Timing& timing_;
     Poster* poster_ = nullptr;
+    LinkTrace* trace_ = nullptr;
     bool probeMode_ = false;
+    bool cancelled_ = false;
+    uint32_t done_ = 0;
     uint32_t owed_ = 0;
     uint32_t sends_ = 0;
     std::array<uint8_t, Frame::bufferSize> frame_{};
+    std::array<bool, Frame::bufferSize> secret_{};
 };

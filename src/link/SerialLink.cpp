@@ -1,7 +1,9 @@
 #include "SerialLink.h"
 
+#include "LinkTrace.h"
 #include "ReplyParser.h"
 
+#include <array>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -52,9 +54,28 @@ void SerialLink::joinReceiver() {
     if (receiver_.joinable()) receiver_.join();
 }
 
-void SerialLink::drainInto(ReplyParser& parser) {
+void SerialLink::drainInto(ReplyParser& parser, LinkTrace* trace) {
     wakePending_.store(false, std::memory_order_release);
-    ring_.drain([&parser](uint8_t byte) { parser.parseByte(byte); });
+    if (trace == nullptr) {
+        ring_.drain([&parser](uint8_t byte) { parser.parseByte(byte); });
+        return;
+    }
+    // The trace hears the bytes in pieces; a byte the parser takes in state 1
+    // is one of a reply header's four password bytes.
+    std::array<uint8_t, 64> piece;
+    std::array<bool, 64> secret;
+    std::size_t count = 0;
+    ring_.drain([&](uint8_t byte) {
+        secret[count] = parser.state() == 1;
+        piece[count++] = byte;
+        parser.parseByte(byte);
+        if (count == piece.size()) {
+            trace->bytes(LinkTrace::Direction::fromDevice, piece.data(), count, secret.data());
+            count = 0;
+        }
+    });
+    if (count > 0)
+        trace->bytes(LinkTrace::Direction::fromDevice, piece.data(), count, secret.data());
 }
 
 void SerialLink::receiveThread() {

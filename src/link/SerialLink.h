@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+class LinkTrace;
 class ReplyParser;
 
 // The serial port of a device link (at most one open) and its receive path:
@@ -36,7 +37,8 @@ class SerialLink {
     // The link's share of the tick: start the receiver when a port is open and
     // none runs, then drain the ring into the parser.
     void startReceiver();
-    void drainInto(ReplyParser& parser);
+    // The waiting bytes into the parser, and to the trace when there is one.
+    void drainInto(ReplyParser& parser, LinkTrace* trace = nullptr);
     bool receiverRunning() const { return running_.load(std::memory_order_acquire); }
     RxRing& ring() { return ring_; }
 

@@ -10,9 +10,17 @@ class TransferHolds {
     bool held() const { return depth_ > 0; }
     void setPoster(Poster* poster) { poster_ = poster; }
 
+    // The user asked the running transfer to stop: it ends after the chunk
+    // or piece in flight. Forgotten when the next transfer starts.
+    void requestCancel() {
+        if (held()) cancelRequested_ = true;
+    }
+    bool cancelRequested() const { return cancelRequested_; }
+
   private:
     friend class TransferHold;
     int depth_ = 0;
+    bool cancelRequested_ = false;
     Poster* poster_ = nullptr;
 };
 

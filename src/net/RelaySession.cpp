@@ -1,5 +1,6 @@
 #include "RelaySession.h"
 
+#include "link/LinkTrace.h"
 #include "link/Poster.h"
 #include "link/TransferHold.h"
 #include "platform/Codec.h"
@@ -44,6 +45,8 @@ int RelaySession::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
     repliesReceived_ = 0;
     framesPosted_ = 0;
     const TransferHold hold(holds_);
+    sessionKind_ = request.kind;
+    if (trace_) trace_->transferStarted(request, false);
     const int result = runSession(request, sendData, dataPosition);
     // Also when the session broke off early: no connection outlives it.
     closeSocket();
@@ -246,7 +249,10 @@ uint32_t RelaySession::requestCommand(std::string_view command, Parameter parame
     RequestFormat::buildRequest(requestText_, {serverBytes_, userBytes_}, command,
                                 RequestFormat::makeRnd(), parameter, index, request, data,
                                 answerKey_);
-    return serverExchange(requestText_);
+    exchangeParameter_ = parameter;
+    const uint32_t code = serverExchange(requestText_);
+    exchangeParameter_ = Parameter::none;
+    return code;
 }
 
 uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
@@ -254,6 +260,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
     answer_[0] = 0;
     answerReceived_ = false;
     if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return 0;
+    if (trace_) traceRequest(text);
     socket_->write(text.bytes.data(), static_cast<qint64>(text.size));
 
     QTcpSocket& socket = *socket_;
@@ -265,6 +272,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
         timing_.receiveDeadline());
     takeAnswerBytes();
     answer_[answerSize_] = 0;
+    if (trace_ && answerSize_ > 0) traceAnswer();
     if (!closed || receiveError_) return 0;
     answerReceived_ = true;
 
@@ -288,6 +296,30 @@ void RelaySession::takeAnswerBytes() {
         if (got <= 0) return;
         answerSize_ += static_cast<std::size_t>(got);
     }
+}
+
+void RelaySession::traceRequest(const RequestFormat::RequestText& text) {
+    std::fill_n(secret_.begin(), text.size, false);
+    if (exchangeParameter_ == Parameter::data) {
+        const std::size_t key = text.view().find(answerKey_.view());
+        if (key != std::string_view::npos)
+            RequestFormat::markEncodedSecrets(text.size, key + answerKey_.size, sessionKind_,
+                                              secret_.data());
+    }
+    trace_->bytes(LinkTrace::Direction::toRelay,
+                  reinterpret_cast<const uint8_t*>(text.bytes.data()), text.size, secret_.data());
+}
+
+void RelaySession::traceAnswer() {
+    std::fill_n(secret_.begin(), answerSize_, false);
+    if (exchangeParameter_ == Parameter::answer) {
+        const std::size_t key = lastAnswer().find(answerKey_.view());
+        if (key != std::string_view::npos)
+            RequestFormat::markEncodedSecrets(answerSize_, key + answerKey_.size, sessionKind_,
+                                              secret_.data());
+    }
+    trace_->bytes(LinkTrace::Direction::fromRelay, reinterpret_cast<const uint8_t*>(answer_.data()),
+                  answerSize_, secret_.data());
 }
 
 void RelaySession::logLine(const QString& text) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+class LinkTrace;
 class Poster;
 class QTcpSocket;
 class TransferHolds;
@@ -43,6 +44,7 @@ class RelaySession {
     RelaySession& operator=(const RelaySession&) = delete;
 
     void setPoster(Poster* poster) { poster_ = poster; }
+    void setTrace(LinkTrace* trace) { trace_ = trace; }
     // The server and the user id of every request (the internet page's boxes).
     void setAddressee(const QString& serverName, const QString& userId);
     const QString& serverName() const { return serverName_; }
@@ -94,8 +96,7 @@ class RelaySession {
     void waitForAnswers();
     void downloadAnswers(const DeviceRequest& request, std::optional<std::size_t> dataPosition);
     // What answer i may be: the reply to frame i of request, stored at position.
-    ReplyExpectation expectationFor(const DeviceRequest& request, uint32_t i,
-                                    std::size_t position);
+    ReplyExpectation expectationFor(const DeviceRequest& request, uint32_t i, std::size_t position);
 
     uint32_t requestCommand(std::string_view command,
                             RequestFormat::Parameter parameter = RequestFormat::Parameter::none,
@@ -108,12 +109,22 @@ class RelaySession {
     void postStatus(int textNumber);
     void logText(int textNumber);
     void message(const QString& text);
+    // The request text and the answer of one exchange to the trace, the
+    // characters of an encoded frame that carry a password marked.
+    void traceRequest(const RequestFormat::RequestText& text);
+    void traceAnswer();
 
     TransferBuffer& buffer_;
     TransferHolds& holds_;
     const Timing& timing_;
     const Edition& edition_;
     Poster* poster_ = nullptr;
+    LinkTrace* trace_ = nullptr;
+    // What the exchange in flight carries: a frame in its request (cl?) or
+    // in its answer (dr?), of the session's request kind.
+    RequestFormat::Parameter exchangeParameter_ = RequestFormat::Parameter::none;
+    uint8_t sessionKind_ = 0;
+    std::array<bool, RequestFormat::answerCapacity> secret_{};
     QString serverName_;
     QString userId_;
     int port_ = 80;

@@ -1,7 +1,7 @@
 #include "RequestFormat.h"
 
-#include "link/ReplyParser.h"
 #include "link/Frame.h"
+#include "link/ReplyParser.h"
 
 #include <algorithm>
 #include <charconv>
@@ -215,6 +215,17 @@ int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out) {
     const std::size_t count = decodeGroups(text, length, out);
     out[count] = 0;
     return static_cast<int>(count + 1);
+}
+
+void markEncodedSecrets(std::size_t textSize, std::size_t frameStart, uint8_t kind, bool* secret) {
+    const auto markBytes = [&](std::size_t first, std::size_t last) {
+        for (std::size_t group = first / 3; group <= last / 3; ++group) {
+            for (std::size_t i = frameStart + 4 * group; i < frameStart + 4 * group + 4; ++i)
+                if (i < textSize) secret[i] = true;
+        }
+    };
+    markBytes(1, 4);
+    if (kind == RequestKind::newPassword) markBytes(Frame::headerSize, Frame::headerSize + 3);
 }
 
 bool decodeAnswer(const char* answer, const AnswerKey& key, ReplyParser& parser) {

@@ -101,6 +101,11 @@ constexpr std::size_t decodedCapacity = (answerCapacity + 3) / 4 * 3 + 1;
 // bytes. Returns the number of bytes written, or -1 when the key is not there.
 int decodeAnswerData(const char* answer, const AnswerKey& key, uint8_t* out);
 
+// Marks, in text, the characters of an encoded frame that starts at
+// frameStart and carry a password (markFrameSecrets): every group of four
+// characters that holds one of its bytes. kind is the frame's request kind.
+void markEncodedSecrets(std::size_t textSize, std::size_t frameStart, uint8_t kind, bool* secret);
+
 // Feeds the bytes of decodeAnswerData to parser. False when the key
 // is not there.
 bool decodeAnswer(const char* answer, const AnswerKey& key, ReplyParser& parser);

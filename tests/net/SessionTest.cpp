@@ -1,5 +1,6 @@
 #include "RelayRig.h"
 
+#include "link/LinkTrace.h"
 #include "texts/Texts.h"
 
 #include <QTimer>
@@ -27,8 +28,7 @@ TEST_F(RelayRig, FirmwareReadPostsOneHeaderFrameAndLandsAtTheBufferStart) {
     EXPECT_TRUE(seen[0].data.empty());
 
     const std::string firmware = DeviceTexts{}.firmware;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.bytes.data())),
-              firmware);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.bytes.data())), firmware);
     EXPECT_EQ(net.replyStatus(), 'a');
     EXPECT_EQ(net.repliesReceived(), 1);
     EXPECT_TRUE(net.allRepliesArrived());
@@ -265,4 +265,36 @@ TEST_F(QuickRelayRig, StatusThatNeverChangesIsPolled61TimesThenDownloadedAnyway)
     EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 1}));
     EXPECT_TRUE(logged(226));
     EXPECT_EQ(net.repliesReceived(), 1);
+}
+
+namespace {
+// The relay exchanges as a trace records them, the secret characters as '*'.
+struct TextTrace : LinkTrace {
+    void transferStarted(const DeviceRequest&, bool serial) override { serialStarts += serial; }
+    void bytes(Direction direction, const uint8_t* data, std::size_t count,
+               const bool* secret) override {
+        std::string& out = direction == Direction::toRelay ? requests : answers;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(secret && secret[i] ? '*' : static_cast<char>(data[i]));
+        out.push_back('\n');
+    }
+    int serialStarts = 0;
+    std::string requests, answers;
+};
+} // namespace
+
+TEST_F(RelayRig, TheTraceSeesEveryExchangeWithTheFramesPasswordsMasked) {
+    TextTrace trace;
+    net.setTrace(&trace);
+    ASSERT_EQ(run(request(RequestKind::firmware, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
+    net.setTrace(nullptr);
+    EXPECT_EQ(trace.serialStarts, 0);
+    const std::size_t frame = trace.requests.find("&c0=");
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_EQ(trace.requests.substr(frame + 4, 8), "********");
+    EXPECT_NE(trace.requests.substr(frame + 12, 4), "****") << "the kind and address stay";
+    const std::size_t answer = trace.answers.find("r0=");
+    ASSERT_NE(answer, std::string::npos);
+    EXPECT_EQ(trace.answers.substr(answer + 3, 8), "********");
+    EXPECT_NE(trace.requests.find("rd?sid=ID-uzivatele"), std::string::npos);
 }
