@@ -118,6 +118,25 @@ Bytes LineClient::readUntil(const std::function<bool(const std::vector<Piece>&)>
     return stream;
 }
 
+std::vector<TimedPiece> LineClient::readTimed(std::size_t count, std::chrono::milliseconds bound) {
+    Bytes stream;
+    std::vector<TimedPiece> timed;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (timed.size() < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd fds{fd_, POLLIN, 0};
+        if (poll(&fds, 1, 10) <= 0) continue;
+        uint8_t chunk[512];
+        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (got <= 0) continue;
+        const auto now = std::chrono::steady_clock::now();
+        stream.insert(stream.end(), chunk, chunk + got);
+        const std::vector<Piece> pieces = split(stream);
+        for (std::size_t i = timed.size(); i < pieces.size(); ++i)
+            timed.push_back({pieces[i], now});
+    }
+    return timed;
+}
+
 bool LineClient::readsEnd(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {

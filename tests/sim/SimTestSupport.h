@@ -27,6 +27,12 @@ struct Piece {
 // Splits a byte stream into frames and lines; stops at an incomplete piece.
 std::vector<Piece> split(const Bytes& stream);
 
+// A piece and when the reader had all of it.
+struct TimedPiece {
+    Piece piece;
+    std::chrono::steady_clock::time_point arrived;
+};
+
 // A folder of its own under /tmp, removed with everything in it.
 class TempFolder {
   public:
@@ -51,6 +57,9 @@ class LineClient {
     // that satisfies done, or the bound passes.
     Bytes readUntil(const std::function<bool(const std::vector<Piece>&)>& done,
                     std::chrono::milliseconds bound);
+    // Reads until count pieces have arrived whole, or the bound passes; each
+    // with the time its last byte was read.
+    std::vector<TimedPiece> readTimed(std::size_t count, std::chrono::milliseconds bound);
     // Reads until end of file or a read error; false if the bound passed first.
     bool readsEnd(std::chrono::milliseconds bound);
     int fd() const { return fd_; }
