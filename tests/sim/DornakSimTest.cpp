@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sys/stat.h>
@@ -22,26 +21,10 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Starts dornak-sim with the arguments; its messages go to errors (a file),
 // or nowhere when that is "/dev/null".
-pid_t spawn(std::vector<std::string> arguments, const std::string& errors = "") {
-    arguments.insert(arguments.begin(), DORNAK_SIM_PATH);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+pid_t spawn(const std::vector<std::string>& arguments, const std::string& errors = "") {
+    return spawnProgram(DORNAK_SIM_PATH, arguments, "", errors);
 }
 
 class DornakSimTest : public testing::Test {

@@ -2,9 +2,11 @@
 #include "link/Frame.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <termios.h>
 #include <thread>
@@ -81,6 +83,28 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds b
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+pid_t spawnProgram(const std::string& program, std::vector<std::string> arguments,
+                   const std::string& out, const std::string& errors) {
+    arguments.insert(arguments.begin(), program);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (!out.empty() && std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
+        if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 LineClient::LineClient(const std::string& path) {

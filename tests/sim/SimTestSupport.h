@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace simtest {
@@ -45,6 +46,12 @@ class TempFolder {
 };
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound);
+
+std::string readFile(const std::string& path);
+// Starts the program with the arguments, its standard output and error going
+// to the files named (left as they are when empty).
+pid_t spawnProgram(const std::string& program, std::vector<std::string> arguments,
+                   const std::string& out, const std::string& errors);
 
 // The program's end of a pseudo-terminal, opened raw as the serial port is.
 class LineClient {
