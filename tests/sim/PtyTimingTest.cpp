@@ -139,9 +139,11 @@ TEST(PtyTiming, lateRepliesLeaveInOrderEachAtItsTime) {
         EXPECT_LT(t[3].due, t[2].end) << "request 4 should find reply 3 still held";
         EXPECT_EQ(t[3].start, t[2].end) << "reply 4 should leave right behind reply 3";
 
+        // The device counts the bytes once its write has returned.
+        EXPECT_TRUE(
+            waitFor([&] { return device.wireCounts().replyBytes == 5 * oneByteReply; }, bound));
         const WireCounts wire = device.wireCounts();
         EXPECT_EQ(wire.requestBytes, 5 * requestSize);
-        EXPECT_EQ(wire.replyBytes, 5 * oneByteReply);
         const uint64_t pacedBytes =
             !pacing.pace ? 0 : wire.replyBytes + (pacing.repliesOnly ? 0 : wire.requestBytes);
         EXPECT_EQ(device.pacingLateness().bytes, pacedBytes);
@@ -196,8 +198,8 @@ TEST(PtyTiming, pacedRequestIsTakenWhenItsLastByteHasCrossed) {
         } else {
             EXPECT_EQ(t[0].received, t[0].lastRead);
         }
+        EXPECT_TRUE(waitFor([&] { return device.wireCounts().replyBytes == replySize; }, bound));
         EXPECT_EQ(device.wireCounts().requestBytes, write.size());
-        EXPECT_EQ(device.wireCounts().replyBytes, replySize);
     }
 }
 

@@ -87,7 +87,6 @@ void PtyDevice::run() {
         const auto now = Clock::now();
         takeDueRequests(now, faults);
         if (!sendDueReplies(now)) return;
-        publishLateness();
         if (closing_ && outgoing_.empty()) {
             hangUp();
             return;
@@ -154,6 +153,9 @@ bool PtyDevice::sendDueReplies(Clock::time_point now) {
     if (writeBlocked_) return true;
     uint64_t written = 0;
     const ReplyQueue::Sent sent = outgoing_.sendDue(terminal_.master(), now, lateness_, written);
+    // The lateness first, so whoever sees the count sees the lateness of
+    // the same bytes.
+    publishLateness();
     replyBytes_ += written;
     writeBlocked_ = sent == ReplyQueue::Sent::blocked;
     return sent != ReplyQueue::Sent::failed;
