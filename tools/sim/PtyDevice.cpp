@@ -34,7 +34,11 @@ bool PtyDevice::start(const std::string& linkPath, std::string& error) {
     plan_ = FaultPlan();
     replies_ = 0;
     lateness_ = PacingLateness();
-    publishLateness();
+    publishedBytes_ = 0;
+    {
+        std::lock_guard lock(latenessMutex_);
+        publishedLateness_ = lateness_;
+    }
     requestBytes_ = 0;
     replyBytes_ = 0;
     thread_ = std::thread([this] { run(); });
@@ -54,6 +58,7 @@ void PtyDevice::stop() {
 void PtyDevice::setFaults(const Faults& faults) {
     std::lock_guard lock(faultsMutex_);
     faults_ = faults;
+    ++faultsVersion_;
     model_.setRefusing(faults.refuseAll);
 }
 
@@ -82,8 +87,16 @@ WireCounts PtyDevice::wireCounts() const {
 }
 
 void PtyDevice::run() {
+    // The thread's copy of the faults, taken again only when they change: a
+    // paced line wakes the thread for every byte.
+    Faults faults;
+    unsigned version = faultsVersion_ - 1;
     for (;;) {
-        const Faults faults = this->faults();
+        if (version != faultsVersion_) {
+            std::lock_guard lock(faultsMutex_);
+            faults = faults_;
+            version = faultsVersion_;
+        }
         const auto now = Clock::now();
         takeDueRequests(now, faults);
         if (!sendDueReplies(now)) return;
@@ -200,6 +213,8 @@ bool PtyDevice::readRequests(const Faults& faults) {
 }
 
 void PtyDevice::publishLateness() {
+    if (lateness_.bytes == publishedBytes_) return;
+    publishedBytes_ = lateness_.bytes;
     std::lock_guard lock(latenessMutex_);
     publishedLateness_ = lateness_;
 }

@@ -74,6 +74,7 @@ class PtyDevice {
     FaultPlan plan_;
     mutable std::mutex faultsMutex_;
     Faults faults_;
+    std::atomic<unsigned> faultsVersion_{0}; // changes with every setFaults()
     Observer observer_;
     TimingObserver timingObserver_;
     std::thread thread_;
@@ -84,6 +85,7 @@ class PtyDevice {
     PacingLateness lateness_;   // the thread's own count
     mutable std::mutex latenessMutex_;
     PacingLateness publishedLateness_;
+    uint64_t publishedBytes_ = 0; // bytes in publishedLateness_, read by the thread only
     std::atomic<uint64_t> requestBytes_{0};
     std::atomic<uint64_t> replyBytes_{0};
     std::array<uint8_t, WrlLine::maxSize + Frame::bufferSize> reply_{};
