@@ -138,28 +138,35 @@ void PtyDevice::respond(const RequestIntake::Completed& completed, const Faults&
     timing.received = completed.received;
     timing.due = completed.received + std::chrono::milliseconds(fate.delayMs);
     timing.start = timing.end = timing.due;
-    if (!fate.answer) {
-        model_.note(header, reader.data(), reader.dataCount());
+    if (fate.answer) {
+        answer(fate, faults, timing);
     } else {
-        std::size_t lineSize = 0;
-        if (faults.wrl) lineSize = WrlLine::build(*faults.wrl, reply_.data());
-        uint8_t* frame = reply_.data() + lineSize;
-        const std::size_t frameSize =
-            model_.answer(header, reader.data(), reader.dataCount(), frame);
-        if (fate.corrupt) frame[15] = static_cast<uint8_t>(frame[15] + 1);
-        if (!fate.drop) {
-            timing.answered = true;
-            timing.replyBytes = lineSize + frameSize;
-            const ReplyQueue::Placement placement =
-                outgoing_.queue(reply_.data(), timing.replyBytes, timing.due, faults.pace);
-            timing.start = placement.start;
-            timing.end = placement.end;
-        }
-        replies_ = plan_.replies();
-        closing_ = fate.hangUpAfter;
+        model_.note(header, reader.data(), reader.dataCount());
     }
     std::lock_guard lock(faultsMutex_);
     if (timingObserver_) timingObserver_(timing);
+}
+
+// The model answers at once; the reply (behind its "WRL: " line, if any)
+// joins the queue unless the fault drops it.
+void PtyDevice::answer(const ReplyFate& fate, const Faults& faults, ExchangeTiming& timing) {
+    const RequestReader& reader = intake_.reader();
+    std::size_t lineSize = 0;
+    if (faults.wrl) lineSize = WrlLine::build(*faults.wrl, reply_.data());
+    uint8_t* frame = reply_.data() + lineSize;
+    const std::size_t frameSize =
+        model_.answer(reader.header(), reader.data(), reader.dataCount(), frame);
+    if (fate.corrupt) frame[15] = static_cast<uint8_t>(frame[15] + 1);
+    if (!fate.drop) {
+        timing.answered = true;
+        timing.replyBytes = lineSize + frameSize;
+        const ReplyQueue::Placement placement =
+            outgoing_.queue(reply_.data(), timing.replyBytes, timing.due, faults.pace);
+        timing.start = placement.start;
+        timing.end = placement.end;
+    }
+    replies_ = plan_.replies();
+    if (fate.hangUpAfter) closing_ = true;
 }
 
 bool PtyDevice::sendDueReplies(Clock::time_point now) {

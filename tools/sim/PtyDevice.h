@@ -47,6 +47,7 @@ class PtyDevice {
     // planned (or known to stay away).
     void setTimingObserver(TimingObserver observer);
 
+    // Replies made since start: queued to go out, or dropped by a fault.
     int replies() const { return replies_.load(); }
     bool hungUp() const { return hungUp_.load(); }
     DeviceModel& model() { return model_; }
@@ -60,6 +61,7 @@ class PtyDevice {
     void run();
     void takeDueRequests(Clock::time_point now, const Faults& faults);
     void respond(const RequestIntake::Completed& completed, const Faults& faults);
+    void answer(const ReplyFate& fate, const Faults& faults, ExchangeTiming& timing);
     bool sendDueReplies(Clock::time_point now);
     bool waitForWork(bool& readable);
     bool readRequests(const Faults& faults);
