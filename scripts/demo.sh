@@ -5,15 +5,22 @@
 # own, so the port search finds the simulated device. The simulators stop when
 # the window closes.
 #
-#   scripts/demo.sh            the Czech edition (velaconf)
-#   scripts/demo.sh --english  the English edition (velaconf-en)
+#   scripts/demo.sh            the Czech edition (velaconf) on the Czech unit
+#   scripts/demo.sh --english  the English edition (velaconf-en) on the English
+#                              unit, with a memory file of its own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 program=velaconf
+edition=cz
+suffix=""
 case "${1:-}" in
 "") ;;
---english) program=velaconf-en ;;
+--english)
+    program=velaconf-en
+    edition=en
+    suffix=-en
+    ;;
 -h | --help)
     sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
@@ -63,14 +70,16 @@ await() {
 }
 
 link=$demo/com3
-"$build/tools/dornak-sim/dornak-sim" --link "$link" --memory "$demo/device.bin" \
-    --log "$demo/requests.log" &
+# Each unit keeps its memory and request log apart, so the two demos never mix.
+"$build/tools/dornak-sim/dornak-sim" --link "$link" --edition "$edition" \
+    --memory "$demo/device$suffix.bin" --log "$demo/requests$suffix.log" &
 pids+=($!)
 await '[ -L "$link" ]' "dornak-sim did not publish $link"
 
 relay_port=80
 if $relay_built; then
-    "$build/tools/relay-sim/relay-sim" --address 127.0.0.1 --port 0 >"$demo/relay.out" &
+    "$build/tools/relay-sim/relay-sim" --address 127.0.0.1 --port 0 --edition "$edition" \
+        >"$demo/relay.out" &
     pids+=($!)
     await 'grep -q "listening on" "$demo/relay.out"' "relay-sim did not start"
     relay_port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$demo/relay.out" | head -1)
@@ -85,7 +94,7 @@ host=127.0.0.1
 port=$relay_port
 CONF
 
-echo "demo.sh: simulated device at $link (requests in $demo/requests.log)"
+echo "demo.sh: simulated $edition unit at $link (requests in $demo/requests$suffix.log)"
 $relay_built && echo "demo.sh: relay server on 127.0.0.1:$relay_port"
 XDG_CONFIG_HOME=$demo/xdg XDG_DATA_HOME=$demo/data "$build/src/app/$program" &
 app=$!

@@ -1,5 +1,7 @@
 #include "sim/DeviceMemory.h"
 #include "SimTestSupport.h"
+#include "sim/DeviceEdition.h"
+#include <QString>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -65,8 +67,16 @@ TEST(DeviceMemory, accessesPastTheEndAreCut) {
     EXPECT_EQ(out[2], 2);
 }
 
-TEST(DeviceMemory, initialContentsHoldPasswordAndZeroEndedTexts) {
-    const DeviceMemory memory = DeviceMemory::initialContents();
+// Both units, the Czech and the English one.
+class UnitContents : public testing::TestWithParam<DeviceEdition> {};
+INSTANTIATE_TEST_SUITE_P(DeviceMemory, UnitContents,
+                         testing::Values(DeviceEdition::czech, DeviceEdition::english),
+                         [](const auto& info) {
+                             return info.param == DeviceEdition::czech ? "czech" : "english";
+                         });
+
+TEST_P(UnitContents, holdPasswordAndZeroEndedTexts) {
+    const DeviceMemory memory = DeviceEditions::memory(GetParam());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memory.bytes()[0x80]), 5),
               std::string("0958\0", 5));
     // Every text slot ends inside its field, as the pages expect.
@@ -87,8 +97,8 @@ TEST(DeviceMemory, initialContentsHoldPasswordAndZeroEndedTexts) {
 // The history ring has wrapped: read from the write position round to it
 // again, the records are in time order, with known events and numbers in
 // packed decimal ended by 0xF.
-TEST(DeviceMemory, initialHistoryIsAWrappedRingInTimeOrder) {
-    const DeviceMemory memory = DeviceMemory::initialContents();
+TEST_P(UnitContents, historyIsAWrappedRingInTimeOrder) {
+    const DeviceMemory memory = DeviceEditions::memory(GetParam());
     const uint16_t header = le16(memory, MemoryMap::history);
     ASSERT_TRUE(header & MemoryMap::historyWrapFlag);
     const uint16_t position = header & 0x7FFF;
@@ -122,4 +132,61 @@ TEST(DeviceMemory, initialHistoryIsAWrappedRingInTimeOrder) {
         }
         EXPECT_GE(digits, 9) << "record " << slot;
     }
+}
+
+// The English unit's texts read as plain English through its code page:
+// printable ASCII only, so no byte that either code page would show as a
+// Czech (or any accented) letter. Its block of 198 bytes has no option bytes after
+// it, and no number is a master number.
+TEST(EnglishUnit, textsAreCleanWindows1252English) {
+    const DeviceMemory memory = DeviceMemory::englishContents();
+    struct Field {
+        const char* name;
+        uint32_t address;
+        std::size_t size;
+    };
+    std::vector<Field> fields = {
+        {"user name", 0x400, 64},        {"output 1", 0x440, 64},     {"output 2", 0x480, 64},
+        {"production info", 0x190, 128}, {"server IMEI", 0xA000, 64}, {"server host", 0xA040, 64},
+    };
+    for (uint32_t slot = 0; slot < 5; ++slot)
+        fields.push_back({"number", 0x800 + 16 * slot, 16});
+    for (const Field& field : fields) {
+        const QString text =
+            Codec::fromCodePage(&memory.bytes()[field.address], field.size, CodePage::windows1252);
+        EXPECT_FALSE(text.isEmpty()) << field.name;
+        for (const QChar c : text)
+            EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F)
+                << field.name << ": " << text.toStdString();
+        // The same bytes through the Czech code page are the same text: no
+        // Czech letter hides in them.
+        EXPECT_EQ(
+            Codec::fromCodePage(&memory.bytes()[field.address], field.size, CodePage::windows1250),
+            text)
+            << field.name;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memory.bytes()[0x400])),
+              "Garden cabin Smith");
+    EXPECT_EQ(memory.at(0x400 + 196), 3);
+    EXPECT_EQ(memory.at(0x400 + 197), 1);
+    EXPECT_EQ(memory.at(0x400 + 198), 0);
+    EXPECT_EQ(memory.at(0x400 + 199), 0);
+    for (uint32_t slot = 0; slot < MemoryMap::numberSlots; ++slot)
+        EXPECT_EQ(memory.at(MemoryMap::numberFlags + slot) & 0x08, 0) << slot;
+}
+
+TEST(EnglishUnit, textRepliesAreEnglish) {
+    const DeviceTexts texts = DeviceEditions::texts(DeviceEdition::english);
+    const DeviceTexts czech = DeviceEditions::texts(DeviceEdition::czech);
+    EXPECT_EQ(texts.firmware, "Dornak-21-05-12 EN");
+    EXPECT_EQ(texts.creditAnswer, "Your balance is \xA3"
+                                  "12.50. Valid until 31/12/2025.");
+    EXPECT_EQ(Codec::fromCodePage(reinterpret_cast<const uint8_t*>(texts.creditAnswer.data()),
+                                  texts.creditAnswer.size(), CodePage::windows1252),
+              QStringLiteral("Your balance is \u00A312.50. Valid until 31/12/2025."));
+    EXPECT_NE(texts.creditRefusal, czech.creditRefusal);
+    EXPECT_NE(texts.imei, czech.imei);
+    EXPECT_EQ(DeviceEditions::named("en"), DeviceEdition::english);
+    EXPECT_EQ(DeviceEditions::named("cz"), DeviceEdition::czech);
+    EXPECT_FALSE(DeviceEditions::named("EN").has_value());
 }

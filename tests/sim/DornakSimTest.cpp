@@ -1,9 +1,10 @@
 #include "SimTestSupport.h"
 #include "sim/DeviceMemory.h"
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,25 +21,10 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Starts dornak-sim with the arguments; its messages go nowhere when quiet.
-pid_t spawn(std::vector<std::string> arguments, bool quiet) {
-    arguments.insert(arguments.begin(), DORNAK_SIM_PATH);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (quiet && std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+// Starts dornak-sim with the arguments; its messages go to errors (a file),
+// or nowhere when that is "/dev/null".
+pid_t spawn(const std::vector<std::string>& arguments, const std::string& errors = "") {
+    return spawnProgram(DORNAK_SIM_PATH, arguments, "", errors);
 }
 
 class DornakSimTest : public testing::Test {
@@ -51,7 +37,7 @@ class DornakSimTest : public testing::Test {
     }
 
     void launch(const std::vector<std::string>& arguments) {
-        child = spawn(arguments, false);
+        child = spawn(arguments, errors);
         ASSERT_TRUE(waitFor([&] { return exists(link); }, bound));
     }
 
@@ -68,6 +54,7 @@ class DornakSimTest : public testing::Test {
     std::string link = folder.file("tty");
     std::string memory = folder.file("memory.bin");
     std::string log = folder.file("requests.log");
+    std::string errors = folder.file("stderr.txt");
     pid_t child = -1;
 };
 
@@ -117,10 +104,95 @@ TEST(DornakSim, refusesBadArguments) {
         {"--link", "/tmp/x", "--delay", "soon"},
         {"--link", "/tmp/x", "extra"},
         {"--link", "/tmp/x", "--no-such-option"},
+        {"--link", "/tmp/x", "--late", "2,2"},
+        {"--link", "/tmp/x", "--late", "0,1,300"},
+        {"--link", "/tmp/x", "--edition", "de"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         int status = -1;
-        waitpid(spawn(arguments, true), &status, 0);
+        waitpid(spawn(arguments, "/dev/null"), &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments.size();
+    }
+}
+
+// Requests 2 and 3 late: the replies still come in order, the late ones not
+// before their time, and the device saw each request once.
+TEST_F(DornakSimTest, lateRepliesKeepTheirOrder) {
+    launch({"--link", link, "--log", log, "--late", "2,2,300"});
+    LineClient client(link);
+    const auto read = [](uint32_t i) { return frame(request(1, 'r', 0x400 + i, 1)); };
+    ASSERT_TRUE(client.send(read(0)));
+    ASSERT_EQ(client.readTimed(1, bound).size(), 1u);
+    const auto sentAt = std::chrono::steady_clock::now();
+    for (uint32_t i = 1; i < 4; ++i)
+        ASSERT_TRUE(client.send(read(i)));
+    const std::vector<TimedPiece> replies = client.readTimed(3, bound);
+    ASSERT_EQ(replies.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(replies[i].piece.header.address, 0x401 + i) << "replies out of order";
+        EXPECT_GE(replies[i].arrived, sentAt + 300ms) << "reply " << i + 2 << " early";
+    }
+    EXPECT_EQ(end(SIGTERM), 0);
+    const std::string lines = readFile(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+}
+
+// With pacing the simulator reports at exit how late it moved the paced
+// bytes and how many crossed the line: here one 17-byte request and the
+// 17 + 3 + 2 bytes of the reply carrying "X9" and its zero byte.
+TEST_F(DornakSimTest, pacingIsReportedAtExit) {
+    struct Case {
+        const char* option;
+        int pacedBytes;
+    };
+    for (const Case& c : {Case{"--pace", 17 + 22}, Case{"--pace-replies-only", 22}}) {
+        launch({"--link", link, "--firmware", "X9", c.option});
+        {
+            LineClient client(link);
+            ASSERT_TRUE(client.send(frame(request(4, 'r', 0, 0))));
+            ASSERT_EQ(client.readTimed(1, bound).size(), 1u) << c.option;
+        }
+        EXPECT_EQ(end(SIGTERM), 0);
+        const std::string report = readFile(errors);
+        const std::regex lateness(
+            "pacing lateness: max [0-9]+\\.[0-9]{2} ms, mean [0-9]+\\.[0-9]{2} "
+            "ms over ([0-9]+) bytes\n");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(report, found, lateness)) << c.option << ": " << report;
+        EXPECT_EQ(std::stoi(found[1]), c.pacedBytes) << c.option;
+        EXPECT_NE(report.find("wire bytes: 17 received, 22 sent"), std::string::npos)
+            << c.option << ": " << report;
+    }
+    launch({"--link", link});
+    EXPECT_EQ(end(SIGTERM), 0);
+    EXPECT_EQ(readFile(errors).find("pacing"), std::string::npos) << "reported without pacing";
+}
+
+// The English unit: its own configuration block and texts, and texts given on
+// the command line in its code page (the pound sign is 0xA3 in Windows-1252;
+// Windows-1250 has none).
+TEST_F(DornakSimTest, englishEditionPlaysTheEnglishUnit) {
+    struct Case {
+        const char* edition;
+        std::string userName;
+        Bytes credit;
+    };
+    const Case cases[] = {
+        {"en", "Garden cabin Smith", {0xA3, '5', 0}},
+        {"cz", "Zahradn\xED chatka Nov\xE1k\xF9", {'?', '5', 0}},
+    };
+    for (const Case& c : cases) {
+        launch({"--link", link, "--edition", c.edition, "--credit", "\u00A35"});
+        LineClient client(link);
+        ASSERT_TRUE(client.send(frame(request(1, 'r', 0x400, 198))));
+        ASSERT_TRUE(client.send(frame(request(5, 'w', 0, 5), bytesOf("*22#", true))));
+        const std::vector<TimedPiece> replies = client.readTimed(2, bound);
+        ASSERT_EQ(replies.size(), 2u) << c.edition;
+        const Bytes& block = replies[0].piece.data;
+        ASSERT_EQ(block.size(), 198u) << c.edition;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), c.userName)
+            << c.edition;
+        EXPECT_EQ(replies[1].piece.data, c.credit) << c.edition;
+        EXPECT_EQ(end(SIGTERM), 0);
     }
 }

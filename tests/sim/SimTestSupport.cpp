@@ -2,9 +2,11 @@
 #include "link/Frame.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <termios.h>
 #include <thread>
@@ -83,6 +85,28 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds b
     return true;
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+pid_t spawnProgram(const std::string& program, std::vector<std::string> arguments,
+                   const std::string& out, const std::string& errors) {
+    arguments.insert(arguments.begin(), program);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (!out.empty() && std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
+        if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 LineClient::LineClient(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return;
@@ -116,6 +140,25 @@ Bytes LineClient::readUntil(const std::function<bool(const std::vector<Piece>&)>
         stream.insert(stream.end(), chunk, chunk + got);
     }
     return stream;
+}
+
+std::vector<TimedPiece> LineClient::readTimed(std::size_t count, std::chrono::milliseconds bound) {
+    Bytes stream;
+    std::vector<TimedPiece> timed;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (timed.size() < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd fds{fd_, POLLIN, 0};
+        if (poll(&fds, 1, 10) <= 0) continue;
+        uint8_t chunk[512];
+        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (got <= 0) continue;
+        const auto now = std::chrono::steady_clock::now();
+        stream.insert(stream.end(), chunk, chunk + got);
+        const std::vector<Piece> pieces = split(stream);
+        for (std::size_t i = timed.size(); i < pieces.size(); ++i)
+            timed.push_back({pieces[i], now});
+    }
+    return timed;
 }
 
 bool LineClient::readsEnd(std::chrono::milliseconds bound) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace simtest {
@@ -27,6 +28,12 @@ struct Piece {
 // Splits a byte stream into frames and lines; stops at an incomplete piece.
 std::vector<Piece> split(const Bytes& stream);
 
+// A piece and when the reader had all of it.
+struct TimedPiece {
+    Piece piece;
+    std::chrono::steady_clock::time_point arrived;
+};
+
 // A folder of its own under /tmp, removed with everything in it.
 class TempFolder {
   public:
@@ -40,6 +47,12 @@ class TempFolder {
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound);
 
+std::string readFile(const std::string& path);
+// Starts the program with the arguments, its standard output and error going
+// to the files named (left as they are when empty).
+pid_t spawnProgram(const std::string& program, std::vector<std::string> arguments,
+                   const std::string& out, const std::string& errors);
+
 // The program's end of a pseudo-terminal, opened raw as the serial port is.
 class LineClient {
   public:
@@ -51,6 +64,9 @@ class LineClient {
     // that satisfies done, or the bound passes.
     Bytes readUntil(const std::function<bool(const std::vector<Piece>&)>& done,
                     std::chrono::milliseconds bound);
+    // Reads until count pieces have arrived whole, or the bound passes; each
+    // with the time its last byte was read.
+    std::vector<TimedPiece> readTimed(std::size_t count, std::chrono::milliseconds bound);
     // Reads until end of file or a read error; false if the bound passed first.
     bool readsEnd(std::chrono::milliseconds bound);
     int fd() const { return fd_; }

@@ -11,7 +11,13 @@ const char* const description =
     "\n"
     "Example:\n"
     "  dornak-sim --link /tmp/ttyDornak --memory device.bin --pace --log requests.log\n"
-    "  then set ports/com1=/tmp/ttyDornak in velaconf's settings.";
+    "  then set ports/com1=/tmp/ttyDornak in velaconf's settings.\n"
+    "\n"
+    "The device reads on while a reply waits, and answers in the order of the\n"
+    "requests: a reply never leaves before the one to an earlier request, nor\n"
+    "before its own time. With --pace or --pace-replies-only it prints, at exit\n"
+    "on stderr, how late it moved paced bytes against their schedule and how many\n"
+    "bytes crossed the line each way.";
 
 // A count given on the command line: a whole number of at least 1 (0 for a delay).
 bool number(const QCommandLineParser& parser, const QString& name, int least, int& out,
@@ -31,9 +37,31 @@ void path(const QCommandLineParser& parser, const QString& name, std::string& ou
     if (parser.isSet(name)) out = parser.value(name).toLocal8Bit().toStdString();
 }
 
-// The device keeps its texts in the code page of the Czech edition.
-void deviceText(const QCommandLineParser& parser, const QString& name, std::string& out) {
-    if (parser.isSet(name)) out = Codec::toCodePage(parser.value(name), CodePage::windows1250);
+// The device keeps its texts in the code page of its edition.
+void deviceText(const QCommandLineParser& parser, const QString& name, CodePage page,
+                std::string& out) {
+    if (parser.isSet(name)) out = Codec::toCodePage(parser.value(name), page);
+}
+
+bool edition(const QCommandLineParser& parser, DeviceEdition& out, QString& text) {
+    if (!parser.isSet("edition")) return true;
+    const auto named = DeviceEditions::named(parser.value("edition").toStdString());
+    if (named)
+        out = *named;
+    else
+        text = QStringLiteral("--edition is cz or en, not \"%1\"").arg(parser.value("edition"));
+    return named.has_value();
+}
+
+bool late(const QCommandLineParser& parser, LateReplies& out, QString& text) {
+    if (!parser.isSet("late")) return true;
+    const auto parsed = LateReplies::parse(parser.value("late").toStdString());
+    if (parsed)
+        out = *parsed;
+    else
+        text = QStringLiteral("--late wants n,m,d (n and m at least 1, d at least 0), not \"%1\"")
+                   .arg(parser.value("late"));
+    return parsed.has_value();
 }
 
 } // namespace
@@ -54,8 +82,20 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
          "Write one line per request to <file>: kind, command, address, length, data in "
          "hex.",
          "file"},
-        {"pace", "Send bytes at the 19200 baud of the real line."},
+        {"edition",
+         "Play the Czech unit (cz, the default) or the English one (en): its memory "
+         "contents when no memory file is loaded, its texts and their code page.",
+         "cz|en"},
+        {"pace", "Pace both directions at the 19200 baud of the real line: a request byte is "
+                 "taken when it would have crossed the line, a reply starts once its request has "
+                 "and each reply byte leaves when it would have."},
+        {"pace-replies-only", "Pace the replies only; requests are taken as soon as read."},
         {"delay", "Send every reply <ms> milliseconds late.", "ms"},
+        {"late",
+         "Answer the <n>-th to the (<n>+<m>-1)-th request received (counted from 1) <d> "
+         "milliseconds late. Replies keep their order, so a reply due while a late one "
+         "is held leaves right after it.",
+         "n,m,d"},
         {"drop", "Never send every <n>-th reply.", "n"},
         {"corrupt", "Give every <n>-th reply a wrong header sum.", "n"},
         {"wrl", "Send the line \"WRL: <text>\" before every reply.", "text"},
@@ -88,21 +128,25 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
     if (!number(parser, "delay", 0, faults.delayMs, text) ||
         !number(parser, "drop", 1, faults.dropEvery, text) ||
         !number(parser, "corrupt", 1, faults.corruptEvery, text) ||
-        !number(parser, "hangup", 1, faults.hangUpAfter, text)) {
+        !number(parser, "hangup", 1, faults.hangUpAfter, text) ||
+        !late(parser, faults.late, text) || !edition(parser, options.edition, text)) {
         return false;
     }
-    faults.pace = parser.isSet("pace");
+    const CodePage page = DeviceEditions::codePage(options.edition);
+    options.texts = DeviceEditions::texts(options.edition);
+    faults.paceRepliesOnly = parser.isSet("pace-replies-only");
+    faults.pace = parser.isSet("pace") || faults.paceRepliesOnly;
     faults.silent = parser.isSet("silent");
     faults.refuseAll = parser.isSet("password-refuse");
     if (parser.isSet("wrl")) {
-        faults.wrl = Codec::toCodePage(parser.value("wrl"), CodePage::windows1250);
+        faults.wrl = Codec::toCodePage(parser.value("wrl"), page);
     }
     path(parser, "link", options.link);
     path(parser, "memory", options.memory);
     path(parser, "log", options.log);
-    deviceText(parser, "firmware", options.texts.firmware);
-    deviceText(parser, "imei", options.texts.imei);
-    deviceText(parser, "signal", options.texts.signal);
-    deviceText(parser, "credit", options.texts.creditAnswer);
+    deviceText(parser, "firmware", page, options.texts.firmware);
+    deviceText(parser, "imei", page, options.texts.imei);
+    deviceText(parser, "signal", page, options.texts.signal);
+    deviceText(parser, "credit", page, options.texts.creditAnswer);
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/DeviceEdition.h"
 #include "sim/DeviceTexts.h"
 #include "sim/Faults.h"
 #include <QStringList>
@@ -9,6 +10,7 @@ struct SimOptions {
     std::string link;   // where the terminal's path is published
     std::string memory; // memory image: loaded at start when present, saved on exit
     std::string log;    // one line per request
+    DeviceEdition edition = DeviceEdition::czech;
     Faults faults;
     DeviceTexts texts;
 };

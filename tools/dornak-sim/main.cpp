@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    DeviceModel model;
+    DeviceModel model(DeviceEditions::memory(options.edition));
     model.setTexts(options.texts);
     loadMemory(options.memory, model);
 
@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
 
     serve(options, model, stopSignals);
     device.stop();
+    if (options.faults.pace) {
+        std::fprintf(stderr, "dornak-sim: %s\ndornak-sim: %s\n",
+                     device.pacingLateness().describe().c_str(),
+                     device.wireCounts().describe().c_str());
+    }
     saveMemory(options.memory, model);
     if (log != nullptr) std::fclose(log);
     return 0;

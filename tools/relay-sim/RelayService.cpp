@@ -3,6 +3,7 @@
 #include "link/Frame.h"
 #include "net/RequestFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,7 +44,7 @@ bool readFrame(const uint8_t* bytes, std::size_t size, PostedFrame& frame) {
 
 } // namespace
 
-RelayService::RelayService(DeviceModel& device) : device_(device) {}
+RelayService::RelayService(DeviceModel& device, Now now) : device_(device), now_(std::move(now)) {}
 
 void RelayService::setFaults(const RelayFaults& faults) {
     std::lock_guard lock(mutex_);
@@ -133,20 +134,28 @@ uint32_t RelayService::post(Session& session, std::string_view encoded) {
         device_.answer(frame.header, frame.data, frame.count, replyFrame.data());
     std::string text(4 * (replySize / 3 + 1), '\0');
     text.resize(RequestFormat::encodeBytes(replyFrame.data(), replySize, text.data(), text.size()));
-    session.replies.push_back(std::move(text));
+    ++framesPosted_;
+    const LateReplies& late = faults_.late;
+    const Clock::time_point due =
+        now_() + std::chrono::milliseconds(late.covers(framesPosted_) ? late.ms : 0);
+    lastAvailableAt_ = std::max(due, lastAvailableAt_);
+    session.replies.push_back({std::move(text), lastAvailableAt_});
     return accepted;
 }
 
-// Bit number count says the session's answers are being gathered; bits 0 to
-// count all set say they are all there.
+// Bit number count says the session's answers are being gathered; bit i
+// below it says answer i is there, so bits 0 to count all set say they all are.
 uint32_t RelayService::status(Session& session, const RelayFaults& faults) {
-    const auto count = static_cast<uint32_t>(session.replies.size());
-    const uint32_t working = count < 32 ? uint32_t{1} << count : 0x80000000u;
-    const uint32_t ready = count < 31 ? (uint32_t{1} << (count + 1)) - 1 : 0xFFFFFFFFu;
+    const std::size_t count = session.replies.size();
+    uint32_t code = count < 32 ? uint32_t{1} << count : 0x80000000u;
     ++session.statusPolls;
     if (faults.statusNeverCompletes || session.statusPolls < faults.statusPollsUntilReady)
-        return working;
-    return ready;
+        return code;
+    const Clock::time_point now = now_();
+    for (std::size_t i = 0; i < count && i < 32; ++i) {
+        if (session.replies[i].availableAt <= now) code |= uint32_t{1} << i;
+    }
+    return code;
 }
 
 std::string RelayService::reply(const Session& session, const RelayRequest& request,
@@ -156,7 +165,11 @@ std::string RelayService::reply(const Session& session, const RelayRequest& requ
         code = 0;
         return {};
     }
+    const StoredReply& stored = session.replies[static_cast<std::size_t>(request.index)];
+    if (stored.availableAt > now_()) {
+        code = 0; // the device has not answered yet
+        return {};
+    }
     code = accepted;
-    return "r" + std::to_string(request.index) + "=" +
-           session.replies[static_cast<std::size_t>(request.index)] + "\r\n";
+    return "r" + std::to_string(request.index) + "=" + stored.encoded + "\r\n";
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,8 +15,17 @@
 
 // What the relay server answers, without the sockets: a store of device
 // replies per user id, filled by passing each posted frame to the device.
+//
+// The device answers the frames one after the other in the order they were
+// posted. A reply becomes available (its bit set in the st? answer,
+// downloadable with dr?) at its due time: at once, or later under the late
+// fault; and never before the reply to an earlier frame, so a reply due
+// behind a late one becomes available right after it.
 class RelayService {
   public:
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
     // What becomes of one connection.
     struct Outcome {
         enum class Action { answer, close, hold };
@@ -24,7 +35,7 @@ class RelayService {
         bool thenRefuse = false;
     };
 
-    explicit RelayService(DeviceModel& device);
+    explicit RelayService(DeviceModel& device, Now now = Clock::now);
 
     // One request text (up to and including its blank line).
     Outcome handle(std::string_view requestText);
@@ -39,8 +50,12 @@ class RelayService {
     int badChecks() const { return badChecks_.load(); }
 
   private:
+    struct StoredReply {
+        std::string encoded; // the reply frame as the answer carries it
+        Clock::time_point availableAt;
+    };
     struct Session {
-        std::vector<std::string> replies; // encoded reply frames, in order
+        std::vector<StoredReply> replies; // in the order the frames were posted
         int statusPolls = 0;
     };
 
@@ -50,6 +65,9 @@ class RelayService {
     std::string reply(const Session& session, const RelayRequest& request, uint32_t& code);
 
     DeviceModel& device_;
+    Now now_;
+    int framesPosted_ = 0;                // frames passed to the device since start
+    Clock::time_point lastAvailableAt_{}; // of the device's latest reply
     mutable std::mutex mutex_;
     RelayFaults faults_;
     std::map<std::string, Session, std::less<>> sessions_;

@@ -1,5 +1,6 @@
 // relay-sim: the relay server with a simulated device behind it.
 #include "relay-sim/RelayServer.h"
+#include "sim/DeviceEdition.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,19 +14,27 @@ constexpr const char* usage =
     "usage: relay-sim [options]\n"
     "\n"
     "A relay server on TCP with a simulated device behind it. Each connection\n"
-    "carries one request (rd?, cl?, sz?, st?, dr?); the device answers every\n"
-    "posted frame at once and the replies wait for the client to fetch them.\n"
+    "carries one request (rd?, cl?, sz?, st?, dr?). The device answers the posted\n"
+    "frames in the order they came, each reply available at once (unless --late)\n"
+    "and waiting for the client to fetch it; st? sets bit i once answer i is\n"
+    "available, dr? answers 0 for an answer that is not.\n"
     "Prints \"listening on ADDRESS:PORT\" once it is ready; stops on SIGINT or SIGTERM.\n"
     "\n"
     "options:\n"
     "  --address A           IPv4 address to listen on (default 127.0.0.1)\n"
     "  --port N              TCP port (default 0: pick a free one)\n"
     "  --memory FILE         load the device memory from FILE (65536 bytes)\n"
+    "  --edition cz|en       the Czech unit (default) or the English one: memory\n"
+    "                        contents (unless --memory) and texts\n"
     "  --refuse-login        rd? answers 0x7C00000C\n"
     "  --unregistered        st? and dr? answer 0x7E00000A\n"
     "  --status-never-ready  st? never reports the answers as ready\n"
     "  --status-after N      st? reports ready from the N-th poll of a session\n"
     "  --delay MS            every answer leaves MS milliseconds late\n"
+    "  --late N,M,D          the device's replies to the N-th to the (N+M-1)-th frame\n"
+    "                        posted (cl?, counted from 1 since start) become\n"
+    "                        available D milliseconds late; a reply due behind a\n"
+    "                        late one becomes available right after it\n"
     "  --close-on LIST       close without an answer on these commands (rd,cl,sz,st,dr)\n"
     "  --hold-on LIST        hold the connection open, never answering, on these commands\n"
     "  --count-top-byte N    put N in the top 8 bits of the sz? code\n"
@@ -52,6 +61,7 @@ int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
     int port = 0;
     std::string memoryFile;
+    DeviceEdition edition = DeviceEdition::czech;
     RelayFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -75,6 +85,14 @@ int main(int argc, char** argv) {
         } else if (option == "--memory") {
             if (!needs(value != nullptr)) return fail("--memory needs a file");
             memoryFile = value;
+        } else if (option == "--edition") {
+            const auto named = value ? DeviceEditions::named(value) : std::nullopt;
+            if (!needs(named.has_value())) return fail("bad --edition");
+            edition = *named;
+        } else if (option == "--late") {
+            const auto late = value ? LateReplies::parse(value) : std::nullopt;
+            if (!needs(late.has_value())) return fail("bad --late");
+            faults.late = *late;
         } else if (option == "--port") {
             if (!needs(value && readInt(value, 0, 65535, port))) return fail("bad --port");
         } else if (option == "--status-after") {
@@ -99,7 +117,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    DeviceModel device;
+    DeviceModel device(DeviceEditions::memory(edition));
+    device.setTexts(DeviceEditions::texts(edition));
     if (!memoryFile.empty()) {
         DeviceMemory memory = device.memory();
         std::string error;

@@ -13,6 +13,8 @@ class DeviceMemory {
     // info, configuration, numbers, server block, a wrapped history, a week
     // program.
     static DeviceMemory initialContents();
+    // The same for the English unit.
+    static DeviceMemory englishContents();
 
     // Number of bytes of [address, address + count) that lie inside the memory.
     static std::size_t available(uint32_t address, std::size_t count);

@@ -7,10 +7,16 @@ bool isNth(int count, int every) {
 } // namespace
 
 ReplyFate FaultPlan::next(const Faults& faults) {
-    ++replies_;
+    ++requests_;
     ReplyFate fate;
+    if (faults.silent) {
+        fate.answer = false;
+        return fate;
+    }
+    ++replies_;
     fate.drop = isNth(replies_, faults.dropEvery);
     fate.corrupt = isNth(replies_, faults.corruptEvery);
     fate.hangUpAfter = faults.hangUpAfter > 0 && replies_ >= faults.hangUpAfter;
+    fate.delayMs = faults.delayMs + (faults.late.covers(requests_) ? faults.late.ms : 0);
     return fate;
 }

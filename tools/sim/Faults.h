@@ -1,33 +1,44 @@
 #pragma once
+#include "sim/LateReplies.h"
 #include <optional>
 #include <string>
 
 // The named faults a test or the demo can give the simulated device. Counts
-// are of replies the device has made, from 1; 0 switches a fault off.
+// are of replies the device has made, from 1, except where a field says
+// requests; 0 switches a fault off.
 struct Faults {
-    bool pace = false;              // bytes leave at 19200 baud (1920 bytes a second)
+    bool pace = false;              // bytes cross the line at 19200 baud (1920 bytes a second)
+    bool paceRepliesOnly = false;   // with pace: requests arrive at once, only replies are paced
     int delayMs = 0;                // every reply leaves this much later
+    LateReplies late;               // replies to these requests (counted as received) leave late
     int dropEvery = 0;              // every n-th reply is never sent
     int corruptEvery = 0;           // every n-th reply has a wrong header sum
     std::optional<std::string> wrl; // a "WRL: " line with this text before every reply
     int hangUpAfter = 0;            // the line goes dead after the n-th reply
     bool silent = false;            // requests are received, nothing is answered
     bool refuseAll = false;         // every request is answered 'h'
+
+    bool pacesRequests() const { return pace && !paceRepliesOnly; }
 };
 
-// What happens to one reply under the faults.
+// What happens to the reply to one request under the faults.
 struct ReplyFate {
+    bool answer = true; // false: the device stays silent
     bool drop = false;
     bool corrupt = false;
     bool hangUpAfter = false;
+    int delayMs = 0; // after the request is complete, before the reply may start
 };
 
-// Counts replies and tells each one's fate.
+// Counts requests and replies and tells each reply's fate.
 class FaultPlan {
   public:
+    // The fate of the reply to the next request the device receives.
     ReplyFate next(const Faults& faults);
+    int requests() const { return requests_; }
     int replies() const { return replies_; }
 
   private:
+    int requests_ = 0;
     int replies_ = 0;
 };

@@ -1,27 +1,9 @@
 #include "PtyDevice.h"
-#include "sim/LineWriter.h"
-#include "sim/WrlLine.h"
+#include "sim/PollTimeout.h"
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
-
-namespace {
-// A frame that stops arriving for this long is abandoned, so that a sender
-// that lost bytes resynchronises on its next frame.
-constexpr int frameGapMs = 500;
-
-std::string systemError(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
-} // namespace
 
 PtyDevice::PtyDevice(DeviceModel& model) : model_(model) {}
 
@@ -34,94 +16,49 @@ bool PtyDevice::start(const std::string& linkPath, std::string& error) {
         error = "the device is already running";
         return false;
     }
-    if (!openTerminal(error)) return false;
-    if (!linkPath.empty() && !publishLink(linkPath, error)) {
-        closeTerminal();
+    if (!terminal_.open(error)) return false;
+    if (!linkPath.empty() && !terminal_.publish(linkPath, error)) {
+        terminal_.close();
         return false;
     }
-    stop_ = eventfd(0, EFD_CLOEXEC);
-    if (stop_ < 0) {
-        error = systemError("eventfd");
+    if (!stop_.open()) {
+        error = "eventfd failed";
         stop();
         return false;
     }
     hungUp_ = false;
-    reader_.reset();
+    closing_ = false;
+    writeBlocked_ = false;
+    intake_.reset();
+    outgoing_.reset();
     plan_ = FaultPlan();
     replies_ = 0;
+    lateness_ = PacingLateness();
+    publishedBytes_ = 0;
+    {
+        std::lock_guard lock(latenessMutex_);
+        publishedLateness_ = lateness_;
+    }
+    requestBytes_ = 0;
+    replyBytes_ = 0;
     thread_ = std::thread([this] { run(); });
-    return true;
-}
-
-bool PtyDevice::openTerminal(std::string& error) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        error = systemError("posix_openpt");
-        closeTerminal();
-        return false;
-    }
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) {
-        error = systemError("ptsname");
-        closeTerminal();
-        return false;
-    }
-    slavePath_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) {
-        error = systemError(name);
-        closeTerminal();
-        return false;
-    }
-    // Raw, so that no line discipline turns 0x0A into 0x0D 0x0A or eats
-    // control bytes before the program has set its own line settings.
-    termios settings{};
-    tcgetattr(slave_, &settings);
-    cfmakeraw(&settings);
-    cfsetspeed(&settings, B19200);
-    tcsetattr(slave_, TCSANOW, &settings);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    if (!closeWatch_.open(slavePath_)) {
-        error = systemError("inotify");
-        closeTerminal();
-        return false;
-    }
-    return true;
-}
-
-bool PtyDevice::publishLink(const std::string& linkPath, std::string& error) {
-    struct stat existing {};
-    if (lstat(linkPath.c_str(), &existing) == 0) {
-        if (!S_ISLNK(existing.st_mode)) {
-            error = linkPath + ": exists and is not a link";
-            return false;
-        }
-        ::unlink(linkPath.c_str());
-    }
-    if (symlink(slavePath_.c_str(), linkPath.c_str()) != 0) {
-        error = systemError(linkPath.c_str());
-        return false;
-    }
-    linkPath_ = linkPath;
     return true;
 }
 
 void PtyDevice::stop() {
     if (thread_.joinable()) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(stop_, &one, sizeof one);
+        stop_.raise();
         thread_.join();
     }
-    closeTerminal();
-    if (stop_ >= 0) ::close(stop_);
-    stop_ = -1;
-    if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
-    linkPath_.clear();
+    terminal_.close();
+    stop_.close();
+    terminal_.unpublish();
 }
 
 void PtyDevice::setFaults(const Faults& faults) {
     std::lock_guard lock(faultsMutex_);
     faults_ = faults;
+    ++faultsVersion_;
     model_.setRefusing(faults.refuseAll);
 }
 
@@ -135,96 +72,164 @@ void PtyDevice::setObserver(Observer observer) {
     observer_ = std::move(observer);
 }
 
+void PtyDevice::setTimingObserver(TimingObserver observer) {
+    std::lock_guard lock(faultsMutex_);
+    timingObserver_ = std::move(observer);
+}
+
+PacingLateness PtyDevice::pacingLateness() const {
+    std::lock_guard lock(latenessMutex_);
+    return publishedLateness_;
+}
+
+WireCounts PtyDevice::wireCounts() const {
+    return {requestBytes_.load(), replyBytes_.load()};
+}
+
 void PtyDevice::run() {
-    std::array<uint8_t, 512> bytes{};
-    while (!hungUp_) {
-        pollfd fds[3] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}, {closeWatch_.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 3, reader_.inFrame() ? frameGapMs : -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (fds[0].revents & POLLIN) != 0) return;
-        if (ready == 0) {
-            reader_.reset();
-            continue;
+    // The thread's copy of the faults, taken again only when they change: a
+    // paced line wakes the thread for every byte.
+    Faults faults;
+    unsigned version = faultsVersion_ - 1;
+    for (;;) {
+        if (version != faultsVersion_) {
+            std::lock_guard lock(faultsMutex_);
+            faults = faults_;
+            version = faultsVersion_;
         }
-        if ((fds[2].revents & POLLIN) != 0) releaseExclusiveUse();
-        if ((fds[1].revents & POLLIN) == 0) continue;
-        const ssize_t got = ::read(master_, bytes.data(), bytes.size());
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (got <= 0) return;
-        takeBytes(bytes.data(), static_cast<std::size_t>(got));
+        const auto now = Clock::now();
+        takeDueRequests(now, faults);
+        if (!sendDueReplies(now)) return;
+        if (closing_ && outgoing_.empty()) {
+            hangUp();
+            return;
+        }
+        bool readable = false;
+        if (!waitForWork(readable)) return;
+        if (readable && !readRequests(faults)) return;
     }
 }
 
-// The program opens its port for exclusive use. That mark stays on the
-// terminal until its last descriptor closes, and ours never does, so without
-// this a program that is not root could not open the port a second time.
-// Cleared when the program closes the terminal.
-void PtyDevice::releaseExclusiveUse() {
-    if (closeWatch_.takeCloses()) ioctl(slave_, TIOCNXCL);
+// Once the last reply before a hang-up is queued the device takes nothing
+// more; while the reply queue is full it takes nothing either, as a device
+// busy answering would.
+void PtyDevice::takeDueRequests(Clock::time_point now, const Faults& faults) {
+    RequestIntake::Completed completed;
+    while (!closing_ && outgoing_.hasRoom() && intake_.takeDue(now, completed, lateness_))
+        respond(completed, faults);
+    intake_.abandonStalledFrame(now);
 }
 
-void PtyDevice::takeBytes(const uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count && !hungUp_; ++i) {
-        if (reader_.put(bytes[i])) respond();
-    }
-}
-
-void PtyDevice::respond() {
-    const Faults faults = this->faults();
-    const DeviceRequest& header = reader_.header();
+void PtyDevice::respond(const RequestIntake::Completed& completed, const Faults& faults) {
+    const RequestReader& reader = intake_.reader();
+    const DeviceRequest& header = reader.header();
+    const ReplyFate fate = plan_.next(faults);
     {
         std::lock_guard lock(faultsMutex_);
         if (observer_) {
-            observer_({header,
-                       std::vector<uint8_t>(reader_.data(), reader_.data() + reader_.dataCount())});
+            observer_(
+                {header, std::vector<uint8_t>(reader.data(), reader.data() + reader.dataCount())});
         }
     }
-    if (faults.silent) {
-        model_.note(header, reader_.data(), reader_.dataCount());
-        return;
+    ExchangeTiming timing;
+    timing.request = plan_.requests();
+    timing.firstRead = completed.firstRead;
+    timing.lastRead = completed.lastRead;
+    timing.received = completed.received;
+    timing.due = completed.received + std::chrono::milliseconds(fate.delayMs);
+    timing.start = timing.end = timing.due;
+    if (fate.answer) {
+        answer(fate, faults, timing);
+    } else {
+        model_.note(header, reader.data(), reader.dataCount());
     }
-    std::size_t size = model_.answer(header, reader_.data(), reader_.dataCount(), reply_.data());
-    const ReplyFate fate = plan_.next(faults);
-    if (faults.delayMs > 0 && !LineWriter::sleepFor(faults.delayMs, stop_)) return;
+    std::lock_guard lock(faultsMutex_);
+    if (timingObserver_) timingObserver_(timing);
+}
+
+// The model answers at once; the reply (behind its "WRL: " line, if any)
+// joins the queue unless the fault drops it.
+void PtyDevice::answer(const ReplyFate& fate, const Faults& faults, ExchangeTiming& timing) {
+    const RequestReader& reader = intake_.reader();
+    std::size_t lineSize = 0;
+    if (faults.wrl) lineSize = WrlLine::build(*faults.wrl, reply_.data());
+    uint8_t* frame = reply_.data() + lineSize;
+    const std::size_t frameSize =
+        model_.answer(reader.header(), reader.data(), reader.dataCount(), frame);
+    if (fate.corrupt) frame[15] = static_cast<uint8_t>(frame[15] + 1);
     if (!fate.drop) {
-        if (faults.wrl) {
-            uint8_t line[WrlLine::maxSize];
-            const std::size_t lineSize = WrlLine::build(*faults.wrl, line);
-            LineWriter::writeAll(master_, line, lineSize, faults.pace, stop_);
-        }
-        if (fate.corrupt) reply_[15] = static_cast<uint8_t>(reply_[15] + 1);
-        LineWriter::writeAll(master_, reply_.data(), size, faults.pace, stop_);
+        timing.answered = true;
+        timing.replyBytes = lineSize + frameSize;
+        const ReplyQueue::Placement placement =
+            outgoing_.queue(reply_.data(), timing.replyBytes, timing.due, faults.pace);
+        timing.start = placement.start;
+        timing.end = placement.end;
     }
     replies_ = plan_.replies();
-    if (fate.hangUpAfter) hangUp();
+    if (fate.hangUpAfter) closing_ = true;
+}
+
+bool PtyDevice::sendDueReplies(Clock::time_point now) {
+    if (writeBlocked_) return true;
+    uint64_t written = 0;
+    const ReplyQueue::Sent sent = outgoing_.sendDue(terminal_.master(), now, lateness_, written);
+    // The lateness first, so whoever sees the count sees the lateness of
+    // the same bytes.
+    publishLateness();
+    replyBytes_ += written;
+    writeBlocked_ = sent == ReplyQueue::Sent::blocked;
+    return sent != ReplyQueue::Sent::failed;
+}
+
+// Sleeps until a byte falls due, the program sends or reads, or stop();
+// false on stop. readable: request bytes wait to be read.
+bool PtyDevice::waitForWork(bool& readable) {
+    std::optional<Clock::time_point> deadline;
+    const auto earliest = [&deadline](std::optional<Clock::time_point> t) {
+        if (t && (!deadline || *t < *deadline)) deadline = t;
+    };
+    if (!closing_ && outgoing_.hasRoom()) earliest(intake_.nextDeadline());
+    if (!writeBlocked_) earliest(outgoing_.nextDue());
+
+    short lineEvents = writeBlocked_ ? POLLOUT : 0;
+    if (!closing_ && intake_.room() > 0) lineEvents |= POLLIN;
+    pollfd fds[3] = {{stop_.fd(), POLLIN, 0},
+                     {terminal_.master(), lineEvents, 0},
+                     {terminal_.closeNotices(), POLLIN, 0}};
+    timespec timeout{};
+    if (deadline) timeout = PollTimeout::until(*deadline);
+    const int ready = ppoll(fds, 3, deadline ? &timeout : nullptr, nullptr);
+    if (ready < 0) return errno == EINTR;
+    if ((fds[0].revents & POLLIN) != 0) return false;
+    if ((fds[2].revents & POLLIN) != 0) terminal_.releaseExclusiveUse();
+    if ((fds[1].revents & POLLOUT) != 0) writeBlocked_ = false;
+    readable = (lineEvents & POLLIN) != 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return true;
+}
+
+bool PtyDevice::readRequests(const Faults& faults) {
+    std::array<uint8_t, 4096> bytes;
+    const ssize_t got =
+        ::read(terminal_.master(), bytes.data(), std::min(bytes.size(), intake_.room()));
+    if (got < 0) return errno == EAGAIN || errno == EINTR;
+    if (got == 0) return false;
+    intake_.arrive(bytes.data(), static_cast<std::size_t>(got), Clock::now(),
+                   faults.pacesRequests());
+    requestBytes_ += static_cast<uint64_t>(got);
+    return true;
+}
+
+void PtyDevice::publishLateness() {
+    if (lateness_.bytes == publishedBytes_) return;
+    publishedBytes_ = lateness_.bytes;
+    std::lock_guard lock(latenessMutex_);
+    publishedLateness_ = lateness_;
 }
 
 // The line goes dead: with both of our descriptors closed, the program's
 // reads of the terminal fail and its writes go nowhere.
 void PtyDevice::hangUp() {
-    drainBeforeHangUp();
+    terminal_.drain(stop_);
     hungUp_ = true;
-    closeTerminal();
-}
-
-// Bytes on a real wire reach the program before the device goes quiet; a
-// closed terminal discards what the program has not read yet, so give it a
-// moment (bounded) to read the last reply.
-void PtyDevice::drainBeforeHangUp() {
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    while (Clock::now() - started < std::chrono::seconds(1)) {
-        int queued = 0;
-        ioctl(slave_, FIONREAD, &queued);
-        if (queued == 0 && Clock::now() - started >= std::chrono::milliseconds(20)) return;
-        if (!LineWriter::sleepFor(5, stop_)) return;
-    }
-}
-
-void PtyDevice::closeTerminal() {
-    closeWatch_.close();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-    slave_ = -1;
-    master_ = -1;
+    terminal_.close();
 }

@@ -1,8 +1,14 @@
 #pragma once
-#include "sim/CloseWatch.h"
 #include "sim/DeviceModel.h"
+#include "sim/ExchangeTiming.h"
 #include "sim/Faults.h"
-#include "sim/RequestReader.h"
+#include "sim/PacingLateness.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/ReplyQueue.h"
+#include "sim/RequestIntake.h"
+#include "sim/StopSignal.h"
+#include "sim/WireCounts.h"
+#include "sim/WrlLine.h"
 #include <array>
 #include <atomic>
 #include <functional>
@@ -10,16 +16,14 @@
 #include <string>
 #include <thread>
 
-// The simulated device on a pseudo-terminal. The program opens the terminal
-// side (the slave, published as a link) like a serial port; a thread of our
-// own reads requests from the master side, lets the model answer and writes
-// the replies with the faults applied.
-//
-// The device keeps a descriptor of the slave open itself, so the terminal
-// lives on while the program opens and closes it.
+// The simulated device on a pseudo-terminal. A thread of its own reads
+// requests from the line, lets the model answer and queues the replies with
+// the faults applied; it never stops reading while a reply waits, and it
+// sleeps until the next byte is due.
 class PtyDevice {
   public:
     using Observer = std::function<void(const SeenRequest&)>;
+    using TimingObserver = std::function<void(const ExchangeTiming&)>;
 
     explicit PtyDevice(DeviceModel& model);
     ~PtyDevice();
@@ -33,41 +37,58 @@ class PtyDevice {
     // Stops the thread, closes the terminal and removes the link.
     void stop();
 
-    std::string slavePath() const { return slavePath_; }
+    std::string slavePath() const { return terminal_.slavePath(); }
     void setFaults(const Faults& faults);
     Faults faults() const;
-    // Called on the device's thread for every request it receives.
+    // Called on the device's thread for every request it receives, as it
+    // takes it.
     void setObserver(Observer observer);
+    // Called on the device's thread for every request once its reply is
+    // planned (or known to stay away).
+    void setTimingObserver(TimingObserver observer);
 
+    // Replies made since start: queued to go out, or dropped by a fault.
     int replies() const { return replies_.load(); }
     bool hungUp() const { return hungUp_.load(); }
     DeviceModel& model() { return model_; }
+    // Since start: how late paced bytes moved, and the bytes on the line.
+    PacingLateness pacingLateness() const;
+    WireCounts wireCounts() const;
 
   private:
-    bool openTerminal(std::string& error);
-    bool publishLink(const std::string& linkPath, std::string& error);
+    using Clock = std::chrono::steady_clock;
+
     void run();
-    void releaseExclusiveUse();
-    void takeBytes(const uint8_t* bytes, std::size_t count);
-    void respond();
+    void takeDueRequests(Clock::time_point now, const Faults& faults);
+    void respond(const RequestIntake::Completed& completed, const Faults& faults);
+    void answer(const ReplyFate& fate, const Faults& faults, ExchangeTiming& timing);
+    bool sendDueReplies(Clock::time_point now);
+    bool waitForWork(bool& readable);
+    bool readRequests(const Faults& faults);
+    void publishLateness();
     void hangUp();
-    void drainBeforeHangUp();
-    void closeTerminal();
 
     DeviceModel& model_;
-    RequestReader reader_;
-    CloseWatch closeWatch_;
+    PseudoTerminal terminal_;
+    StopSignal stop_;
+    RequestIntake intake_;
+    ReplyQueue outgoing_;
     FaultPlan plan_;
     mutable std::mutex faultsMutex_;
     Faults faults_;
+    std::atomic<unsigned> faultsVersion_{0}; // changes with every setFaults()
     Observer observer_;
-    int master_ = -1;
-    int slave_ = -1;
-    int stop_ = -1; // eventfd: readable once stop() is called
-    std::string slavePath_;
-    std::string linkPath_;
+    TimingObserver timingObserver_;
     std::thread thread_;
     std::atomic<int> replies_{0};
     std::atomic<bool> hungUp_{false};
-    std::array<uint8_t, Frame::bufferSize> reply_{};
+    bool closing_ = false;      // the last reply before the hang-up is queued
+    bool writeBlocked_ = false; // the terminal took no more; wait until it does
+    PacingLateness lateness_;   // the thread's own count
+    mutable std::mutex latenessMutex_;
+    PacingLateness publishedLateness_;
+    uint64_t publishedBytes_ = 0; // bytes in publishedLateness_, read by the thread only
+    std::atomic<uint64_t> requestBytes_{0};
+    std::atomic<uint64_t> replyBytes_{0};
+    std::array<uint8_t, WrlLine::maxSize + Frame::bufferSize> reply_{};
 };

@@ -1,0 +1,99 @@
+// The relay-sim program on loopback: its options for late replies and for
+// the English unit.
+#include "RelayExchange.h"
+#include <csignal>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/wait.h>
+
+using namespace simtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto bound = 5s;
+
+class RelaySimTest : public testing::Test {
+  protected:
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+
+    // Starts relay-sim on a free port; the port it listens on.
+    uint16_t launch(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--port", "0"});
+        child = spawnProgram(RELAY_SIM_PATH, arguments, out, "");
+        std::smatch found;
+        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)\n");
+        std::string text;
+        waitFor(
+            [&] {
+                text = readFile(out);
+                return std::regex_search(text, found, listening);
+            },
+            bound);
+        return found.empty() ? 0 : static_cast<uint16_t>(std::stoi(found[1]));
+    }
+
+    int end() {
+        kill(child, SIGTERM);
+        int status = -1;
+        waitpid(child, &status, 0);
+        child = -1;
+        return status;
+    }
+
+    TempFolder folder;
+    std::string out = folder.file("stdout.txt");
+    pid_t child = -1;
+    RelayTexts texts;
+};
+
+} // namespace
+
+// The English unit's firmware and configuration block, the second reply
+// 400 ms late: st? shows only the first until then, dr? hands out the second
+// only after it.
+TEST_F(RelaySimTest, lateReplyFromTheEnglishUnit) {
+    const uint16_t port = launch({"--edition", "en", "--late", "2,1,400"});
+    ASSERT_NE(port, 0);
+    const auto ask = [&](const std::string& request) { return exchangeOnLoopback(port, request); };
+    ASSERT_EQ(codeOf(ask(texts.plain("rd?"))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(0, request(4, 'r', 0, 0)))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(1, request(1, 'r', 0x400, 198)))), 1u);
+    const auto posted = std::chrono::steady_clock::now();
+    EXPECT_EQ(codeOf(ask(texts.plain("sz?"))), 2u);
+    EXPECT_EQ(codeOf(ask(texts.plain("st?"))), 0x5u);
+    EXPECT_EQ(codeOf(ask(texts.fetch(1))), 0u);
+
+    ASSERT_TRUE(waitFor([&] { return codeOf(ask(texts.plain("st?"))) == 0x7u; }, bound));
+    EXPECT_GE(std::chrono::steady_clock::now(), posted + 400ms);
+
+    const std::vector<Piece> firmware = split(RelayTexts::replyIn(ask(texts.fetch(0)), 0));
+    ASSERT_EQ(firmware.size(), 1u);
+    EXPECT_EQ(firmware[0].data, bytesOf("Dornak-21-05-12 EN", true));
+    const std::vector<Piece> block = split(RelayTexts::replyIn(ask(texts.fetch(1)), 1));
+    ASSERT_EQ(block.size(), 1u);
+    ASSERT_EQ(block[0].data.size(), 198u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block[0].data.data())),
+              "Garden cabin Smith");
+    const int status = end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(RelaySim, refusesBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--late", "2,2"},
+        {"--late", "2,0,100"},
+        {"--late"},
+        {"--edition", "sk"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        int status = -1;
+        waitpid(spawnProgram(RELAY_SIM_PATH, arguments, "/dev/null", "/dev/null"), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments[0];
+    }
+}

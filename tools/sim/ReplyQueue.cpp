@@ -1,0 +1,66 @@
+#include "ReplyQueue.h"
+#include "link/Frame.h"
+#include "sim/WrlLine.h"
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+// Several of the largest replies, so late replies can pile up behind each other.
+constexpr std::size_t capacity = 65536;
+constexpr std::size_t largestReply = WrlLine::maxSize + Frame::bufferSize;
+// Bytes handed to one write.
+constexpr std::size_t batch = 4096;
+} // namespace
+
+ReplyQueue::ReplyQueue() : waiting_(capacity) {}
+
+void ReplyQueue::reset() {
+    waiting_.clear();
+    schedule_.reset();
+}
+
+bool ReplyQueue::hasRoom() const {
+    return waiting_.room() >= largestReply;
+}
+
+ReplyQueue::Placement ReplyQueue::queue(const uint8_t* bytes, std::size_t count,
+                                        Clock::time_point due, bool paced) {
+    Placement placement;
+    placement.start = std::max(due, schedule_.lineFree());
+    placement.end = placement.start;
+    for (std::size_t i = 0; i < count; ++i) {
+        placement.end = paced ? schedule_.next(due) : schedule_.nextInstant(due);
+        if (!waiting_.push({placement.end, {}, bytes[i], paced})) break;
+    }
+    return placement;
+}
+
+ReplyQueue::Sent ReplyQueue::sendDue(int fd, Clock::time_point now, PacingLateness& lateness,
+                                     uint64_t& written) {
+    std::array<uint8_t, batch> bytes;
+    for (;;) {
+        std::size_t count = 0;
+        while (count < std::min(batch, waiting_.size()) && waiting_.at(count).due <= now) {
+            bytes[count] = waiting_.at(count).byte;
+            ++count;
+        }
+        if (count == 0) return Sent::ok;
+        const ssize_t put = ::write(fd, bytes.data(), count);
+        if (put < 0) return errno == EAGAIN || errno == EINTR ? Sent::blocked : Sent::failed;
+        const auto leftAt = Clock::now();
+        const auto taken = static_cast<std::size_t>(put);
+        for (std::size_t i = 0; i < taken; ++i) {
+            if (waiting_.at(i).paced) lateness.add(leftAt - waiting_.at(i).due);
+        }
+        waiting_.pop(taken);
+        written += taken;
+        if (taken < count) return Sent::blocked;
+    }
+}
+
+std::optional<ReplyQueue::Clock::time_point> ReplyQueue::nextDue() const {
+    if (waiting_.empty()) return std::nullopt;
+    return waiting_.front().due;
+}
