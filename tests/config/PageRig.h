@@ -37,7 +37,7 @@ class PageRig : public ConfigFolder {
     static constexpr int portNumber = 3;
 
     explicit PageRig(const Edition& edition = Edition::czech(),
-                     const Timing& timing = Timing::standard())
+                     const Timing& timing = fastPollTiming())
         : host(edition, timing) {}
 
     void SetUp() override;

@@ -32,7 +32,8 @@ double cpuSeconds() {
 
 class TransferTest : public ::testing::Test {
   protected:
-    explicit TransferTest(const Timing& timing = Timing::standard()) : test(Edition::czech(), timing) {}
+    explicit TransferTest(const Timing& timing = Timing::standard())
+        : test(Edition::czech(), timing) {}
     void SetUp() override {
         ASSERT_TRUE(sim.started());
         ASSERT_EQ(sim.open(test.link), 0);

@@ -33,7 +33,7 @@ std::vector<std::string> seenRequests(const DeviceModel& device);
 // The pages' serial path: the simulated device on a pty mapped as com3 and
 // opened on the host's link.
 struct SerialBench {
-    explicit SerialBench(const Timing& timing = Timing::standard());
+    explicit SerialBench(const Timing& timing = fastPollTiming());
     bool ready() const { return opened; }
     DeviceModel& device() { return port.model; }
 

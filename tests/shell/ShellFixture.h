@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/MainWindow.h"
 #include "support/SimPort.h"
+#include "support/TestLink.h"
 #include "support/gui/TestHost.h"
 #include "texts/Edition.h"
 
@@ -46,7 +47,7 @@ class ShellFixture : public ::testing::Test {
     std::unique_ptr<MainWindow> window;
     // What the next window starts with.
     QString programFolder;
-    Timing timing;
+    Timing timing = fastPollTiming();
 
   private:
     QTemporaryDir config_;

@@ -12,6 +12,12 @@ Timing quickTiming() {
                           milliseconds(2000));
 }
 
+Timing fastPollTiming() {
+    Timing timing;
+    timing.pollPeriod = std::chrono::milliseconds(20);
+    return timing;
+}
+
 TestLink::TestLink(const Edition& edition, const Timing& timing)
     : link(edition, testPortPath, timing) {
     link.setPoster(&poster);

@@ -13,6 +13,9 @@ std::string testPortPath(int portNumber);
 // servers are not about the real time (reply 150 ms, relay answer 1.5 s,
 // status poll 50 ms, connect 2 s).
 Timing quickTiming();
+// The real reply waits, but a relay status poll every 20 ms: for tests of the
+// pages through relay-sim, whose answers are ready at once.
+Timing fastPollTiming();
 
 // A device link as the main window owns one, on a tick of its own, with a
 // poster that records what the link and the relay session report.

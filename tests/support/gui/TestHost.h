@@ -14,7 +14,7 @@
 class TestHost : public PageHost, public Prompts {
   public:
     explicit TestHost(const Edition& edition = Edition::czech(),
-                      const Timing& timing = Timing::standard());
+                      const Timing& timing = fastPollTiming());
 
     std::array<uint8_t, 4> passwordBytes() const override;
     DeviceLink& link() override { return test_.link; }
