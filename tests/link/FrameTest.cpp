@@ -16,8 +16,8 @@ TEST(FrameTest, HeaderAndDataSumsCoverTheirOwnBytes) {
     const uint8_t data[3] = {0xF0, 0x20, 0x01};
     uint8_t out[32];
     const std::size_t size = Frame::build(r, data, 3, out);
-    const std::vector<uint8_t> expected = {0xAA, '0', '9', '5', '8', 1, 0x00, 0x04, 0, 0,
-                                           3,    0,   0,   0,   'w'};
+    const std::vector<uint8_t> expected = {0xAA, '0', '9', '5', '8', 1, 0x00, 0x04,
+                                           0,    0,   3,   0,   0,   0, 'w'};
     ASSERT_EQ(size, 22u);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 15), expected);
     EXPECT_EQ(out[15], static_cast<uint8_t>(std::accumulate(expected.begin(), expected.end(), 0)));

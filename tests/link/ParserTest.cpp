@@ -39,7 +39,9 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 DeviceRequest memoryRead(uint32_t length) {
     DeviceRequest r;
@@ -56,7 +58,8 @@ class ParserTest : public ::testing::Test {
     void feed(const Bytes& bytes, std::size_t gapAt = SIZE_MAX, int gapTicks = 0) {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (i == gapAt)
-                for (int t = 0; t < gapTicks; ++t) parser.tick();
+                for (int t = 0; t < gapTicks; ++t)
+                    parser.tick();
             parser.parseByte(bytes[i]);
         }
     }
@@ -102,7 +105,8 @@ TEST_F(ParserTest, FramesAndLinesAreRecognisedAndDamagedOnesDropped) {
     };
     for (const Case& c : cases) {
         ReplyParser fresh;
-        for (uint8_t byte : c.bytes) fresh.parseByte(byte);
+        for (uint8_t byte : c.bytes)
+            fresh.parseByte(byte);
         EXPECT_EQ(fresh.completed(), c.completions) << c.name;
         EXPECT_EQ(fresh.state(), 0) << c.name;
     }
@@ -152,15 +156,15 @@ TEST_F(ParserTest, ThirtyIdleTicksAbandonAFrame) {
     } cases[] = {
         {"29 idle ticks keep the frame", frame, 6, 29, 1},
         {"30 idle ticks abandon it", frame, 6, 30, 0},
-        {"the frame after an abandoned one is still found", frame + frame, frame.size() + 3, 30,
-         1},
+        {"the frame after an abandoned one is still found", frame + frame, frame.size() + 3, 30, 1},
         {"a year of idle ticks", frame, 6, 2'000'000, 0},
     };
     for (const Case& c : cases) {
         ReplyParser fresh;
         for (std::size_t i = 0; i < c.bytes.size(); ++i) {
             if (i == c.gapAt)
-                for (int t = 0; t < c.ticks; ++t) fresh.tick();
+                for (int t = 0; t < c.ticks; ++t)
+                    fresh.tick();
             fresh.parseByte(c.bytes[i]);
         }
         EXPECT_EQ(fresh.completed(), c.completions) << c.name;
@@ -189,17 +193,18 @@ TEST_F(ParserTest, OnlyAFittingReplyAnswersAndIsStored) {
         {"memory chunk of the length asked for", memoryRead(256), replyFrame(1, 0, chunk), true},
         {"firmware text while a memory chunk waits", memoryRead(256),
          replyFrame(4, 0, text("FW 1.0")), false},
-        {"memory reply shorter than the chunk", memoryRead(256),
-         replyFrame(1, 0, Bytes(200, 0x42)), false},
-        {"memory reply longer than the chunk", memoryRead(256),
-         replyFrame(1, 0, Bytes(300, 0x42)), false},
+        {"memory reply shorter than the chunk", memoryRead(256), replyFrame(1, 0, Bytes(200, 0x42)),
+         false},
+        {"memory reply longer than the chunk", memoryRead(256), replyFrame(1, 0, Bytes(300, 0x42)),
+         false},
         {"WRL line for a memory read", memoryRead(256), text("WRL: sms\r\n"), false},
     };
     for (const Case& c : cases) {
         buffer->bytes.fill(0x55);
         ReplyParser fresh;
         fresh.expect(expectationFor(c.request, *buffer, 512));
-        for (uint8_t byte : c.reply) fresh.parseByte(byte);
+        for (uint8_t byte : c.reply)
+            fresh.parseByte(byte);
         EXPECT_EQ(fresh.answered(), c.answers ? 1u : 0u) << c.name;
         const bool touched = std::any_of(buffer->bytes.begin(), buffer->bytes.end(),
                                          [](uint8_t b) { return b != 0x55; });
@@ -227,7 +232,8 @@ TEST_F(ParserTest, LinesAnswerOnlyRequestsWithoutReplyData) {
     for (const Case& c : cases) {
         ReplyParser fresh;
         fresh.expect(expectationFor(c.request, *buffer, 0));
-        for (uint8_t byte : text("WRL: OK\r\n")) fresh.parseByte(byte);
+        for (uint8_t byte : text("WRL: OK\r\n"))
+            fresh.parseByte(byte);
         EXPECT_EQ(fresh.answered(), c.answers ? 1u : 0u) << c.name;
     }
 }
@@ -262,14 +268,16 @@ TEST_F(ParserTest, LengthBombsAreDroppedWithoutWriting) {
         buffer->bytes.fill(0x55);
         ReplyParser fresh;
         fresh.expect(expectationFor(memoryRead(256), *buffer, 1024));
-        for (uint8_t byte : headerAnnouncing(1, length) + Bytes(64, 0x42)) fresh.parseByte(byte);
+        for (uint8_t byte : headerAnnouncing(1, length) + Bytes(64, 0x42))
+            fresh.parseByte(byte);
         EXPECT_EQ(fresh.dropped(), 1u) << length;
         EXPECT_EQ(fresh.answered(), 0u) << length;
         EXPECT_EQ(fresh.state(), 0) << length;
-        EXPECT_TRUE(std::all_of(buffer->bytes.begin(), buffer->bytes.end(),
-                                [](uint8_t b) { return b == 0x55; }))
-            << length;
-        for (uint8_t byte : replyFrame(1, 0, Bytes(256, 7))) fresh.parseByte(byte);
+        EXPECT_TRUE(std::all_of(buffer->bytes.begin(), buffer->bytes.end(), [](uint8_t b) {
+            return b == 0x55;
+        })) << length;
+        for (uint8_t byte : replyFrame(1, 0, Bytes(256, 7)))
+            fresh.parseByte(byte);
         EXPECT_EQ(fresh.answered(), 1u) << length;
     }
 }

@@ -16,7 +16,8 @@ std::vector<uint8_t> drainAll(RxRing& ring) {
 TEST(RxRingTest, DeliversInArrivalOrderAcrossTheWrap) {
     auto ring = std::make_unique<RxRing>();
     ring->resetAt(RxRing::size - 3);
-    for (uint8_t b = 1; b <= 8; ++b) ASSERT_TRUE(ring->append(b));
+    for (uint8_t b = 1; b <= 8; ++b)
+        ASSERT_TRUE(ring->append(b));
     EXPECT_EQ(drainAll(*ring), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(ring->empty());
 }
@@ -31,7 +32,8 @@ TEST(RxRingTest, FullRingDropsNewBytesAndKeepsUnparsedOnes) {
     EXPECT_EQ(ring->dropped(), 2u);
     const auto out = drainAll(*ring);
     ASSERT_EQ(out.size(), RxRing::size - 1);
-    for (uint32_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], static_cast<uint8_t>(i)) << i;
+    for (uint32_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], static_cast<uint8_t>(i)) << i;
     EXPECT_TRUE(ring->append(0x42)) << "room again after the drain";
 }
 
@@ -46,7 +48,8 @@ TEST(RxRingTest, ProducerThreadAndConsumerAgree) {
     while (got.size() < static_cast<std::size_t>(count))
         ring->drain([&got](uint8_t b) { got.push_back(b); });
     producer.join();
-    for (int i = 0; i < count; ++i) ASSERT_EQ(got[i], static_cast<uint8_t>(i * 7)) << i;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(got[i], static_cast<uint8_t>(i * 7)) << i;
 }
 
 } // namespace
