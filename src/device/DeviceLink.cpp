@@ -3,13 +3,12 @@
 DeviceLink::DeviceLink(const Edition& edition, PortPath portPath, const Timing& timing)
     : edition_(edition), timing_(timing), port_(std::move(portPath)),
       exchange_(port_, parser_, buffer_, holds_, timing_),
-      relay_(buffer_, holds_, timing_, edition_) {
+      relay_(buffer_, holds_, timing_, edition_),
+      ownTick_(timing_.tick, {[this] { tick(); }, [this] { return countsTicks(); }, {}, {}}) {
     port_.setReceiveWake([this] {
         QMetaObject::invokeMethod(
             &wakeTarget_, [this] { drain(); }, Qt::QueuedConnection);
     });
-    QObject::connect(&ownTick_, &QTimer::timeout, &wakeTarget_, [this] { tick(); });
-    ownTick_.setTimerType(Qt::PreciseTimer);
 }
 
 DeviceLink::~DeviceLink() {
@@ -37,12 +36,18 @@ void DeviceLink::tick() {
     drain();
 }
 
+bool DeviceLink::countsTicks() const {
+    return parser_.state() != 0 || (port_.portOpen() && !port_.receiverRunning());
+}
+
 void DeviceLink::drain() {
     port_.drainInto(parser_, trace_);
+    if (tickWake_ && countsTicks()) tickWake_();
 }
 
 void DeviceLink::startTicking() {
-    ownTick_.start(static_cast<int>(timing_.tick.count()));
+    tickWake_ = [this] { ownTick_.wake(); };
+    ownTick_.start();
 }
 
 void DeviceLink::stopTicking() {

@@ -8,9 +8,10 @@
 #include "platform/Timing.h"
 #include "texts/Edition.h"
 
+#include "platform/TickClock.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,12 @@ class DeviceLink {
     // The link's share of every tick: an idle tick for the parser, the
     // receiver started when a port is open and none runs, the ring drained.
     void tick();
+    // The link counts ticks now: a frame or line is in progress (30 idle
+    // ticks abandon it), or an open port's receiver has to be started again.
+    bool countsTicks() const;
+    // Called when the link starts to count ticks, so that a tick that sleeps
+    // while nothing counts wakes up.
+    void setTickWake(std::function<void()> wake) { tickWake_ = std::move(wake); }
     // For owners without a window tick of their own (command line, tests).
     void startTicking();
     void stopTicking();
@@ -82,7 +89,8 @@ class DeviceLink {
     Poster* poster_ = nullptr;
     LinkTrace* trace_ = nullptr;
     QString imeiText_;
+    std::function<void()> tickWake_;
     // The receive thread wakes the link through queued calls on this object's thread.
     QObject wakeTarget_;
-    QTimer ownTick_;
+    TickClock ownTick_;
 };

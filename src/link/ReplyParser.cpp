@@ -75,7 +75,13 @@ void ReplyParser::beginData() {
 
 void ReplyParser::finishReply() {
     ++completed_;
-    if (answering_) ++answered_;
+    if (answering_) {
+        ++answered_;
+        // The request has its answer. Another reply to it (a retry's) is
+        // taken but not stored: cut short by the next request, its data and
+        // their closing 0 would land in the answered chunk.
+        expectation_.destination = nullptr;
+    }
     answering_ = false;
 }
 

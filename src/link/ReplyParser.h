@@ -1,8 +1,8 @@
 #pragma once
+#include "DeviceRequest.h"
 #include "Frame.h"
 #include "ReplyHeader.h"
 #include "TransferBuffer.h"
-#include "DeviceRequest.h"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +15,7 @@
 struct ReplyExpectation {
     uint8_t kind = 0;
     bool exactLength = false;
-    uint32_t length = 0;            // the exact length, or the room at destination
+    uint32_t length = 0; // the exact length, or the room at destination
     // Room for length bytes and the 0 after them; null: a reply with data
     // answers nothing (only owed replies are taken).
     uint8_t* destination = nullptr;
@@ -58,9 +58,9 @@ class ReplyParser {
     const std::array<uint8_t, 18>& lineBuffer() const { return line_; }
 
     // Counts since the parser was made.
-    uint32_t answered() const { return answered_; }    // replies that answered a request
-    uint32_t fitting() const { return fitting_; }      // fitting headers, owed ones included
-    uint32_t completed() const { return completed_; }  // every whole reply, fitting or not
+    uint32_t answered() const { return answered_; }      // replies that answered a request
+    uint32_t fitting() const { return fitting_; }        // fitting headers, owed ones included
+    uint32_t completed() const { return completed_; }    // every whole reply, fitting or not
     uint32_t dropped() const { return droppedHeaders_; } // headers too long for any room
 
   private:

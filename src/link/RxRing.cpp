@@ -12,7 +12,9 @@ bool RxRing::append(uint8_t byte) {
     return true;
 }
 
-void RxRing::reset() { resetAt(0); }
+void RxRing::reset() {
+    resetAt(0);
+}
 
 void RxRing::resetAt(uint32_t index) {
     writeIndex_.store(index % size, std::memory_order_release);

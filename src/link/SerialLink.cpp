@@ -1,10 +1,13 @@
 #include "SerialLink.h"
 
+#include "FrameTracker.h"
 #include "LinkTrace.h"
 #include "ReplyParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -22,6 +25,8 @@ int SerialLink::openPort(int index) {
     closePort();
     const int result = port_.open(portPath_(index + 1));
     openIndex_ = port_.isOpen() ? index : -1;
+    // The receiver starts with the port, not at the next tick.
+    if (result == 0) startReceiver();
     return result;
 }
 
@@ -78,21 +83,66 @@ void SerialLink::drainInto(ReplyParser& parser, LinkTrace* trace) {
         trace->bytes(LinkTrace::Direction::fromDevice, piece.data(), count, secret.data());
 }
 
+namespace {
+// How long the rest of a frame may take at the line's 1920 bytes a second,
+// with room to spare, before the thread takes what has come.
+int overdueMs(uint32_t bytes) {
+    return static_cast<int>(uint64_t{bytes} * 1500 / 1920 + 20);
+}
+
+// A byte on the line at 19200 baud, 10 bits a byte.
+constexpr std::chrono::microseconds byteTime{521};
+// Bytes of a trickling frame left to the driver's wake-up rather than to a
+// sleep: room for bytes an adapter holds back and hands over late.
+constexpr uint32_t sleepMargin = 8;
+// A wake-up that brings this many bytes or fewer of a frame that goes on
+// shows bytes coming at the line's pace, not in a burst.
+constexpr std::size_t tricklingBytes = 4;
+} // namespace
+
+void SerialLink::wakeWindow() {
+    if (wake_ && !wakePending_.exchange(true, std::memory_order_acq_rel)) wake_();
+}
+
 void SerialLink::receiveThread() {
-    // Runs while a byte arrives at least every 200 ms; bytes that come while no
-    // thread runs wait in the driver's queue for the next one. A read takes
-    // every byte that has come (the driver hands them over in bursts). The window is
-    // woken once a burst of bytes pauses (2 ms without a byte), not per byte.
-    bool unannounced = false;
-    uint8_t bytes[64];
+    // Parked in one wait while the line is quiet, for as long as the port is
+    // open. Inside a frame the thread wakes once, at its end, and wakes the
+    // window then: the reply is parsed as its last byte comes. Bytes that come
+    // in a burst are held back by the driver until the rest of the frame is
+    // there (VMIN); bytes that trickle in at the line's pace wake the driver's
+    // waiters one by one, so the thread sleeps through the time the rest of
+    // the frame needs on the line, which it cannot take less of, and then
+    // waits for the last few.
+    FrameTracker tracker;
+    int minimum = 0;
+    bool trickling = false;
+    std::array<uint8_t, 512> bytes;
     for (;;) {
+        const uint32_t needed = tracker.remaining();
+        if (needed == 0) trickling = false;
+        if (trickling && needed > sleepMargin) {
+            if (!sleepFor(byteTime * (needed - sleepMargin))) break;
+        }
+        const int wanted = needed == 0 ? 1 : static_cast<int>(std::min<uint32_t>(needed, 255));
+        if (wanted != minimum) {
+            port_.setReadMinimum(wanted);
+            minimum = wanted;
+        }
         std::size_t count = 0;
-        const auto result = port_.read(bytes, sizeof bytes, count,
-                                       unannounced ? burstPauseMs : receiveWaitMs, wakeFd_);
-        if (result == SerialPort::timedOut && unannounced) {
-            unannounced = false;
-            if (wake_ && !wakePending_.exchange(true, std::memory_order_acq_rel)) wake_();
-            continue;
+        auto result = port_.read(bytes.data(), bytes.size(), count,
+                                 needed == 0 ? -1 : overdueMs(needed), wakeFd_);
+        ++receiveWakeups_;
+        if (result == SerialPort::timedOut) {
+            // The rest of the frame is overdue (lost or damaged): the parser
+            // takes what came and judges it.
+            port_.setReadMinimum(1);
+            minimum = 1;
+            tracker.reset();
+            result = port_.read(bytes.data(), bytes.size(), count, 0, wakeFd_);
+            if (result == SerialPort::timedOut) {
+                wakeWindow();
+                continue;
+            }
         }
         if (result == SerialPort::failed) {
             // A line that is gone (unplugged adapter, hung-up terminal) fails
@@ -102,13 +152,28 @@ void SerialLink::receiveThread() {
             break;
         }
         if (result != SerialPort::bytesRead) break;
-        for (std::size_t i = 0; i < count; ++i)
+        bool ended = false;
+        for (std::size_t i = 0; i < count; ++i) {
             ring_.append(bytes[i]);
-        unannounced = true;
+            ended = tracker.put(bytes[i]) || ended;
+        }
+        if (tracker.inFrame() && count <= tricklingBytes) trickling = true;
+        if (ended || !tracker.inFrame()) wakeWindow();
     }
     running_.store(false, std::memory_order_release);
     // Whoever waits for the receiver to end hears of it.
     if (wake_) wake_();
+}
+
+bool SerialLink::sleepFor(std::chrono::microseconds time) const {
+    pollfd wake{wakeFd_, POLLIN, 0};
+    const timespec span{static_cast<time_t>(time.count() / 1000000),
+                        static_cast<long>(time.count() % 1000000 * 1000)};
+    int ready;
+    do {
+        ready = ppoll(&wake, 1, &span, nullptr);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
 }
 
 void SerialLink::waitForWake(int timeoutMs) const {

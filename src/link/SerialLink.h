@@ -2,6 +2,7 @@
 #include "RxRing.h"
 #include "platform/SerialPort.h"
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,20 +49,27 @@ class SerialLink {
     // at the next tick. Set it while no receive thread runs.
     void setReceiveWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
+    // A dead line: the receive thread waits this long before it ends.
     static constexpr int receiveWaitMs = 200;
-    static constexpr int burstPauseMs = 2;
+    // Times the receive thread woke up (a benchmark's figure).
+    uint64_t receiveWakeups() const { return receiveWakeups_.load(std::memory_order_relaxed); }
 
   private:
     void receiveThread();
+    // Posts one drain to the window unless one is pending.
+    void wakeWindow();
     void joinReceiver();
     // Sleeps until closePort wakes the receive thread or the time is up.
     void waitForWake(int timeoutMs) const;
+    // The same, finer; false when closePort woke it.
+    bool sleepFor(std::chrono::microseconds time) const;
 
     SerialPort port_;
     RxRing ring_;
     std::thread receiver_;
     std::atomic<bool> running_{false};
     std::atomic<bool> wakePending_{false};
+    std::atomic<uint64_t> receiveWakeups_{0};
     std::function<void()> wake_;
     int wakeFd_ = -1;
     int openIndex_ = -1;

@@ -63,6 +63,7 @@ int SerialPort::open(const std::string& path) {
     applied.c_cc[VMIN] = 0;
     applied.c_cc[VTIME] = 0;
     if (tcsetattr(fd_, TCSANOW, &applied) != 0) return fail(6);
+    applied_ = applied;
     return 0;
 }
 
@@ -73,6 +74,13 @@ int SerialPort::fail(int result) {
 
 void SerialPort::setSystemOpen(SystemOpen open) {
     openDevice.store(open ? open : systemOpen);
+}
+
+void SerialPort::setReadMinimum(int bytes) {
+    if (fd_ < 0) return;
+    applied_.c_cc[VMIN] = static_cast<cc_t>(bytes < 1 ? 1 : bytes > 255 ? 255 : bytes);
+    applied_.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &applied_);
 }
 
 void SerialPort::close() {
@@ -116,13 +124,19 @@ SerialPort::ReadResult SerialPort::read(uint8_t* bytes, std::size_t capacity, st
     if (ready == 0) return timedOut;
     if (watched == 2 && p[1].revents) return woken;
     if (p[0].revents & POLLIN) {
-        const ssize_t n = ::read(fd_, bytes, capacity);
-        if (n > 0) {
-            count = static_cast<std::size_t>(n);
-            return bytesRead;
+        // The driver hands the bytes over in small pieces: take all that have
+        // come, so one wake-up takes one burst.
+        while (count < capacity) {
+            const ssize_t n = ::read(fd_, bytes + count, capacity - count);
+            if (n > 0) {
+                count += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (count > 0 || (n < 0 && errno == EAGAIN)) break;
+            return failed;
         }
-        if (n < 0 && errno == EAGAIN) return timedOut;
-        return failed;
+        return count > 0 ? bytesRead : timedOut;
     }
     return failed; // POLLHUP, POLLERR, POLLNVAL: the line is gone
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <termios.h>
 
 // A serial device on termios: raw 19200 8N1, no flow control, modem lines
 // cleared, exclusive. Results of open follow the port opening steps:
@@ -32,6 +33,10 @@ class SerialPort {
     ReadResult read(uint8_t* bytes, std::size_t capacity, std::size_t& count, int timeoutMs,
                     int wakeFd) const;
 
+    // Until this many bytes (1 to 255) have come, a wait in read sees none:
+    // the receive thread sleeps through a frame instead of waking per byte.
+    void setReadMinimum(int bytes);
+
     // Where every SerialPort opens its device: ::open unless a test puts a
     // function of its own here (root opens any file, so a test cannot refuse
     // access through file modes); nullptr restores ::open.
@@ -43,4 +48,5 @@ class SerialPort {
 
     int fd_ = -1;
     int lastError_ = 0;
+    termios applied_{}; // the line settings as open left them
 };

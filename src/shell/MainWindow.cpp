@@ -4,9 +4,9 @@
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/ControlText.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
-#include "pages/ControlText.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "pages/WeekProgramPage.h"
@@ -70,7 +70,15 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
       link_(
           edition_, [this](int port) { return settings_.portPath(port).toStdString(); },
           setup.timing),
-      search_(link_, *this, *this) {
+      search_(link_, *this, *this),
+      tickClock_(link_.timing().tick, {[this] { tick(); }, [this] { return countsTicks(); },
+                                       [this](unsigned ticks) {
+                                           // Ticks that passed asleep count towards the access-word
+                                           // check; the check itself comes with a working tick.
+                                           serviceTicks_ =
+                                               std::min(serviceTicks_ + ticks, serviceCheckTicks);
+                                       },
+                                       [this] { return ticksToAccessCheck(); }}) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
 
@@ -79,9 +87,8 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     link_.relay().showMessage = [this](const QString& text) { prompts_->message(text); };
 
     createControls();
-    connect(&tickTimer_, &QTimer::timeout, this, &MainWindow::tick);
-    tickTimer_.setTimerType(Qt::PreciseTimer);
-    tickTimer_.start(static_cast<int>(link_.timing().tick.count()));
+    link_.setTickWake([this] { tickClock_.wake(); });
+    tickClock_.start();
     search_.restart();
     showStatusText(10);
     for (QLineEdit* field : {password_, newPassword_, confirmation_})
@@ -97,7 +104,8 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    tickTimer_.stop();
+    tickClock_.stop();
+    link_.setTickWake({});
     link_.port().closePort();
     link_.setPoster(nullptr);
 }
@@ -141,8 +149,10 @@ void MainWindow::createControls() {
     connect(readSettings_, &QPushButton::clicked, this, &MainWindow::readSettingsFile);
     connect(saveSettings_, &QPushButton::clicked, this, &MainWindow::saveSettingsFile);
     // Only the user's choice opens a port; the search's own selection does not.
-    connect(portList_, &QComboBox::activated, this,
-            [this](int index) { search_.choosePort(index); });
+    connect(portList_, &QComboBox::activated, this, [this](int index) {
+        search_.choosePort(index);
+        tickClock_.wake();
+    });
 
     sheet_ = new QTabWidget(this);
     sheet_->setObjectName(QStringLiteral("propertySheet"));
@@ -248,11 +258,13 @@ std::array<uint8_t, 4> MainWindow::passwordBytes() const {
 }
 
 void MainWindow::showStatusText(int textNumber) {
-    statusField_->setText(text(textNumber));
+    showStatusLine(text(textNumber));
 }
 
 void MainWindow::showStatusLine(const QString& text) {
-    statusField_->setText(text);
+    // An unchanged text is not set again: every setText reaches the
+    // accessibility bus, and the port search writes its texts at every step.
+    if (statusField_->text() != text) statusField_->setText(text);
 }
 
 void MainWindow::setTabCaption(QWidget* page, const QString& caption) {
@@ -327,6 +339,11 @@ void MainWindow::showPortEntry(int index) {
     portList_->setCurrentIndex(index);
 }
 
+bool MainWindow::countsTicks() const {
+    const PortSearch::State state = search_.state();
+    return state == PortSearch::searching || state == PortSearch::found || link_.countsTicks();
+}
+
 void MainWindow::tick() {
     checkAccessWord();
     if (!search_.step()) return;
@@ -350,6 +367,7 @@ void MainWindow::checkAccessWord() {
 
 void MainWindow::startPortSearch() {
     search_.restart();
+    tickClock_.wake();
     showStatusText(10);
 }
 

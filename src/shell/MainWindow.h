@@ -5,6 +5,7 @@
 #include "link/Poster.h"
 #include "pages/PageHost.h"
 #include "platform/Settings.h"
+#include "platform/TickClock.h"
 #include "platform/Timing.h"
 
 #include <QDialog>
@@ -83,7 +84,9 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QTabWidget* propertySheet() const { return sheet_; }
     bool servicePageShown() const { return servicePageShown_; }
     PortSearch& portSearch() { return search_; }
-    QTimer& tickTimer() { return tickTimer_; }
+    // The tick runs on its own clock; tests stop it and tick by hand.
+    void stopTicking() { tickClock_.stop(); }
+    const TickClock& tickClock() const { return tickClock_; }
 
     static constexpr unsigned serviceCheckTicks = 500; // checked when the count exceeds it
 
@@ -106,6 +109,11 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void fillPortList();
     void checkAccessWord();
     void setCommandsAvailable(bool available);
+    // Something counts ticks: the port search, or the link (a frame in
+    // progress, a receiver to start again).
+    bool countsTicks() const;
+    // Ticks until the tick that checks the access word.
+    unsigned ticksToAccessCheck() const { return serviceCheckTicks + 1 - serviceTicks_; }
 
     const Edition& edition_;
     const AppSettings settings_;
@@ -115,7 +123,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     DeviceLink link_;
     PortSearch search_;
     std::unique_ptr<SettingsFiles> settingsFiles_;
-    QTimer tickTimer_;
+    TickClock tickClock_;
     unsigned serviceTicks_ = 0;
     bool servicePageShown_ = false;
 

@@ -252,6 +252,19 @@ TEST_F(ParserTest, RepliesOwedToEarlierSendsAreTakenFirstAndNotStored) {
     EXPECT_EQ(parser.fitting(), 3u);
 }
 
+// A retry's reply that follows the answer and is cut short by the next
+// request must leave the answered chunk as it is, its closing 0 included.
+TEST_F(ParserTest, AnotherReplyToAnAnsweredRequestIsNotStored) {
+    parser.expect(expectationFor(memoryRead(4), *buffer, 0));
+    feed(replyFrame(1, 0, {1, 2, 3, 4}));
+    ASSERT_EQ(parser.answered(), 1u);
+    const Bytes second = replyFrame(1, 0, {9, 9, 9, 9});
+    feed(Bytes(second.begin(), second.begin() + Frame::headerSize + 2));
+    parser.reset();
+    EXPECT_EQ(Bytes(buffer->bytes.begin(), buffer->bytes.begin() + 5), (Bytes{1, 2, 3, 4, 0}));
+    EXPECT_EQ(parser.fitting(), 2u) << "it still counts as a reply that came";
+}
+
 TEST_F(ParserTest, NothingIsStoredWhileNoRequestWaits) {
     parser.expectNothing();
     feed(replyFrame(1, 0, {9, 9}) + text("WRL: x\r\n"));

@@ -189,28 +189,28 @@ TEST_F(PortTest, ClosePortEndsAWaitingReceiver) {
     EXPECT_FALSE(port.portOpen());
 }
 
-TEST_F(PortTest, ReceiverRestartsAfterSilenceAndLosesNothingFromTheGap) {
+TEST_F(PortTest, AQuietLineKeepsTheReceiverParkedAndItTakesWhatComesLater) {
     SimPort sim{4};
     ASSERT_EQ(port.openPort(3), 0);
     ReplyParser parser;
     port.setReceiveWake([] { Wait::wakeUp(); });
     port.startReceiver();
     ASSERT_TRUE(port.receiverRunning());
-    ASSERT_TRUE(Wait::forMs([this] { return !port.receiverRunning(); }, 30000))
-        << "the receiver ends after 200 ms of silence";
-    // The device answers while no receiver runs; the bytes wait in the driver.
+    EXPECT_FALSE(Wait::forMs([this] { return !port.receiverRunning(); }, 500))
+        << "the receiver stays through half a second of silence";
+    EXPECT_EQ(port.receiveWakeups(), 0u) << "and sleeps through it";
     std::vector<uint8_t> frame(Frame::headerSize);
     Frame::build(request(4, 'r', 0, 0), nullptr, 0, frame.data());
     port.writePort(frame.data(), frame.size());
-    ASSERT_TRUE(Wait::forMs([&] { return sim.device.replies() == 1; }, 30000));
-    port.startReceiver();
     ASSERT_TRUE(Wait::forMs(
         [&] {
             port.drainInto(parser);
             return parser.completed() == 1;
         },
-        1000));
+        10000));
+    EXPECT_LE(port.receiveWakeups(), 2u) << "one wake-up for the reply, not one per byte";
     port.closePort();
+    EXPECT_FALSE(port.receiverRunning());
     port.setReceiveWake({});
 }
 

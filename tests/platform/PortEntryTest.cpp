@@ -3,8 +3,8 @@
 #include "Terminal.h"
 #include "platform/PortSurvey.h"
 #include "platform/Settings.h"
-#include "texts/PortEntryText.h"
 #include "support/SimPort.h"
+#include "texts/PortEntryText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,7 +45,8 @@ TEST_F(PortEntries, MappedTerminalShowsItselfAndMissingPathsAreAbsent) {
     };
     const PortSurvey survey = PortSurvey::now();
     const QList<PortEntry> czech = portEntries(Edition::czech(), AppSettings::load(), survey, {});
-    const QList<PortEntry> english = portEntries(Edition::english(), AppSettings::load(), survey, {});
+    const QList<PortEntry> english =
+        portEntries(Edition::english(), AppSettings::load(), survey, {});
     ASSERT_EQ(czech.size(), portEntryTotal);
     ASSERT_EQ(english.size(), portEntryTotal);
     for (const Case& c : cases) {

@@ -50,7 +50,7 @@ MainWindow& ShellFixture::openWindow(const Edition& chosen) {
 }
 
 void ShellFixture::tick(int times) {
-    window->tickTimer().stop();
+    window->stopTicking();
     for (int i = 0; i < times; ++i)
         window->tick();
 }

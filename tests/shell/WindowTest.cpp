@@ -171,7 +171,7 @@ TEST_F(ShellFixture, AccessWordFromTheSettingsUnlocks) {
 
 TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
     MainWindow& w = openWindow();
-    w.tickTimer().stop();
+    w.stopTicking();
     Poster* poster = w.link().poster();
     ASSERT_EQ(poster, &w);
 
