@@ -67,6 +67,26 @@ int RelayService::totalRequests() const {
     return total;
 }
 
+void RelayService::setUnitPerUserId(UnitMaker make) {
+    std::lock_guard lock(mutex_);
+    makeUnit_ = std::move(make);
+    units_.clear();
+}
+
+DeviceModel* RelayService::unitOf(std::string_view userId) {
+    std::lock_guard lock(mutex_);
+    if (!makeUnit_) return &device_;
+    const auto found = units_.find(userId);
+    return found == units_.end() ? nullptr : found->second.get();
+}
+
+DeviceModel& RelayService::deviceFor(std::string_view userId) {
+    if (!makeUnit_) return device_;
+    auto found = units_.find(userId);
+    if (found == units_.end()) found = units_.emplace(std::string(userId), makeUnit_(userId)).first;
+    return *found->second;
+}
+
 RelayService::Outcome RelayService::handle(std::string_view requestText) {
     const auto request = RelayRequest::parse(requestText);
     if (!request) return {Outcome::Action::answer, answerText(0)};
@@ -91,7 +111,8 @@ RelayService::Outcome RelayService::handle(std::string_view requestText) {
                 answerText(faults_.refuseLogin ? RequestFormat::loginRefused : reset(session))};
     case RelayCommand::cl:
         if (request->parameter != 'c') return {Outcome::Action::answer, answerText(0)};
-        return {Outcome::Action::answer, answerText(post(session, request->value))};
+        return {Outcome::Action::answer,
+                answerText(post(deviceFor(request->sid), session, request->value))};
     case RelayCommand::sz: {
         const auto count = static_cast<uint32_t>(session.replies.size());
         return {Outcome::Action::answer,
@@ -122,7 +143,7 @@ uint32_t RelayService::reset(Session& session) {
     return accepted;
 }
 
-uint32_t RelayService::post(Session& session, std::string_view encoded) {
+uint32_t RelayService::post(DeviceModel& device, Session& session, std::string_view encoded) {
     std::vector<uint8_t> bytes(RequestFormat::groupCount(encoded.size()) * 3);
     const std::size_t size =
         RequestFormat::decodeGroups(encoded.data(), encoded.size(), bytes.data());
@@ -131,7 +152,7 @@ uint32_t RelayService::post(Session& session, std::string_view encoded) {
 
     std::vector<uint8_t> replyFrame(Frame::bufferSize);
     const std::size_t replySize =
-        device_.answer(frame.header, frame.data, frame.count, replyFrame.data());
+        device.answer(frame.header, frame.data, frame.count, replyFrame.data());
     std::string text(4 * (replySize / 3 + 1), '\0');
     text.resize(RequestFormat::encodeBytes(replyFrame.data(), replySize, text.data(), text.size()));
     ++framesPosted_;
