@@ -73,13 +73,6 @@ void RelayService::setUnitPerUserId(UnitMaker make) {
     units_.clear();
 }
 
-DeviceModel* RelayService::unitOf(std::string_view userId) {
-    std::lock_guard lock(mutex_);
-    if (!makeUnit_) return &device_;
-    const auto found = units_.find(userId);
-    return found == units_.end() ? nullptr : found->second.get();
-}
-
 DeviceModel& RelayService::deviceFor(std::string_view userId) {
     if (!makeUnit_) return device_;
     auto found = units_.find(userId);

@@ -48,8 +48,6 @@ class RelayService {
     // id's first frame; the device given at construction then answers none.
     using UnitMaker = std::function<std::unique_ptr<DeviceModel>(std::string_view userId)>;
     void setUnitPerUserId(UnitMaker make);
-    // The unit that answers the frames of a user id; null while it has none.
-    DeviceModel* unitOf(std::string_view userId);
 
     // Requests seen per command, faulted ones included.
     int requests(RelayCommand command) const;
