@@ -42,8 +42,8 @@ constexpr const char* usage =
     "  --count-top-byte N    put N in the top 8 bits of the sz? code\n"
     "  --refuse-after N      stop listening once the N-th dr? has been answered:\n"
     "                        later connections are refused\n"
-    "  --unit-per-id         every user id reaches a simulated unit of its own,\n"
-    "                        made at its first frame with the memory of --memory\n"
+    "  --unit-per-id         every user id reaches a simulated unit of its own of the\n"
+    "                        edition, made at its first frame (memory of --memory)\n"
     "  --refuse-id ID        the unit of user id ID answers every request 'h' (wrong\n"
     "                        password); implies --unit-per-id; may be repeated\n"
     "  --help                show this text\n";
@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
     RelayService service(device);
     service.setFaults(faults);
     if (unitPerId) {
-        service.setUnitPerUserId([&device, refusedIds](std::string_view userId) {
+        service.setUnitPerUserId([&device, edition, refusedIds](std::string_view userId) {
             auto unit = std::make_unique<DeviceModel>(device.memory());
+            unit->setTexts(DeviceEditions::texts(edition));
             unit->setRefusing(refusedIds.count(userId) > 0);
             return unit;
         });
