@@ -1,9 +1,8 @@
 #include "FleetRunner.h"
 
-#include <QEventLoop>
-#include <QObject>
+#include "platform/Wait.h"
+
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 
@@ -16,28 +15,22 @@ FleetRunner::FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& unit
 
 std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
                                          const std::function<void()>& tick, int tickMs) {
-    std::vector<UnitResult> results(units_.size());
-    if (units_.empty()) return results;
+    const std::size_t count = units_.size();
+    std::vector<UnitResult> results(count);
+    if (count == 0) return results;
 
     std::vector<std::size_t> serial;
     std::vector<std::size_t> relay;
-    for (std::size_t i = 0; i < units_.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         (units_[i].path == UnitRoute::Path::serial ? serial : relay).push_back(i);
 
-    // Results travel to this thread as queued calls on an object of its own.
-    QObject home;
-    QEventLoop loop;
-    std::size_t ended = 0;
+    // Each result is written by its unit's thread alone and published by
+    // its flag; this thread takes it once the flag is up.
+    const auto ended = std::make_unique<std::atomic<bool>[]>(count);
     const auto runUnit = [&](std::size_t i) {
-        UnitResult result = UnitJob(plan_, units_[i], inputs_[i], *progress_[i]).run();
-        QMetaObject::invokeMethod(
-            &home,
-            [&, i, result] {
-                results[i] = result;
-                if (finished) finished(i, result);
-                if (++ended == units_.size()) loop.quit();
-            },
-            Qt::QueuedConnection);
+        results[i] = UnitJob(plan_, units_[i], inputs_[i], *progress_[i]).run();
+        ended[i].store(true, std::memory_order_release);
+        Wait::wakeUp();
     };
 
     std::vector<std::unique_ptr<QThread>> threads;
@@ -55,16 +48,26 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
                 runUnit(relay[k]);
         }));
     }
-
-    QTimer ticker;
-    if (tick) {
-        QObject::connect(&ticker, &QTimer::timeout, &home, tick);
-        ticker.start(tickMs);
-    }
     for (const auto& thread : threads)
         thread->start();
-    loop.exec();
-    ticker.stop();
+
+    std::vector<bool> told(count, false);
+    std::size_t toldCount = 0;
+    const auto newlyEnded = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!told[i] && ended[i].load(std::memory_order_acquire)) return true;
+        return false;
+    };
+    while (toldCount < count) {
+        Wait::forMs(newlyEnded, tickMs);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (told[i] || !ended[i].load(std::memory_order_acquire)) continue;
+            told[i] = true;
+            ++toldCount;
+            if (finished) finished(i, results[i]);
+        }
+        if (tick) tick();
+    }
     for (const auto& thread : threads)
         thread->wait();
     return results;

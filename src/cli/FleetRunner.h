@@ -22,8 +22,8 @@ class FleetRunner {
     const std::vector<std::unique_ptr<UnitProgress>>& progress() const { return progress_; }
 
     // Returns once every unit has ended, with their results in the units'
-    // order. finished is called on the calling thread as each unit ends;
-    // tick every tickMs while the units run.
+    // order. The calling thread waits in its event loop meanwhile; finished
+    // is called on it as each unit ends, tick at least every tickMs.
     std::vector<UnitResult> run(int jobs, const Finished& finished,
                                 const std::function<void()>& tick, int tickMs = 100);
 

@@ -18,6 +18,7 @@ struct Case {
     int exitCode;
     QString says; // in the line on standard error
     bool nothingSent;
+    QStringList route = {}; // instead of the simulator's
 };
 
 QStringList inFolder(const QStringList& arguments, const QString& folder) {
@@ -121,12 +122,15 @@ TEST(ExitCodes, EachFailureHasItsStatusAndOneLineThatNamesIt) {
             ASSERT_TRUE(unit->start(nullptr, c.simOptions));
             route = {QStringLiteral("--port"), unit->link()};
         }
+        if (!c.route.isEmpty()) route = inFolder(c.route, folder.path());
         const CliOutput output = runCli(route + inFolder(c.arguments, folder.path()));
         EXPECT_EQ(output.exitCode, c.exitCode);
         EXPECT_TRUE(output.out.isEmpty()) << output.out.toStdString();
         ASSERT_EQ(output.errLines().size(), 1) << output.err.toStdString();
         EXPECT_TRUE(output.err.startsWith(QStringLiteral("velaconf-cli: ")));
-        EXPECT_TRUE(output.err.contains(c.says)) << output.err.toStdString();
+        EXPECT_TRUE(
+            output.err.contains(QString(c.says).replace(QStringLiteral("%1"), folder.path())))
+            << output.err.toStdString();
         if (unit && c.nothingSent) {
             EXPECT_EQ(unit->requests(), QStringList());
         }
