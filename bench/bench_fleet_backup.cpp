@@ -39,6 +39,7 @@ FleetRun runFleet(const QStringList& arguments, const QString& outFolder) {
     for (const QString& argument : arguments)
         argv.push_back(argument.toStdString());
     FleetRun run;
+    std::fflush(stdout); // the child must not print what this process has not yet
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {

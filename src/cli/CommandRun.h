@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class ProgressBar;
+
 // One run of velaconf-cli: its units (the one of the route options, or the
 // fleet of --units), their files checked before anything is sent, the units
 // run, the results printed. Messages go to standard error, results to
@@ -35,7 +37,7 @@ class CommandRun {
     RunPlan plan_;
     std::vector<UnitRoute> units_;
     std::vector<UnitInput> inputs_;
-    class ProgressBar* progress_ = nullptr;
+    ProgressBar* progress_ = nullptr; // while the units run
 };
 
 // A one-line message on standard error: "velaconf-cli: text".

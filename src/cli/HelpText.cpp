@@ -95,7 +95,8 @@ const CommandText commandTexts[] = {
      "that differ are printed; nothing is written.\n"},
     {Command::diff, "diff FILE",
      "Reads the unit and prints each field in which it differs from the settings\n"
-     "file FILE, in the terms of velaconf's pages.\n"},
+     "file FILE, one a line in the terms of velaconf's pages: the unit's value,\n"
+     "then the file's (the \"page\" value).\n"},
     {Command::numbersExport, "[--all-slots] numbers export CSV",
      "Reads the unit's telephone-number list into the CSV file: a header row, then\n"
      "one row per slot in use (every slot with --all-slots): slot, number, out1,\n"
