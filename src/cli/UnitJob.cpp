@@ -125,19 +125,25 @@ bool UnitJob::openRoute(UnitResult& result) {
         return true;
     }
     const int index = route_.portNumber > 0 ? route_.portNumber - 1 : 0;
-    link_->port().openPort(index);
-    // Results 3 to 6 leave the port open with settings the system did not
-    // take; the window talks on such a port too.
-    if (link_->portOpen()) {
+    const int opened = link_->port().openPort(index);
+    if (opened == 0) {
         link_->startTicking();
         return true;
     }
+    // A port whose line settings could not be applied is not used, as in the window.
+    link_->port().closePort();
     result.exitCode = ExitCode::noReply;
     const QString path =
         route_.portNumber > 0 ? plan_.settings.portPath(route_.portNumber) : route_.port;
     if (path.isEmpty()) {
         result.error = QStringLiteral("%1: no device is mapped to this port (setting ports/%1)")
                            .arg(route_.port.toLower());
+        return false;
+    }
+    if (opened > 2) {
+        result.error =
+            QStringLiteral("%1: the line settings (19200 baud, 8N1) could not be applied")
+                .arg(path);
         return false;
     }
     // The link keeps no reason; one more try tells why the device did not open.
