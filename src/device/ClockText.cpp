@@ -1,7 +1,6 @@
 #include "ClockText.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 // Indexed by month; with the year's own shift, d + key gives the weekday.
@@ -35,6 +34,10 @@ ClockSetting clockSettingNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    return clockSettingOf(local);
+}
+
+ClockSetting clockSettingOf(const std::tm& local) {
     return {static_cast<uint8_t>(local.tm_year - 100), static_cast<uint8_t>(local.tm_mon + 1),
             static_cast<uint8_t>(local.tm_mday),       static_cast<uint8_t>(local.tm_hour),
             static_cast<uint8_t>(local.tm_min),        static_cast<uint8_t>(local.tm_sec)};

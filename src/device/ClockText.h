@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // The device clock as the configuration page shows and sets it.
@@ -19,5 +20,7 @@ const char* dayName(uint8_t y, uint8_t m, uint8_t d);
 // path, without the day name).
 std::string clockText(const ClockReading& reading, bool withDayName);
 
+// A local time (as localtime_r gives it) as a clock write sends it.
+ClockSetting clockSettingOf(const std::tm& local);
 // The local time of the PC as a clock write sends it.
 ClockSetting clockSettingNow();

@@ -4,6 +4,7 @@
 #include "PageHost.h"
 #include "Prompts.h"
 #include "device/DeviceLink.h"
+#include "device/HistoryFile.h"
 #include "platform/FileReplace.h"
 #include "texts/Texts.h"
 
@@ -41,35 +42,6 @@ const QString fileFilter = QStringLiteral("MyType Files (*.txt);;All Files (*)")
 const QString fileSuffix = QStringLiteral("txt");
 
 } // namespace
-
-namespace HistoryFile {
-
-QByteArray encode(const QString& viewText) {
-    QString text = viewText;
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QString decode(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size() / 2);
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                (static_cast<uint8_t>(bytes[i + 1]) << 8));
-        if (unit == 0) break;
-        text += QChar(unit);
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
-
-} // namespace HistoryFile
 
 HistoryPage::HistoryPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, host.link()),
@@ -155,7 +127,8 @@ void HistoryPage::saveToFile() {
     const QString text = viewText();
     const QString folder = historyFolder();
     if (!QDir(folder).exists()) QDir().mkdir(folder);
-    const QString path = host_.prompts().saveFileName(host_.text(30), folder, fileFilter, fileSuffix);
+    const QString path =
+        host_.prompts().saveFileName(host_.text(30), folder, fileFilter, fileSuffix);
     if (path.isEmpty()) return;
     const QByteArray bytes = HistoryFile::encode(text);
     const bool saved = replaceFile(path, bytes.constData(), bytes.size());

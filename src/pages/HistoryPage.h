@@ -40,10 +40,3 @@ class HistoryPage : public QWidget {
     QPlainTextEdit* view_ = nullptr; // 1044
     QLineEdit* count_ = nullptr;     // 1204
 };
-
-// History text files: UTF-16LE without byte-order mark, lines ended by CR LF.
-namespace HistoryFile {
-QByteArray encode(const QString& viewText);
-// Up to the first NUL character; an odd last byte is dropped.
-QString decode(const QByteArray& bytes);
-} // namespace HistoryFile

@@ -67,6 +67,19 @@ int RelayService::totalRequests() const {
     return total;
 }
 
+void RelayService::setUnitPerUserId(UnitMaker make) {
+    std::lock_guard lock(mutex_);
+    makeUnit_ = std::move(make);
+    units_.clear();
+}
+
+DeviceModel& RelayService::deviceFor(std::string_view userId) {
+    if (!makeUnit_) return device_;
+    auto found = units_.find(userId);
+    if (found == units_.end()) found = units_.emplace(std::string(userId), makeUnit_(userId)).first;
+    return *found->second;
+}
+
 RelayService::Outcome RelayService::handle(std::string_view requestText) {
     const auto request = RelayRequest::parse(requestText);
     if (!request) return {Outcome::Action::answer, answerText(0)};
@@ -91,7 +104,8 @@ RelayService::Outcome RelayService::handle(std::string_view requestText) {
                 answerText(faults_.refuseLogin ? RequestFormat::loginRefused : reset(session))};
     case RelayCommand::cl:
         if (request->parameter != 'c') return {Outcome::Action::answer, answerText(0)};
-        return {Outcome::Action::answer, answerText(post(session, request->value))};
+        return {Outcome::Action::answer,
+                answerText(post(deviceFor(request->sid), session, request->value))};
     case RelayCommand::sz: {
         const auto count = static_cast<uint32_t>(session.replies.size());
         return {Outcome::Action::answer,
@@ -122,7 +136,7 @@ uint32_t RelayService::reset(Session& session) {
     return accepted;
 }
 
-uint32_t RelayService::post(Session& session, std::string_view encoded) {
+uint32_t RelayService::post(DeviceModel& device, Session& session, std::string_view encoded) {
     std::vector<uint8_t> bytes(RequestFormat::groupCount(encoded.size()) * 3);
     const std::size_t size =
         RequestFormat::decodeGroups(encoded.data(), encoded.size(), bytes.data());
@@ -131,7 +145,7 @@ uint32_t RelayService::post(Session& session, std::string_view encoded) {
 
     std::vector<uint8_t> replyFrame(Frame::bufferSize);
     const std::size_t replySize =
-        device_.answer(frame.header, frame.data, frame.count, replyFrame.data());
+        device.answer(frame.header, frame.data, frame.count, replyFrame.data());
     std::string text(4 * (replySize / 3 + 1), '\0');
     text.resize(RequestFormat::encodeBytes(replyFrame.data(), replySize, text.data(), text.size()));
     ++framesPosted_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ class RelayService {
     void setFaults(const RelayFaults& faults);
     RelayFaults faults() const;
 
+    // Every user id reaches a simulated unit of its own, made by make at the
+    // id's first frame; the device given at construction then answers none.
+    using UnitMaker = std::function<std::unique_ptr<DeviceModel>(std::string_view userId)>;
+    void setUnitPerUserId(UnitMaker make);
+
     // Requests seen per command, faulted ones included.
     int requests(RelayCommand command) const;
     int totalRequests() const;
@@ -60,7 +66,8 @@ class RelayService {
     };
 
     uint32_t reset(Session& session);
-    uint32_t post(Session& session, std::string_view encoded);
+    uint32_t post(DeviceModel& device, Session& session, std::string_view encoded);
+    DeviceModel& deviceFor(std::string_view userId);
     uint32_t status(Session& session, const RelayFaults& faults);
     std::string reply(const Session& session, const RelayRequest& request, uint32_t& code);
 
@@ -71,6 +78,8 @@ class RelayService {
     mutable std::mutex mutex_;
     RelayFaults faults_;
     std::map<std::string, Session, std::less<>> sessions_;
+    UnitMaker makeUnit_;
+    std::map<std::string, std::unique_ptr<DeviceModel>, std::less<>> units_;
     int repliesAnswered_ = 0; // dr? requests that got an answer
     std::array<std::atomic<int>, relayCommandCount> counts_{};
     std::atomic<int> badChecks_{0};

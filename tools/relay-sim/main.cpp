@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -40,6 +42,10 @@ constexpr const char* usage =
     "  --count-top-byte N    put N in the top 8 bits of the sz? code\n"
     "  --refuse-after N      stop listening once the N-th dr? has been answered:\n"
     "                        later connections are refused\n"
+    "  --unit-per-id         every user id reaches a simulated unit of its own of the\n"
+    "                        edition, made at its first frame (memory of --memory)\n"
+    "  --refuse-id ID        the unit of user id ID answers every request 'h' (wrong\n"
+    "                        password); implies --unit-per-id; may be repeated\n"
     "  --help                show this text\n";
 
 bool readInt(const char* text, int low, int high, int& value) {
@@ -63,6 +69,8 @@ int main(int argc, char** argv) {
     std::string memoryFile;
     DeviceEdition edition = DeviceEdition::czech;
     RelayFaults faults;
+    bool unitPerId = false;
+    std::set<std::string, std::less<>> refusedIds;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -77,6 +85,12 @@ int main(int argc, char** argv) {
             faults.refuseLogin = true;
         } else if (option == "--unregistered") {
             faults.unregistered = true;
+        } else if (option == "--unit-per-id") {
+            unitPerId = true;
+        } else if (option == "--refuse-id") {
+            if (!needs(value != nullptr)) return fail("--refuse-id needs a user id");
+            refusedIds.insert(value);
+            unitPerId = true;
         } else if (option == "--status-never-ready") {
             faults.statusNeverCompletes = true;
         } else if (option == "--address") {
@@ -135,6 +149,14 @@ int main(int argc, char** argv) {
 
     RelayService service(device);
     service.setFaults(faults);
+    if (unitPerId) {
+        service.setUnitPerUserId([&device, edition, refusedIds](std::string_view userId) {
+            auto unit = std::make_unique<DeviceModel>(device.memory());
+            unit->setTexts(DeviceEditions::texts(edition));
+            unit->setRefusing(refusedIds.count(userId) > 0);
+            return unit;
+        });
+    }
     RelayServer server(service);
     std::string error;
     if (!server.start(address, static_cast<uint16_t>(port), error)) {

@@ -1,0 +1,28 @@
+#include "CliHost.h"
+
+#include "link/DeviceRequest.h"
+
+CliHost::CliHost(const QString& password, UnitProgress& progress)
+    : password_(::passwordBytes(reinterpret_cast<const char16_t*>(password.utf16()),
+                                static_cast<std::size_t>(password.size()))),
+      progress_(progress) {}
+
+void CliHost::showStatusText(int textNumber) {
+    progress_.statusText.store(textNumber);
+}
+
+void CliHost::postStatusText(int textNumber) {
+    progress_.statusText.store(textNumber);
+}
+
+void CliHost::transferProgress(uint32_t done, uint32_t total) {
+    progress_.currentTotal.store(total);
+    progress_.current.store(done);
+}
+
+// A transfer that ends adds its bytes to those of the transfers before it.
+void CliHost::transferActive(bool active) {
+    if (active) return;
+    progress_.ended.fetch_add(progress_.currentTotal.exchange(0));
+    progress_.current.store(0);
+}

@@ -1,0 +1,175 @@
+#include "CommandRun.h"
+
+#include "ExitCode.h"
+#include "FleetRunner.h"
+#include "InputFiles.h"
+#include "ProgressBar.h"
+#include "RunReport.h"
+#include "UnitList.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstdio>
+
+namespace {
+void printOut(const QString& text) {
+    std::fputs(qUtf8Printable(text), stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "velaconf-cli: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings)
+    : invocation_(invocation), plan_(invocation, settings) {
+    plan_.claims = &claims_;
+}
+
+int CommandRun::run() {
+    int exitCode = ExitCode::success;
+    if (!readUnits(exitCode) || !prepareFiles(exitCode)) return exitCode;
+
+    ProgressBar progress(!invocation_.quiet && ProgressBar::stderrIsTerminal(), plan_.words,
+                         invocation_.fleet());
+    progress_ = &progress;
+    FleetRunner runner(plan_, units_, inputs_);
+    const std::vector<UnitResult> results = runner.run(
+        invocation_.jobs,
+        [this](std::size_t unit, const UnitResult& result) { unitEnded(unit, result); },
+        [&] { progress.draw(runner.progress()); });
+    progress.clear();
+    progress_ = nullptr;
+    printResults(results);
+    return invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+}
+
+bool CommandRun::readUnits(int& exitCode) {
+    if (!invocation_.fleet()) {
+        units_.push_back(invocation_.relay() ? UnitRoute::relayUser(invocation_.userId)
+                                             : UnitRoute::serialPort(invocation_.port));
+        return true;
+    }
+    const UnitList list = UnitList::read(invocation_.unitsFile);
+    if (!list.ok()) {
+        printError(list.error);
+        exitCode = ExitCode::badInput;
+        return false;
+    }
+    for (const UnitRoute& unit : list.units) {
+        if (unit.path == UnitRoute::Path::relay && !invocation_.relay()) {
+            printError(QStringLiteral("%1: user id %2 wants --relay HOST[:PORT]")
+                           .arg(invocation_.unitsFile, unit.userId));
+            exitCode = ExitCode::usage;
+            return false;
+        }
+    }
+    if (list.units.size() > 1 && invocation_.writesFile() && !invocation_.file.namesUnit()) {
+        printError(QStringLiteral("%1: in a fleet each unit writes a file of its own; name it "
+                                  "with {name} or {imei}")
+                       .arg(invocation_.file.text()));
+        exitCode = ExitCode::usage;
+        return false;
+    }
+    units_ = list.units;
+    return true;
+}
+
+bool CommandRun::prepareFiles(int& exitCode) {
+    inputs_.resize(units_.size());
+    const FileNamePattern& pattern = invocation_.file;
+    if (pattern.isEmpty() || pattern.needsImei()) return true;
+    // Units that share a file read it once.
+    QHash<QString, std::size_t> firstWithPath;
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        UnitInput& input = inputs_[i];
+        input.path = pattern.expand(units_[i].name, QString(), plan_.day);
+        if (const auto found = firstWithPath.constFind(input.path);
+            found != firstWithPath.constEnd()) {
+            input = inputs_[*found];
+            continue;
+        }
+        if (!prepareFile(input, exitCode)) return false;
+        firstWithPath.insert(input.path, i);
+    }
+    return true;
+}
+
+bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
+    QString problem;
+    if (invocation_.command == Command::numbersImport) {
+        problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows);
+    } else if (invocation_.readsFile()) {
+        input.image.emplace(plan_.edition());
+        problem = InputFiles::readSettingsFile(input.path, *input.image, plan_.edition());
+    } else if (invocation_.writesFile()) {
+        problem = InputFiles::checkOutputFolder(input.path);
+    }
+    if (!problem.isEmpty()) {
+        printError(problem);
+        exitCode = ExitCode::badInput;
+        return false;
+    }
+    input.ready = true;
+    return true;
+}
+
+bool CommandRun::showsResult() const {
+    switch (invocation_.command) {
+    case Command::info:
+    case Command::diff:
+    case Command::outputs:
+        return true;
+    case Command::restore:
+        return invocation_.dryRun;
+    default:
+        return false;
+    }
+}
+
+// Each failure is told as it happens, above the progress line.
+void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
+    if (result.error.isEmpty()) return;
+    if (progress_) progress_->clear();
+    if (invocation_.fleet())
+        printError(QStringLiteral("%1: %2").arg(units_[unit].name, result.error));
+    else
+        printError(result.error);
+}
+
+void CommandRun::printResults(const std::vector<UnitResult>& results) const {
+    if (invocation_.json) {
+        if (!invocation_.fleet()) {
+            const QJsonObject unit = RunReport::unitObject(units_.front(), results.front());
+            printOut(QString::fromUtf8(QJsonDocument(unit).toJson()));
+            return;
+        }
+        QJsonArray units;
+        int succeeded = 0;
+        for (std::size_t i = 0; i < units_.size(); ++i) {
+            units.append(RunReport::unitObject(units_[i], results[i]));
+            if (results[i].exitCode == ExitCode::success) ++succeeded;
+        }
+        const QJsonObject fleet{
+            {QStringLiteral("units"), units},
+            {QStringLiteral("succeeded"), succeeded},
+            {QStringLiteral("failed"), static_cast<int>(units_.size()) - succeeded}};
+        printOut(QString::fromUtf8(QJsonDocument(fleet).toJson()));
+        return;
+    }
+    if (!invocation_.fleet()) {
+        if (results.front().exitCode == ExitCode::success) printOut(results.front().text);
+        return;
+    }
+    QString text;
+    if (showsResult()) {
+        for (std::size_t i = 0; i < units_.size(); ++i) {
+            if (results[i].exitCode != ExitCode::success) continue;
+            text += QStringLiteral("== %1 ==\n%2\n").arg(units_[i].name, results[i].text);
+        }
+    }
+    printOut(text + RunReport::summaryTable(units_, results));
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "UnitJob.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Runs the command for every unit, each in a thread of its own (with its own
+// event loop) on a device link of its own: relay units up to `jobs` at a
+// time, serial units one port after another in one more thread. One unit's
+// failure does not stop the others. The calling thread keeps its event loop
+// running meanwhile and hears of each unit as it ends.
+class FleetRunner {
+  public:
+    using Finished = std::function<void(std::size_t unit, const UnitResult& result)>;
+
+    FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& units,
+                const std::vector<UnitInput>& inputs);
+
+    // One per unit, in the units' order, for the progress bar.
+    const std::vector<std::unique_ptr<UnitProgress>>& progress() const { return progress_; }
+
+    // Returns once every unit has ended, with their results in the units'
+    // order. The calling thread waits in its event loop meanwhile; finished
+    // is called on it as each unit ends, tick at least every tickMs.
+    std::vector<UnitResult> run(int jobs, const Finished& finished,
+                                const std::function<void()>& tick, int tickMs = 100);
+
+  private:
+    const RunPlan& plan_;
+    const std::vector<UnitRoute>& units_;
+    const std::vector<UnitInput>& inputs_;
+    std::vector<std::unique_ptr<UnitProgress>> progress_;
+};

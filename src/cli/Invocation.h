@@ -1,0 +1,55 @@
+#pragma once
+#include "FileNamePattern.h"
+#include "texts/Edition.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The commands of velaconf-cli.
+enum class Command {
+    info,          // firmware, IMEI, signal, clock
+    backup,        // the four blocks into a settings file
+    restore,       // a settings file into the unit (or, dry, what differs)
+    diff,          // the fields in which unit and settings file differ
+    numbersExport, // the number list into CSV
+    numbersImport, // CSV into the number list
+    history,       // the event history into a history file
+    clockSet,      // the unit's clock
+    outputs,       // the state of the two outputs
+};
+
+// What one run of velaconf-cli is to do, as its command line says.
+struct Invocation {
+    Command command = Command::info;
+    FileNamePattern file; // FILE or CSV
+
+    // The route of one unit: a port (a path or comN), or the relay server and a user id.
+    QString port;
+    QString relayHost;
+    int relayPort = 80;
+    QString userId;
+    // A fleet instead: the units list, and how many relay units run at once.
+    QString unitsFile;
+    int jobs = 4;
+
+    QString password;
+    const Edition* edition = &Edition::czech();
+    bool json = false;
+    bool quiet = false;
+    bool dryRun = false;   // restore
+    bool allSlots = false; // numbers export
+    // clock set: this local time; none: the PC's local time when the unit is set.
+    std::optional<QDateTime> clockAt;
+    // Waits short enough for tests against the simulators; never for a real unit.
+    bool quickWaits = false;
+
+    bool fleet() const { return !unitsFile.isEmpty(); }
+    bool relay() const { return !relayHost.isEmpty(); }
+    // The command reads FILE (restore, diff, numbers import) rather than writing it.
+    bool readsFile() const;
+    bool writesFile() const;
+};
+
+// The command's name as the command line writes it ("numbers export").
+QString commandName(Command command);

@@ -1,0 +1,73 @@
+#include "RunReport.h"
+
+#include "ExitCode.h"
+
+#include <algorithm>
+
+namespace RunReport {
+
+QString resultWord(int exitCode) {
+    switch (exitCode) {
+    case ExitCode::success:
+        return QStringLiteral("ok");
+    case ExitCode::refused:
+        return QStringLiteral("refused");
+    case ExitCode::noReply:
+        return QStringLiteral("no reply");
+    case ExitCode::badInput:
+        return QStringLiteral("bad input");
+    default:
+        return QStringLiteral("failed");
+    }
+}
+
+QJsonObject unitObject(const UnitRoute& route, const UnitResult& result) {
+    QJsonObject object = result.data;
+    object.insert(QStringLiteral("unit"), route.name);
+    object.insert(QStringLiteral("route"),
+                  route.path == UnitRoute::Path::relay ? route.userId : route.port);
+    object.insert(QStringLiteral("result"), resultWord(result.exitCode));
+    object.insert(QStringLiteral("exitCode"), result.exitCode);
+    object.insert(QStringLiteral("seconds"), qRound(result.seconds * 1000.0) / 1000.0);
+    object.insert(QStringLiteral("file"),
+                  result.file.isEmpty() ? QJsonValue() : QJsonValue(result.file));
+    if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
+    return object;
+}
+
+QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results) {
+    struct Row {
+        QString unit, result, seconds, file;
+    };
+    std::vector<Row> rows{{QStringLiteral("unit"), QStringLiteral("result"),
+                           QStringLiteral("seconds"), QStringLiteral("file")}};
+    int succeeded = 0;
+    for (std::size_t i = 0; i < units.size() && i < results.size(); ++i) {
+        const UnitResult& result = results[i];
+        if (result.exitCode == ExitCode::success) ++succeeded;
+        rows.push_back({units[i].name, resultWord(result.exitCode),
+                        QString::number(result.seconds, 'f', 1),
+                        result.file.isEmpty() ? QStringLiteral("-") : result.file});
+    }
+    qsizetype unitWidth = 0, resultWidth = 0, secondsWidth = 0;
+    for (const Row& row : rows) {
+        unitWidth = std::max(unitWidth, row.unit.size());
+        resultWidth = std::max(resultWidth, row.result.size());
+        secondsWidth = std::max(secondsWidth, row.seconds.size());
+    }
+    QString table;
+    for (const Row& row : rows) {
+        table += row.unit.leftJustified(unitWidth + 2) + row.result.leftJustified(resultWidth + 2) +
+                 row.seconds.rightJustified(secondsWidth) + QStringLiteral("  ") + row.file + u'\n';
+    }
+    table += QStringLiteral("%1 of %2 units succeeded\n").arg(succeeded).arg(units.size());
+    return table;
+}
+
+int fleetExitCode(const std::vector<UnitResult>& results) {
+    for (const UnitResult& result : results)
+        if (result.exitCode != ExitCode::success) return result.exitCode;
+    return ExitCode::success;
+}
+
+} // namespace RunReport

@@ -1,0 +1,26 @@
+#pragma once
+#include "UnitJob.h"
+#include "UnitRoute.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <vector>
+
+// The results of a run as standard output shows them.
+namespace RunReport {
+
+// "ok", "refused", "no reply", "bad input" for an exit status.
+QString resultWord(int exitCode);
+
+// A unit's result as JSON: unit, route, result, exitCode, seconds, file and
+// error, and what the command read (info, outputs, differences …).
+QJsonObject unitObject(const UnitRoute& route, const UnitResult& result);
+
+// The table at the end of a fleet: unit, result, seconds and file, one row a
+// unit in the list's order, and a line with the count that succeeded.
+QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results);
+
+// The exit status of a fleet: that of the first unit in the list that failed.
+int fleetExitCode(const std::vector<UnitResult>& results);
+
+} // namespace RunReport

@@ -1,0 +1,471 @@
+#include "UnitJob.h"
+
+#include "CliHost.h"
+#include "ExitCode.h"
+#include "InputFiles.h"
+#include "device/ClockText.h"
+#include "device/DeviceLink.h"
+#include "device/HistoryFile.h"
+#include "device/HistoryFormat.h"
+#include "device/NumberListBlock.h"
+#include "device/UnitComparison.h"
+#include "device/UnitQueries.h"
+#include "net/RequestFormat.h"
+#include "platform/FileReplace.h"
+#include "platform/PortProblem.h"
+#include "platform/SerialPort.h"
+#include "texts/PortProblemText.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The status text a failed block transfer shows in the window.
+constexpr int blockFailureText = 6;
+// How the relay session tells that the server does not know the user id.
+const QString notRegisteredMessage = QStringLiteral("SID_NOT_REGISTRED");
+
+Edition englishWords(const Edition& chosen) {
+    Edition words = chosen;
+    words.language = Edition::Language::english;
+    return words;
+}
+
+QString twoDigitDate(int year2000, int month, int day, int hour, int minute, int second) {
+    return QString::asprintf("20%02d-%02d-%02d %02d:%02d:%02d", year2000, month, day, hour, minute,
+                             second);
+}
+
+// A clock reading is day, month, year - 2000, hour, minute, second.
+QString readingText(const ClockReading& r) {
+    return twoDigitDate(r[2], r[1], r[0], r[3], r[4], r[5]);
+}
+
+// A clock setting is year - 2000, month, day, hour, minute, second.
+QString settingText(const ClockSetting& s) {
+    return twoDigitDate(s[0], s[1], s[2], s[3], s[4], s[5]);
+}
+
+ClockSetting settingAt(const QDateTime& at) {
+    std::tm local{};
+    local.tm_year = at.date().year() - 1900;
+    local.tm_mon = at.date().month() - 1;
+    local.tm_mday = at.date().day();
+    local.tm_hour = at.time().hour();
+    local.tm_min = at.time().minute();
+    local.tm_sec = at.time().second();
+    return clockSettingOf(local);
+}
+
+bool blockRefused(const BlockOutcome& outcome) {
+    if (outcome.whole.ran) return outcome.whole.refused();
+    for (int i = 0; i < outcome.pieces.count; ++i)
+        if (outcome.pieces.pieces[i].refused()) return true;
+    return false;
+}
+
+UnitResult succeeded(const QString& text, const QString& file = {}) {
+    UnitResult result;
+    result.text = text;
+    result.file = file;
+    return result;
+}
+
+} // namespace
+
+RunPlan::RunPlan(const Invocation& invocation, const AppSettings& settings)
+    : invocation(invocation), settings(settings), words(englishWords(*invocation.edition)),
+      timing(invocation.quickWaits ? Timing::scaled(150ms, 1500ms, 20ms, 2000ms)
+                                   : Timing::standard()),
+      day(QDate::currentDate()) {}
+
+UnitJob::UnitJob(const RunPlan& plan, const UnitRoute& route, const UnitInput& input,
+                 UnitProgress& progress)
+    : plan_(plan), route_(route), input_(input), progress_(progress) {}
+
+UnitJob::~UnitJob() = default;
+
+UnitResult UnitJob::run() {
+    QElapsedTimer timer;
+    timer.start();
+    progress_.started.store(true);
+    host_ = std::make_unique<CliHost>(plan_.invocation.password, progress_);
+    const auto portPath = [this](int portNumber) {
+        const QString path =
+            route_.portNumber > 0 ? plan_.settings.portPath(portNumber) : route_.port;
+        return QFile::encodeName(path).toStdString();
+    };
+    link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, plan_.timing);
+    link_->setPoster(host_.get());
+    command_ = std::make_unique<DeviceCommand>(*host_, *link_);
+
+    UnitResult result;
+    if (openRoute(result)) result = runCommand();
+    // The link goes in the thread that made it: its timer and socket belong here.
+    command_.reset();
+    link_.reset();
+    result.seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    progress_.done.store(true);
+    return result;
+}
+
+bool UnitJob::openRoute(UnitResult& result) {
+    if (route_.path == UnitRoute::Path::relay) {
+        RelaySession& relay = link_->relay();
+        relay.setPort(plan_.invocation.relayPort);
+        relay.setAddressee(plan_.invocation.relayHost, route_.userId);
+        relay.showMessage = [this](const QString& message) {
+            if (message == notRegisteredMessage) unregistered_ = true;
+        };
+        return true;
+    }
+    const int index = route_.portNumber > 0 ? route_.portNumber - 1 : 0;
+    const int opened = link_->port().openPort(index);
+    if (opened == 0) {
+        link_->startTicking();
+        return true;
+    }
+    // A port whose line settings could not be applied is not used, as in the window.
+    link_->port().closePort();
+    result.exitCode = ExitCode::noReply;
+    const QString path =
+        route_.portNumber > 0 ? plan_.settings.portPath(route_.portNumber) : route_.port;
+    if (path.isEmpty()) {
+        result.error = QStringLiteral("%1: no device is mapped to this port (setting ports/%1)")
+                           .arg(route_.port.toLower());
+        return false;
+    }
+    if (opened > 2) {
+        result.error =
+            QStringLiteral("%1: the line settings (19200 baud, 8N1) could not be applied")
+                .arg(path);
+        return false;
+    }
+    // The link keeps no reason; one more try tells why the device did not open.
+    SerialPort probe;
+    if (probe.open(QFile::encodeName(path).toStdString()) == 0 || probe.lastError() == 0) {
+        result.error = QStringLiteral("cannot open %1").arg(path);
+        return false;
+    }
+    result.error = portProblemText(plan_.words, PortProblem::diagnose(path, probe.lastError()));
+    return false;
+}
+
+UnitResult UnitJob::runCommand() {
+    switch (plan_.invocation.command) {
+    case Command::info:
+        return info();
+    case Command::backup:
+        return backup();
+    case Command::restore:
+        return restore();
+    case Command::diff:
+        return diff();
+    case Command::numbersExport:
+        return numbersExport();
+    case Command::numbersImport:
+        return numbersImport();
+    case Command::history:
+        return history();
+    case Command::clockSet:
+        return clockSet();
+    case Command::outputs:
+        return outputs();
+    }
+    return badInput(QStringLiteral("unknown command"));
+}
+
+// ---- The commands ----------------------------------------------------------
+
+UnitResult UnitJob::info() {
+    const struct {
+        uint8_t kind;
+        const char* key;
+        const char* label;
+        const char* doing;
+    } readings[] = {
+        {RequestKind::firmware, "firmware", "firmware", "reading the firmware"},
+        {RequestKind::imei, "imei", "IMEI", "reading the IMEI"},
+        {RequestKind::signal, "signal", "signal", "reading the signal"},
+    };
+    UnitResult result;
+    QJsonObject info;
+    for (const auto& reading : readings) {
+        const UnitQueries::TextReading read = UnitQueries::readText(*command_, reading.kind);
+        if (!read.outcome.accepted())
+            return outcomeFailure(read.outcome, QString::fromLatin1(reading.doing));
+        info.insert(QLatin1String(reading.key), read.text);
+        result.text += QStringLiteral("%1: %2\n").arg(QLatin1String(reading.label), read.text);
+    }
+    const UnitQueries::ClockRead clock = UnitQueries::readClock(*command_);
+    if (!clock.outcome.accepted())
+        return outcomeFailure(clock.outcome, QStringLiteral("reading the clock"));
+    info.insert(QLatin1String("clock"), readingText(clock.reading));
+    // The clock as the window's field shows it (with the day's name on the serial path).
+    result.text += QStringLiteral("clock: %1\n")
+                       .arg(QString::fromStdString(clockText(clock.reading, clock.outcome.serial)));
+    result.data.insert(QLatin1String("info"), info);
+    return result;
+}
+
+UnitResult UnitJob::backup() {
+    progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
+    UnitResult failure;
+    QString path;
+    SettingsImage image(plan_.edition());
+    if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
+        !readUnitBlocks(image, failure))
+        return failure;
+    if (!image.writeFile(path)) return badInput(QStringLiteral("%1: cannot be written").arg(path));
+    return succeeded(QStringLiteral("wrote %1\n").arg(path), path);
+}
+
+UnitResult UnitJob::restore() {
+    progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
+    UnitResult failure;
+    QString path;
+    SettingsImage file(plan_.edition());
+    if (!settingsInput(file, path, failure)) return failure;
+    if (plan_.invocation.dryRun) {
+        SettingsImage unit(plan_.edition());
+        if (!readUnitBlocks(unit, failure)) return failure;
+        return compared(unit, file, path);
+    }
+    const UnitBlocks::Result written = UnitBlocks::write(*command_, file);
+    if (!written.ok) return blocksFailure(written, QStringLiteral("writing"));
+    return succeeded(QStringLiteral("restored %1\n").arg(path), path);
+}
+
+UnitResult UnitJob::diff() {
+    progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
+    UnitResult failure;
+    QString path;
+    SettingsImage file(plan_.edition());
+    SettingsImage unit(plan_.edition());
+    if (!settingsInput(file, path, failure) || !readUnitBlocks(unit, failure)) return failure;
+    return compared(unit, file, path);
+}
+
+UnitResult UnitJob::numbersExport() {
+    progress_.planned.store(NumberListBlock::size);
+    UnitResult failure;
+    QString path;
+    if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
+        !moveBlock(NumberListBlock::address, NumberListBlock::size, false,
+                   QStringLiteral("the number list"), failure))
+        return failure;
+    NumberListBlock block;
+    block.take(link_->transferBuffer());
+    const auto rows =
+        plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
+    if (!NumberListCsv::writeFile(path, block, plan_.edition(), rows))
+        return badInput(QStringLiteral("%1: cannot be written").arg(path));
+    return succeeded(QStringLiteral("wrote %1\n").arg(path), path);
+}
+
+UnitResult UnitJob::numbersImport() {
+    progress_.planned.store(2 * NumberListBlock::size);
+    UnitResult failure;
+    QString path = input_.path;
+    std::vector<NumberListCsv::Row> rows = input_.rows;
+    if (!input_.ready) {
+        if (!resolvePath(path, failure)) return failure;
+        if (const QString problem = InputFiles::readNumbersCsv(path, plan_.words, rows);
+            !problem.isEmpty())
+            return badInput(problem);
+    }
+    const QString list = QStringLiteral("the number list");
+    if (!moveBlock(NumberListBlock::address, NumberListBlock::size, false, list, failure))
+        return failure;
+    NumberListBlock block;
+    block.take(link_->transferBuffer());
+    NumberListCsv::apply(rows, block, plan_.edition());
+    block.copyTo(link_->transferBuffer());
+    if (!moveBlock(NumberListBlock::address, NumberListBlock::size, true, list, failure))
+        return failure;
+    UnitResult result =
+        succeeded(QStringLiteral("imported %1 rows of %2\n").arg(rows.size()).arg(path), path);
+    result.data.insert(QLatin1String("rows"), static_cast<int>(rows.size()));
+    return result;
+}
+
+UnitResult UnitJob::history() {
+    progress_.planned.store(HistoryBlock::size);
+    UnitResult failure;
+    QString path;
+    if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
+        !moveBlock(HistoryBlock::address, HistoryBlock::size, false, QStringLiteral("the history"),
+                   failure))
+        return failure;
+    // The event names of the edition, as in the window's history files.
+    const HistoryView view = renderHistory(link_->transferBuffer(), eventNames(plan_.edition()));
+    const QByteArray bytes = HistoryFile::encode(view.text);
+    if (!replaceFile(path, bytes.constData(), bytes.size()))
+        return badInput(QStringLiteral("%1: cannot be written").arg(path));
+    const auto events = static_cast<int>(view.text.count(u'\n'));
+    UnitResult result =
+        succeeded(QStringLiteral("wrote %1 (%2 events)\n").arg(path).arg(events), path);
+    result.data.insert(QLatin1String("events"), events);
+    return result;
+}
+
+UnitResult UnitJob::clockSet() {
+    const std::optional<QDateTime>& at = plan_.invocation.clockAt;
+    const ClockSetting setting = at ? settingAt(*at) : clockSettingNow();
+    const Outcome outcome = UnitQueries::writeClock(*command_, setting);
+    if (!outcome.accepted()) return outcomeFailure(outcome, QStringLiteral("setting the clock"));
+    UnitResult result = succeeded(QStringLiteral("clock set to %1\n").arg(settingText(setting)));
+    result.data.insert(QLatin1String("clock"), settingText(setting));
+    return result;
+}
+
+UnitResult UnitJob::outputs() {
+    const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
+    if (!read.outcome.accepted())
+        return outcomeFailure(read.outcome, QStringLiteral("reading the outputs"));
+    UnitResult result;
+    QJsonArray outputs;
+    for (int i = 0; i < 2; ++i) {
+        const bool on = read.state.on[i];
+        const int seconds = read.state.time[i];
+        result.text += QStringLiteral("output %1: %2, %3 s\n")
+                           .arg(i + 1)
+                           .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                           .arg(seconds);
+        outputs.append(QJsonObject{{QStringLiteral("output"), i + 1},
+                                   {QStringLiteral("on"), on},
+                                   {QStringLiteral("seconds"), seconds}});
+    }
+    result.data.insert(QLatin1String("outputs"), outputs);
+    return result;
+}
+
+// ---- Files and blocks -------------------------------------------------------
+
+bool UnitJob::resolvePath(QString& path, UnitResult& failure) {
+    if (input_.ready) {
+        path = input_.path;
+        return true;
+    }
+    const FileNamePattern& pattern = plan_.invocation.file;
+    QString imei;
+    if (pattern.needsImei()) {
+        const UnitQueries::TextReading read = UnitQueries::readText(*command_, RequestKind::imei);
+        if (!read.outcome.accepted()) {
+            failure = outcomeFailure(read.outcome, QStringLiteral("reading the IMEI"));
+            return false;
+        }
+        imei = read.text.left(15);
+    }
+    path = pattern.expand(route_.name, imei, plan_.day);
+    if (plan_.invocation.writesFile()) {
+        if (const QString problem = InputFiles::checkOutputFolder(path); !problem.isEmpty()) {
+            failure = badInput(problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UnitJob::settingsInput(SettingsImage& image, QString& path, UnitResult& failure) {
+    if (input_.ready) {
+        image = *input_.image;
+        path = input_.path;
+        return true;
+    }
+    if (!resolvePath(path, failure)) return false;
+    if (const QString problem = InputFiles::readSettingsFile(path, image, plan_.edition());
+        !problem.isEmpty()) {
+        failure = badInput(problem);
+        return false;
+    }
+    return true;
+}
+
+bool UnitJob::claimOutput(const QString& path, UnitResult& failure) {
+    const QString owner = plan_.claims ? plan_.claims->claim(path, route_.name) : QString();
+    if (owner.isEmpty()) return true;
+    failure = badInput(QStringLiteral("%1: also the file of unit %2").arg(path, owner));
+    return false;
+}
+
+bool UnitJob::readUnitBlocks(SettingsImage& image, UnitResult& failure) {
+    const UnitBlocks::Result read = UnitBlocks::read(*command_, image);
+    if (read.ok) return true;
+    failure = blocksFailure(read, QStringLiteral("reading"));
+    return false;
+}
+
+bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QString& what,
+                        UnitResult& failure) {
+    const DeviceRequest request =
+        command_->request(RequestKind::memory, write ? 'w' : 'r', address, length);
+    const BlockOutcome outcome = command_->runBlock(request, write, blockFailureText);
+    if (outcome.accepted()) return true;
+    failure = refusedOrFailed(
+        blockRefused(outcome),
+        (write ? QStringLiteral("writing %1") : QStringLiteral("reading %1")).arg(what));
+    return false;
+}
+
+UnitResult UnitJob::compared(const SettingsImage& unit, const SettingsImage& file,
+                             const QString& path) const {
+    const QStringList differences = UnitComparison::differences(unit, file, plan_.words);
+    UnitResult result = succeeded(UnitComparison::text(differences, plan_.words), path);
+    result.data.insert(QLatin1String("differences"), QJsonArray::fromStringList(differences));
+    return result;
+}
+
+// ---- Failures ----------------------------------------------------------------
+
+UnitResult UnitJob::refusedOrFailed(bool refused, const QString& doing) const {
+    UnitResult result;
+    if (refused) {
+        result.exitCode = ExitCode::refused;
+        result.error = QStringLiteral("the unit refused the password (%1)").arg(doing);
+        return result;
+    }
+    result.exitCode = ExitCode::noReply;
+    if (route_.path == UnitRoute::Path::serial) {
+        result.error = QStringLiteral("no reply from the unit on %1 (%2)").arg(route_.port, doing);
+        return result;
+    }
+    const RelaySession& relay = link_->relay();
+    const QString server =
+        QStringLiteral("%1:%2").arg(plan_.invocation.relayHost).arg(plan_.invocation.relayPort);
+    if (relay.lastAnswerCode() == RequestFormat::loginRefused)
+        result.error = QStringLiteral("the relay server %1 refused the login of user id %2")
+                           .arg(server, route_.userId);
+    else if (unregistered_)
+        result.error = QStringLiteral("the relay server %1 does not know user id %2")
+                           .arg(server, route_.userId);
+    else if (relay.framesPosted() == 0)
+        result.error = QStringLiteral("no answer from the relay server %1 (%2)").arg(server, doing);
+    else
+        result.error = QStringLiteral("no reply from the unit of user id %1 through the relay "
+                                      "server %2 (%3)")
+                           .arg(route_.userId, server, doing);
+    return result;
+}
+
+UnitResult UnitJob::outcomeFailure(const Outcome& outcome, const QString& doing) const {
+    return refusedOrFailed(outcome.refused(), doing);
+}
+
+UnitResult UnitJob::blocksFailure(const UnitBlocks::Result& result, const QString& verb) const {
+    return refusedOrFailed(
+        result.refused,
+        QStringLiteral("%1 the %2").arg(verb, UnitBlocks::name(plan_.words, result.failed)));
+}
+
+UnitResult UnitJob::badInput(const QString& error) {
+    UnitResult result;
+    result.exitCode = ExitCode::badInput;
+    result.error = error;
+    return result;
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include "FileClaims.h"
+#include "Invocation.h"
+#include "UnitProgress.h"
+#include "UnitRoute.h"
+#include "device/DeviceCommand.h"
+#include "device/NumberListCsv.h"
+#include "device/SettingsImage.h"
+#include "device/UnitBlocks.h"
+#include "platform/Settings.h"
+#include "platform/Timing.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CliHost;
+class DeviceLink;
+
+// What every unit of a run shares, made on the main thread before any unit
+// starts and only read afterwards.
+struct RunPlan {
+    Invocation invocation;
+    AppSettings settings; // the port map for comN
+    // The edition's blocks and code page with English words: what the
+    // command line prints (comparisons, CSV problems, status texts) is English.
+    Edition words;
+    Timing timing;
+    QDate day; // {date}
+    FileClaims* claims = nullptr;
+
+    RunPlan(const Invocation& invocation, const AppSettings& settings);
+    const Edition& edition() const { return *invocation.edition; }
+};
+
+// The unit's file when its name is known before any unit starts (FILE or
+// CSV without "{imei}"): a file to write has its folder checked, a file to
+// read has been read.
+struct UnitInput {
+    bool ready = false;
+    QString path;
+    std::optional<SettingsImage> image;   // restore, diff
+    std::vector<NumberListCsv::Row> rows; // numbers import
+};
+
+// What came of one unit.
+struct UnitResult {
+    int exitCode = 0;
+    QString error;    // one line, without the unit's name
+    QString file;     // the file written or read
+    QString text;     // the result as text for standard output
+    QJsonObject data; // the same for --json
+    double seconds = 0;
+};
+
+// The command for one unit, run in the calling thread on a device link of
+// its own. A fleet runs each unit in a thread of its own: every wait of the
+// link runs the calling thread's event loop, so two units in one thread
+// would nest rather than run side by side.
+class UnitJob {
+  public:
+    UnitJob(const RunPlan& plan, const UnitRoute& route, const UnitInput& input,
+            UnitProgress& progress);
+    ~UnitJob();
+    UnitJob(const UnitJob&) = delete;
+    UnitJob& operator=(const UnitJob&) = delete;
+
+    UnitResult run();
+
+  private:
+    bool openRoute(UnitResult& result);
+    UnitResult runCommand();
+
+    UnitResult info();
+    UnitResult backup();
+    UnitResult restore();
+    UnitResult diff();
+    UnitResult numbersExport();
+    UnitResult numbersImport();
+    UnitResult history();
+    UnitResult clockSet();
+    UnitResult outputs();
+
+    // The path of the unit's file; reads the IMEI first when the name needs it.
+    bool resolvePath(QString& path, UnitResult& failure);
+    // The input as read before the run, or now once its name is known.
+    bool settingsInput(SettingsImage& image, QString& path, UnitResult& failure);
+    bool claimOutput(const QString& path, UnitResult& failure);
+    bool readUnitBlocks(SettingsImage& image, UnitResult& failure);
+    // A block of length bytes at address into the transfer buffer, or from it.
+    bool moveBlock(uint32_t address, uint32_t length, bool write, const QString& what,
+                   UnitResult& failure);
+
+    UnitResult refusedOrFailed(bool refused, const QString& doing) const;
+    UnitResult outcomeFailure(const Outcome& outcome, const QString& doing) const;
+    UnitResult blocksFailure(const UnitBlocks::Result& result, const QString& verb) const;
+    static UnitResult badInput(const QString& error);
+    UnitResult compared(const SettingsImage& unit, const SettingsImage& file,
+                        const QString& path) const;
+
+    const RunPlan& plan_;
+    const UnitRoute& route_;
+    const UnitInput& input_;
+    UnitProgress& progress_;
+    std::unique_ptr<CliHost> host_;
+    std::unique_ptr<DeviceLink> link_;
+    std::unique_ptr<DeviceCommand> command_;
+    bool unregistered_ = false; // the relay server said it does not know the user id
+};

@@ -1,0 +1,94 @@
+#include "UnitList.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+QString lineError(const QString& path, int line, const QString& reason) {
+    return QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(reason);
+}
+
+// The key under which a route must be unique.
+QString routeKey(const UnitRoute& route) {
+    if (route.path == UnitRoute::Path::relay) return QStringLiteral("id:") + route.userId;
+    if (route.portNumber > 0) return QStringLiteral("com:%1").arg(route.portNumber);
+    return QStringLiteral("path:") + route.port;
+}
+
+} // namespace
+
+UnitList UnitList::read(const QString& path) {
+    UnitList list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        list.error =
+            QStringLiteral("%1: cannot read the units list: %2").arg(path, file.errorString());
+        return list;
+    }
+    if (file.size() > maxFileSize) {
+        list.error = QStringLiteral("%1: larger than a units list can be (%2 bytes)")
+                         .arg(path)
+                         .arg(maxFileSize);
+        return list;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(file.readAll());
+    if (utf8.hasError()) {
+        list.error = QStringLiteral("%1: not UTF-8 text").arg(path);
+        return list;
+    }
+    return parse(text, path);
+}
+
+UnitList UnitList::parse(const QString& text, const QString& path) {
+    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    UnitList list;
+    QHash<QString, int> nameLines;
+    QHash<QString, int> routeLines;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNumber = i + 1;
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QString route = line.section(blank, 0, 0);
+        const QString name = line.section(blank, 1).trimmed();
+        UnitRoute unit;
+        if (UnitRoute::looksLikePort(route)) {
+            if (UnitRoute::looksLikeComName(route) && UnitRoute::comNumber(route) == 0) {
+                list = {};
+                list.error = lineError(path, lineNumber,
+                                       QStringLiteral("%1: ports are com1 to com%2")
+                                           .arg(route)
+                                           .arg(UnitRoute::maxPortNumber));
+                return list;
+            }
+            unit = UnitRoute::serialPort(route);
+        } else {
+            unit = UnitRoute::relayUser(route);
+        }
+        if (!name.isEmpty()) unit.name = name;
+        if (const int earlier = routeLines.value(routeKey(unit)); earlier > 0) {
+            list = {};
+            list.error =
+                lineError(path, lineNumber,
+                          QStringLiteral("%1 is already on line %2").arg(route).arg(earlier));
+            return list;
+        }
+        if (const int earlier = nameLines.value(unit.name); earlier > 0) {
+            list = {};
+            list.error = lineError(path, lineNumber,
+                                   QStringLiteral("the name \"%1\" is already on line %2")
+                                       .arg(unit.name)
+                                       .arg(earlier));
+            return list;
+        }
+        routeLines.insert(routeKey(unit), lineNumber);
+        nameLines.insert(unit.name, lineNumber);
+        list.units.push_back(unit);
+    }
+    if (list.units.empty()) list.error = QStringLiteral("%1: lists no unit").arg(path);
+    return list;
+}

@@ -1,0 +1,25 @@
+// velaconf-cli: the device link and blocks of velaconf from the command
+// line, for one unit or a fleet.
+#include "CommandLine.h"
+#include "CommandRun.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velaconf-cli"));
+    const AppSettings settings = AppSettings::load();
+    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments(), settings);
+    switch (parsed.action) {
+    case ParsedCommandLine::Action::print:
+        std::fputs(qUtf8Printable(parsed.text), stdout);
+        return parsed.exitCode;
+    case ParsedCommandLine::Action::fail:
+        printError(parsed.text + QStringLiteral(" (see velaconf-cli --help)"));
+        return parsed.exitCode;
+    case ParsedCommandLine::Action::run:
+        break;
+    }
+    return CommandRun(parsed.invocation, settings).run();
+}

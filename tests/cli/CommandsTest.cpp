@@ -1,0 +1,209 @@
+// The unit's readings, its clock, its outputs and its number list through
+// velaconf-cli, and the progress bar on a terminal.
+#include "CliRig.h"
+#include "sim/MemoryMap.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class CommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(unit.start(nullptr, simOptions())); }
+    virtual QStringList simOptions() const {
+        return {QStringLiteral("--firmware"), QStringLiteral("DGR-3 v4.01"),
+                QStringLiteral("--imei"),     QStringLiteral("351234567890123"),
+                QStringLiteral("--signal"),   QStringLiteral("17")};
+    }
+    CliOutput cli(const QStringList& arguments) {
+        return runCli(QStringList{QStringLiteral("--port"), unit.link()} + arguments);
+    }
+    QString file(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    SimUnit unit{folder.path(), QStringLiteral("unit")};
+};
+
+QString slotText(const DeviceMemory& memory, std::size_t slot) {
+    char text[MemoryMap::numberSlotSize + 1] = {};
+    memory.read(MemoryMap::numberList + static_cast<uint32_t>(slot * MemoryMap::numberSlotSize),
+                MemoryMap::numberSlotSize, reinterpret_cast<uint8_t*>(text));
+    return QString::fromLatin1(text);
+}
+
+struct TerminalRun {
+    int exitCode = -1;
+    QByteArray terminal; // what went to standard error, a terminal
+    QByteArray out;      // standard output, a file
+};
+
+// velaconf-cli with standard error on a pseudo-terminal, as at a console.
+TerminalRun runOnTerminal(const QStringList& arguments, const QString& outPath) {
+    TerminalRun run;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+    const std::string slavePath = ptsname(master);
+    std::vector<std::string> argv{VELACONF_CLI_PATH};
+    for (const QString& argument : arguments)
+        argv.push_back(argument.toStdString());
+    const std::string out = outPath.toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (slave < 0 || outFd < 0 || dup2(slave, STDERR_FILENO) < 0 ||
+            dup2(outFd, STDOUT_FILENO) < 0)
+            _exit(126);
+        std::vector<char*> pointers;
+        for (std::string& argument : argv)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    // Read the terminal until the program has ended and nothing more comes.
+    int status = -1;
+    bool ended = false;
+    for (;;) {
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 100) > 0 && (readable.revents & POLLIN)) {
+            char bytes[4096];
+            const ssize_t got = read(master, bytes, sizeof bytes);
+            if (got > 0) {
+                run.terminal.append(bytes, got);
+                continue;
+            }
+        }
+        if (ended) break;
+        ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    close(master);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readAll(outPath);
+    return run;
+}
+
+} // namespace
+
+TEST_F(CommandsTest, InfoAsTextAndAsJson) {
+    const CliOutput text = cli({QStringLiteral("info")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << text.out.toStdString();
+    EXPECT_EQ(lines.mid(0, 3),
+              (QStringList{QStringLiteral("firmware: DGR-3 v4.01"),
+                           QStringLiteral("IMEI: 351234567890123"), QStringLiteral("signal: 17")}));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("clock: "))) << lines[3].toStdString();
+    EXPECT_TRUE(text.err.isEmpty());
+
+    const CliOutput json = cli({QStringLiteral("--json"), QStringLiteral("info")});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonObject result = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonObject info = result.value(QStringLiteral("info")).toObject();
+    EXPECT_EQ(info.value(QStringLiteral("firmware")).toString(), QStringLiteral("DGR-3 v4.01"));
+    EXPECT_EQ(info.value(QStringLiteral("imei")).toString(), QStringLiteral("351234567890123"));
+    EXPECT_EQ(info.value(QStringLiteral("signal")).toString(), QStringLiteral("17"));
+    EXPECT_TRUE(QDateTime::fromString(info.value(QStringLiteral("clock")).toString(),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .isValid());
+    EXPECT_EQ(result.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(result.value(QStringLiteral("unit")).toString(), QStringLiteral("unit"));
+}
+
+TEST_F(CommandsTest, ClockSetAtAGivenTimeAndOutputs) {
+    const CliOutput set = cli({QStringLiteral("clock"), QStringLiteral("set"),
+                               QStringLiteral("--at"), QStringLiteral("2031-05-06 07:08:09")});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, QStringLiteral("clock set to 2031-05-06 07:08:09\n"));
+    // Year - 2000, month, day, hour, minute, second.
+    EXPECT_EQ(unit.writeRequests(),
+              QStringList{QStringLiteral("kind 2 w address 0 length 6 data 1f0506070809")});
+    const CliOutput info = cli({QStringLiteral("--json"), QStringLiteral("info")});
+    const QString clock = QJsonDocument::fromJson(info.out.toUtf8())
+                              .object()
+                              .value(QStringLiteral("info"))
+                              .toObject()
+                              .value(QStringLiteral("clock"))
+                              .toString();
+    EXPECT_TRUE(clock.startsWith(QStringLiteral("2031-05-06 07:08:"))) << clock.toStdString();
+
+    const CliOutput outputs = cli({QStringLiteral("outputs")});
+    ASSERT_EQ(outputs.exitCode, 0) << outputs.err.toStdString();
+    EXPECT_EQ(outputs.out, QStringLiteral("output 1: off, 0 s\noutput 2: off, 0 s\n"));
+    EXPECT_EQ(unit.requests().last(), QStringLiteral("kind 11 r address 0 length 0 data "));
+}
+
+TEST_F(CommandsTest, NumbersExportAndImportTheWindowsCsv) {
+    const QString exported = file(QStringLiteral("numbers.csv"));
+    ASSERT_EQ(cli({QStringLiteral("numbers"), QStringLiteral("export"), exported}).exitCode, 0);
+    const QString header = QStringLiteral("slot,number,out1,out2,info_sms,master,progA_out1,"
+                                          "progA_out2,progB_out1,progB_out2");
+    EXPECT_EQ(QString::fromUtf8(readAll(exported)),
+              header + QStringLiteral("\r\n"
+                                      "1,+420603123456,1,1,1,1,0,0,0,0\r\n"
+                                      "2,+420731554210,1,1,0,0,1,1,0,0\r\n"
+                                      "3,602987001,1,0,0,0,0,0,0,0\r\n"
+                                      "4,+420777100200,0,1,1,0,0,0,1,0\r\n"
+                                      "5,800123456,0,0,1,0,0,0,0,0\r\n"));
+    const QString every = file(QStringLiteral("every.csv"));
+    ASSERT_EQ(cli({QStringLiteral("--all-slots"), QStringLiteral("numbers"),
+                   QStringLiteral("export"), every})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readAll(every).count('\n'), 2049);
+
+    // Semicolons and another column order, as a spreadsheet may save it.
+    const QString edited = file(QStringLiteral("edited.csv"));
+    ASSERT_TRUE(writeAll(edited, "number;slot;out1;out2;info_sms;master;progA_out1;progA_out2;"
+                                 "progB_out1;progB_out2\n"
+                                 "+420731554299;2;0;1;0;0;0;0;0;1\n"
+                                 "+420600100100;100;1;0;0;0;0;0;0;0\n"
+                                 ";5;0;0;0;0;0;0;0;0\n"));
+    const CliOutput imported = cli({QStringLiteral("numbers"), QStringLiteral("import"), edited});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const DeviceMemory memory = unit.stop();
+    EXPECT_EQ(slotText(memory, 0), QStringLiteral("+420603123456"));
+    EXPECT_EQ(slotText(memory, 1), QStringLiteral("+420731554299"));
+    EXPECT_EQ(memory.at(MemoryMap::numberFlags + 1), 0x82);
+    EXPECT_EQ(slotText(memory, 99), QStringLiteral("+420600100100"));
+    EXPECT_EQ(memory.at(MemoryMap::numberFlags + 99), 0x01);
+    // An empty number empties the slot with the page's mark.
+    EXPECT_EQ(slotText(memory, 4), QStringLiteral("x"));
+    EXPECT_EQ(memory.at(MemoryMap::numberFlags + 4), 0x00);
+}
+
+class SlowUnitTest : public CommandsTest {
+  protected:
+    QStringList simOptions() const override {
+        return {QStringLiteral("--delay"), QStringLiteral("20")};
+    }
+};
+
+TEST_F(SlowUnitTest, ProgressBarOnlyOnATerminalAndNeverOnStandardOutput) {
+    const QString history = file(QStringLiteral("history.txt"));
+    const QStringList arguments = {QStringLiteral("--port"), unit.link(), QStringLiteral("history"),
+                                   history};
+    const TerminalRun shown = runOnTerminal(arguments, file(QStringLiteral("out.txt")));
+    EXPECT_EQ(shown.exitCode, 0) << shown.terminal.toStdString();
+    EXPECT_TRUE(shown.terminal.contains("/12.0 KiB")) << shown.terminal.toStdString();
+    EXPECT_TRUE(shown.terminal.contains(" left")) << shown.terminal.toStdString();
+    EXPECT_EQ(QString::fromUtf8(shown.out), QStringLiteral("wrote %1 (768 events)\n").arg(history));
+
+    const TerminalRun quiet = runOnTerminal(QStringList{QStringLiteral("--quiet")} + arguments,
+                                            file(QStringLiteral("out.txt")));
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_TRUE(quiet.terminal.isEmpty()) << quiet.terminal.toStdString();
+
+    // Not a terminal: nothing on standard error either.
+    const CliOutput piped = runCli(arguments);
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+}
