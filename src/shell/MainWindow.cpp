@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "PasswordChange.h"
+#include "PortList.h"
+#include "RouteIndicator.h"
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
@@ -63,12 +65,13 @@ QPushButton* commandButton(QWidget* parent, int number) {
 } // namespace
 
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
-    : QDialog(parent), edition_(*setup.edition), settings_(setup.settings),
+    : QDialog(parent), edition_(*setup.edition), settings_(setup.settings), folders_(setup.folders),
+      survey_(setup.survey ? setup.survey : &PortSurvey::now), portWatch_(settings_, folders_),
       programFolder_(setup.programFolder),
       ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
       prompts_(setup.prompts ? setup.prompts : ownPrompts_.get()),
       link_(
-          edition_, [this](int port) { return settings_.portPath(port).toStdString(); },
+          edition_, [this](int port) { return settings_.portPath(port, folders_).toStdString(); },
           setup.timing),
       search_(link_, *this, *this) {
     setObjectName(QStringLiteral("MainWindow"));
@@ -90,7 +93,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     createPages();
     settingsFiles_ = std::make_unique<SettingsFiles>(*this, *sheet_, *configurationPage_,
                                                      *weekProgramPage_, *internetPage_);
-    fillPortList();
+    followPorts();
     link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
@@ -120,7 +123,9 @@ void MainWindow::createControls() {
     // It only shows whether a port is open; it has no command of its own.
     portIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
     portIndicator_->setFocusPolicy(Qt::NoFocus);
-    portList_ = numbered<QComboBox>(this, 1005);
+    portList_ = numbered<PortList>(this, 1005);
+    route_ = new RouteIndicator(
+        edition_, link_, [this](int index) { return portPath(index); }, this);
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);
     password_ = passwordField(this, 1007);
@@ -182,12 +187,31 @@ void MainWindow::setLabels() {
     setWindowTitle(text(2));
 }
 
-void MainWindow::fillPortList() {
-    portList_->clear();
-    for (int index = 0; index < portEntryCount; ++index)
-        portList_->addItem(portEntryText(settings_, index));
-    portList_->setCurrentIndex(-1);
-    portList_->setMaxVisibleItems(16);
+// List 1005, the route beside the status field and the search follow the
+// devices that come and go, and the server boxes of the internet page.
+void MainWindow::followPorts() {
+    portWatch_.start();
+    showPortEntries();
+    connect(&portWatch_, &PortMapWatch::devicesChanged, this, &MainWindow::showPortEntries);
+    connect(&portWatch_, &PortMapWatch::disappeared, this, [this](int index) {
+        search_.deviceGone(index);
+        route_->refresh();
+    });
+    connect(&portWatch_, &PortMapWatch::appeared, this,
+            [this](int index) { search_.deviceAppeared(index); });
+    for (const char* box : {"1021", "1022"})
+        if (auto* field = internetPage_->findChild<QLineEdit*>(QLatin1String(box)))
+            connect(field, &QLineEdit::textChanged, route_, &RouteIndicator::refresh);
+    route_->refresh();
+}
+
+void MainWindow::showPortEntries() {
+    // The system is asked once for the whole list.
+    portList_->showEntries(edition_, portEntries(edition_, settings_, survey_(), folders_));
+}
+
+QString MainWindow::portPath(int index) const {
+    return settings_.portPath(index + 1, folders_);
 }
 
 void MainWindow::layOutWindow() {
@@ -203,6 +227,7 @@ void MainWindow::layOutWindow() {
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(statusLabel_);
     statusRow->addWidget(statusField_, 1);
+    statusRow->addWidget(route_);
     statusRow->addWidget(progress_);
     statusRow->addSpacing(width(8));
     statusRow->addWidget(portLabel_);
@@ -321,6 +346,7 @@ void MainWindow::setCommandsAvailable(bool available) {
 
 void MainWindow::setPortIndicator(bool open) {
     portIndicator_->setChecked(open);
+    route_->refresh();
 }
 
 void MainWindow::showPortEntry(int index) {
@@ -328,6 +354,7 @@ void MainWindow::showPortEntry(int index) {
 }
 
 void MainWindow::tick() {
+    route_->refresh();
     checkAccessWord();
     if (!search_.step()) return;
     link_.tick();

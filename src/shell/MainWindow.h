@@ -1,9 +1,11 @@
 #pragma once
+#include "PortMapWatch.h"
 #include "PortSearch.h"
 #include "SettingsFiles.h"
 #include "device/DeviceLink.h"
 #include "link/Poster.h"
 #include "pages/PageHost.h"
+#include "platform/PortSurvey.h"
 #include "platform/Settings.h"
 #include "platform/Timing.h"
 
@@ -12,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class HistoryPage;
@@ -20,7 +23,9 @@ class InternetPage;
 class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
+class PortList;
 class Prompts;
+class RouteIndicator;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -37,6 +42,10 @@ struct WindowSetup {
     Timing timing;
     // Answers message boxes and file dialogs; the window's own when null.
     Prompts* prompts = nullptr;
+    // Where the default port map and the remembered adapters live.
+    DeviceFolders folders;
+    // What the system reports of its serial ports; PortSurvey::now when null.
+    std::function<PortSurvey()> survey;
 };
 
 // The main window: the property sheet with the device pages above, the status
@@ -70,6 +79,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // PortControls
     void setPortIndicator(bool open) override;
     void showPortEntry(int index) override;
+    QString portPath(int index) const override;
 
     // One tick: the access-word check, a step of the port search, the link's share.
     void tick();
@@ -103,12 +113,17 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void createPages();
     void layOutWindow();
     void setLabels();
-    void fillPortList();
+    void followPorts();
+    void showPortEntries();
     void checkAccessWord();
     void setCommandsAvailable(bool available);
 
     const Edition& edition_;
-    const AppSettings settings_;
+    // The port map changes when a new adapter is remembered.
+    AppSettings settings_;
+    const DeviceFolders folders_;
+    const std::function<PortSurvey()> survey_;
+    PortMapWatch portWatch_;
     const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
@@ -124,7 +139,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QProgressBar* progress_ = nullptr;
     QPushButton* searchButton_ = nullptr; // 1003
     QCheckBox* portIndicator_ = nullptr;  // 1004
-    QComboBox* portList_ = nullptr;       // 1005
+    PortList* portList_ = nullptr;        // 1005
+    RouteIndicator* route_ = nullptr;     // "route", beside 1001
     QLabel* portLabel_ = nullptr;         // 1006
     QLineEdit* password_ = nullptr;       // 1007
     QLineEdit* newPassword_ = nullptr;    // 1008
