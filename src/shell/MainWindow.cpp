@@ -197,8 +197,11 @@ void MainWindow::followPorts() {
         search_.deviceGone(index);
         route_->refresh();
     });
-    connect(&portWatch_, &PortMapWatch::appeared, this,
-            [this](int index) { search_.deviceAppeared(index); });
+    // The probe of a device that appeared waits for its reply: it runs from
+    // the event loop, not inside the watch's report.
+    connect(
+        &portWatch_, &PortMapWatch::appeared, this,
+        [this](int index) { search_.deviceAppeared(index); }, Qt::QueuedConnection);
     for (const char* box : {"1021", "1022"})
         if (auto* field = internetPage_->findChild<QLineEdit*>(QLatin1String(box)))
             connect(field, &QLineEdit::textChanged, route_, &RouteIndicator::refresh);

@@ -9,6 +9,7 @@
 // entry's tooltip tells what the system knows of the device. The box itself
 // stays narrow, its open list as wide as the longest entry.
 class PortList : public QComboBox {
+    Q_OBJECT
   public:
     explicit PortList(QWidget* parent = nullptr);
 

@@ -170,6 +170,7 @@ void PortSearch::choosePort(int index) {
     // A port whose line settings could not be applied is not used: the
     // commands take the server path, as the unchecked box says.
     link_.port().closePort();
+    controls_.setPortIndicator(false);
     state_ = idle;
     // The user who picked a port hears why it did not open ("not open" is
     // no failure).

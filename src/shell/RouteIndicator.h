@@ -12,6 +12,7 @@ class DeviceLink;
 // internet page ("server relay-host:80 · KW7096Q"). Too long a route is
 // shortened in the middle; the tooltip has it whole.
 class RouteIndicator : public QLabel {
+    Q_OBJECT
   public:
     using PortPath = std::function<QString(int portIndex)>;
 
