@@ -306,9 +306,10 @@ TEST_F(ShellFixture, RouteShowsThePortThenTheServerAsThePortCloses) {
     EXPECT_EQ(route()->route(), serial);
 }
 
-// Long entries and a long route do not widen the window beyond a small
-// screen; the route is shortened and whole in its tooltip.
-TEST_F(ShellFixture, LongEntriesAndRouteKeepTheWindowNarrow) {
+// In a window 1024 pixels wide, a long entry in list 1005 leaves the route
+// its room, and the route of a port is shown whole; a long server route is
+// shortened, whole in its tooltip. Neither raises the window's least width.
+TEST_F(ShellFixture, LongEntriesAndRouteFitAWindowOf1024Pixels) {
     QTemporaryDir nodes;
     const QString adapterNode = nodes.filePath(QStringLiteral("ttyUSB0"));
     ASSERT_TRUE(makeFile(adapterNode));
@@ -316,23 +317,26 @@ TEST_F(ShellFixture, LongEntriesAndRouteKeepTheWindowNarrow) {
     PortSurvey::ReportedPort adapter = adapterAt(adapterNode, "A50285BI-0000-1111-2222-3333");
     adapter.description = QStringLiteral("USB to RS-485 isolated industrial converter, four ports");
     survey = [adapter] { return PortSurvey({adapter}); };
-    const QString longHost = QString(60, u'r') + QStringLiteral(".cz");
-    {
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue("relay/host", longHost);
-    }
+    simulateDevice(3);
     MainWindow& w = openWindow(Edition::english());
     w.tickTimer().stop();
+    const int leastWidth = w.minimumSizeHint().width();
+    w.resize(1024, w.height());
     w.show();
-    ASSERT_TRUE(Wait::forMs([&] { return w.isVisible() && route()->width() > 0; }, bound));
+    choosePort(2);
+    const QString serial = "com3 · " + canonical(sim->linkPath()) + " · 19200 8N1";
+    ASSERT_TRUE(Wait::forMs([&] { return w.isVisible() && route()->text() == serial; }, bound))
+        << route()->text().toStdString();
 
-    EXPECT_LE(w.width(), 1024);
-    EXPECT_LE(w.minimumSizeHint().width(), 1024);
-    const QString full = "server " + longHost + ":80 · KW7096Q";
-    EXPECT_EQ(route()->route(), full);
-    EXPECT_NE(route()->text(), full);
+    const QString longHost = QString(60, u'r') + QStringLiteral(".cz");
+    w.internetPage()->findChild<QLineEdit*>(QStringLiteral("1021"))->setText(longHost);
+    choosePort(notOpenEntry);
+    const QString server = "server " + longHost + ":80 · KW7096Q";
+    EXPECT_EQ(route()->route(), server);
     EXPECT_TRUE(route()->text().contains(QChar(0x2026))) << route()->text().toStdString();
-    EXPECT_TRUE(route()->toolTip().endsWith(full));
+    EXPECT_TRUE(route()->toolTip().endsWith(server));
+    EXPECT_EQ(w.minimumSizeHint().width(), leastWidth);
+    EXPECT_LE(leastWidth, 1024);
     // The open list shows the long entry whole.
     EXPECT_GE(portList()->view()->minimumWidth(),
               portList()->view()->fontMetrics().horizontalAdvance(portList()->itemText(0)));
@@ -434,9 +438,10 @@ TEST_F(PlugAndGo, UnpluggingTheOpenPortClosesItAndTheRouteChanges) {
 // in, so its port number follows it to whatever node it gets next time.
 TEST_F(ShellFixture, AdaptersAreRememberedAtStartAndWhenPluggedIn) {
     {
+        // The default map's USB range, but for com2, which a setting keeps.
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
         for (int n = 1; n <= 16; ++n)
-            settings.remove(QStringLiteral("ports/com%1").arg(n)); // the default map's USB range
+            if (n != 2) settings.remove(QStringLiteral("ports/com%1").arg(n));
     }
     ASSERT_TRUE(QDir().mkpath(folders.devices));
     ASSERT_TRUE(QDir().mkpath(folders.adapters));
@@ -471,22 +476,25 @@ TEST_F(ShellFixture, AdaptersAreRememberedAtStartAndWhenPluggedIn) {
     EXPECT_EQ(list->itemText(0),
               "com1 — " + QFileInfo(node(0)).canonicalFilePath() + " — FT232R USB UART (A50285BI)");
 
+    // ttyUSB1 belongs to com2, which the setting holds: nothing in the map
+    // leads there, and only the adapters' folder tells of the new adapter.
     ASSERT_TRUE(plug(1, "B7742QX1"));
     const QString second = QFileInfo(node(1)).canonicalFilePath();
-    EXPECT_TRUE(entryIs(1, "com2 — " + second + " — FT232R USB UART (B7742QX1)"));
-    EXPECT_EQ(remembered(2), byId("B7742QX1"));
-    EXPECT_EQ(list->entry(1).path, byId("B7742QX1"));
+    EXPECT_TRUE(entryIs(2, "com3 — " + second + " — FT232R USB UART (B7742QX1)"));
+    EXPECT_EQ(remembered(3), byId("B7742QX1"));
+    EXPECT_EQ(list->entry(2).path, byId("B7742QX1"));
+    EXPECT_EQ(remembered(2), QString());
 
-    // The first adapter comes back on the node the default map gives com3;
-    // it stays com1, and com3 does not list it a second time.
+    // The first adapter comes back on the node the default map gives com4;
+    // it stays com1, and com4 does not list it a second time.
     ASSERT_TRUE(QFile::remove(byId("A50285BI")));
     ASSERT_TRUE(QFile::remove(node(0)));
     EXPECT_TRUE(entryIs(0, "com1 — " + byId("A50285BI") + " — absent"));
-    ASSERT_TRUE(plug(2, "A50285BI"));
-    const QString third = QFileInfo(node(2)).canonicalFilePath();
-    EXPECT_TRUE(entryIs(0, "com1 — " + third + " — FT232R USB UART (A50285BI)"));
-    EXPECT_EQ(list->itemText(2), "com3 — absent");
-    EXPECT_EQ(remembered(3), QString());
+    ASSERT_TRUE(plug(3, "A50285BI"));
+    const QString fourth = QFileInfo(node(3)).canonicalFilePath();
+    EXPECT_TRUE(entryIs(0, "com1 — " + fourth + " — FT232R USB UART (A50285BI)"));
+    EXPECT_TRUE(entryIs(3, "com4 — absent"));
+    EXPECT_EQ(remembered(4), QString());
 }
 
 } // namespace
