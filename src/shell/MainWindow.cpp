@@ -202,6 +202,12 @@ void MainWindow::followPorts() {
     connect(
         &portWatch_, &PortMapWatch::appeared, this,
         [this](int index) { search_.deviceAppeared(index); }, Qt::QueuedConnection);
+    // The reasons why a port did not open are longer than the field: they
+    // show from their start, and whole in the tooltip.
+    connect(statusField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        statusField_->setCursorPosition(0);
+        statusField_->setToolTip(text);
+    });
     for (const char* box : {"1021", "1022"})
         if (auto* field = internetPage_->findChild<QLineEdit*>(QLatin1String(box)))
             connect(field, &QLineEdit::textChanged, route_, &RouteIndicator::refresh);
@@ -230,7 +236,7 @@ void MainWindow::layOutWindow() {
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(statusLabel_);
     statusRow->addWidget(statusField_, 1);
-    statusRow->addWidget(route_);
+    statusRow->addWidget(route_, 1);
     statusRow->addWidget(progress_);
     statusRow->addSpacing(width(8));
     statusRow->addWidget(portLabel_);

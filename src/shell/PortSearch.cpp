@@ -60,9 +60,12 @@ bool PortSearch::step() {
     case givenUp:
     case idle:
         if (pendingArrival_ >= 0 && !link_.busy()) {
+            // Its probe waits for the reply, so it runs from the event loop,
+            // as the search's own probes do.
             const int index = pendingArrival_;
             pendingArrival_ = -1;
-            deviceAppeared(index);
+            QMetaObject::invokeMethod(
+                this, [this, index] { deviceAppeared(index); }, Qt::QueuedConnection);
         }
         break;
     case probingArrival:

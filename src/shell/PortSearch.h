@@ -56,6 +56,7 @@ class PortSearch : public QObject {
     int portIndex() const { return portIndex_; }
     int searchTicks() const { return searchTicks_; }
     bool probeRunning() const { return probeRunning_; }
+    int pendingArrival() const { return pendingArrival_; }
 
   private:
     // A port the search could not open for a reason the user can mend.

@@ -28,7 +28,7 @@ class RouteIndicator : public QLabel {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    static constexpr int preferredCharacters = 40;
+    static constexpr int preferredCharacters = 24;
     static constexpr int leastCharacters = 14;
 
   protected:

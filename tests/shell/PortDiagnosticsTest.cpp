@@ -216,6 +216,9 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
 
     choosePort(3);
     EXPECT_EQ(status(), QString::fromUtf8(c.expected).arg(device));
+    // Longer than the field: shown from its start, whole in the tooltip.
+    EXPECT_EQ(field(1001)->cursorPosition(), 0);
+    EXPECT_EQ(field(1001)->toolTip(), status());
     EXPECT_FALSE(portIndicator()->isChecked());
     EXPECT_FALSE(window->link().portOpen());
     EXPECT_EQ(window->portSearch().state(), PortSearch::idle);
@@ -409,6 +412,27 @@ INSTANTIATE_TEST_SUITE_P(NothingOpen, DeviceAppears,
                          ::testing::Values(NothingOpenCase{"chosenNotOpen", false},
                                            NothingOpenCase{"searchGivenUp", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A device that appears on a port the search has passed is asked once the
+// search has ended without a port.
+TEST_F(PlugAndGo, DeviceOnAPortTheSearchHasPassedIsAskedWhenTheSearchEnds) {
+    simulateDevice(2);
+    const QString plug = plugPath(2);
+    MainWindow& w = openWindow();
+    tick(1 + 3 * 2);
+    ASSERT_EQ(status(), "3");
+    ASSERT_TRUE(plugIn(plug));
+    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().pendingArrival() == 1; }, bound));
+    EXPECT_FALSE(w.link().portOpen());
+    EXPECT_EQ(sim->model.requestCount(), 0u);
+
+    tick(3 * (PortSearch::searchedPorts - 2));
+    ASSERT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    w.tickTimer().start();
+    ASSERT_TRUE(foundOn(1));
+    EXPECT_EQ(sim->model.requestCount(), 1u);
+    EXPECT_EQ(answers.messages, QStringList{loadText(Edition::czech(), 17)});
+}
 
 // Pulling out the open port's device closes the port and says so; the route
 // turns to the server. Plugged in again, it is found again.
