@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "PasswordChange.h"
+#include "PortList.h"
+#include "RouteIndicator.h"
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
@@ -63,12 +65,13 @@ QPushButton* commandButton(QWidget* parent, int number) {
 } // namespace
 
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
-    : QDialog(parent), edition_(*setup.edition), settings_(setup.settings),
+    : QDialog(parent), edition_(*setup.edition), settings_(setup.settings), folders_(setup.folders),
+      survey_(setup.survey ? setup.survey : &PortSurvey::now), portWatch_(settings_, folders_),
       programFolder_(setup.programFolder),
       ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
       prompts_(setup.prompts ? setup.prompts : ownPrompts_.get()),
       link_(
-          edition_, [this](int port) { return settings_.portPath(port).toStdString(); },
+          edition_, [this](int port) { return settings_.portPath(port, folders_).toStdString(); },
           setup.timing),
       search_(link_, *this, *this),
       tickClock_(link_.timing().tick, {[this] { tick(); }, [this] { return countsTicks(); },
@@ -97,7 +100,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     createPages();
     settingsFiles_ = std::make_unique<SettingsFiles>(*this, *sheet_, *configurationPage_,
                                                      *weekProgramPage_, *internetPage_);
-    fillPortList();
+    followPorts();
     link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
@@ -128,7 +131,9 @@ void MainWindow::createControls() {
     // It only shows whether a port is open; it has no command of its own.
     portIndicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
     portIndicator_->setFocusPolicy(Qt::NoFocus);
-    portList_ = numbered<QComboBox>(this, 1005);
+    portList_ = numbered<PortList>(this, 1005);
+    route_ = new RouteIndicator(
+        edition_, link_, [this](int index) { return portPath(index); }, this);
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);
     password_ = passwordField(this, 1007);
@@ -192,12 +197,44 @@ void MainWindow::setLabels() {
     setWindowTitle(text(2));
 }
 
-void MainWindow::fillPortList() {
-    portList_->clear();
-    for (int index = 0; index < portEntryCount; ++index)
-        portList_->addItem(portEntryText(settings_, index));
-    portList_->setCurrentIndex(-1);
-    portList_->setMaxVisibleItems(16);
+// List 1005, the route beside the status field and the search follow the
+// devices that come and go, and the server boxes of the internet page.
+void MainWindow::followPorts() {
+    portWatch_.start();
+    showPortEntries();
+    connect(&portWatch_, &PortMapWatch::devicesChanged, this, &MainWindow::showPortEntries);
+    connect(&portWatch_, &PortMapWatch::disappeared, this, [this](int index) {
+        search_.deviceGone(index);
+        route_->refresh();
+    });
+    // The probe of a device that appeared waits for its reply: it runs from
+    // the event loop, not inside the watch's report.
+    connect(
+        &portWatch_, &PortMapWatch::appeared, this,
+        [this](int index) {
+            search_.deviceAppeared(index);
+            tickClock_.wake();
+        },
+        Qt::QueuedConnection);
+    // The reasons why a port did not open are longer than the field: they
+    // show from their start, and whole in the tooltip.
+    connect(statusField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        statusField_->setCursorPosition(0);
+        statusField_->setToolTip(text);
+    });
+    for (const char* box : {"1021", "1022"})
+        if (auto* field = internetPage_->findChild<QLineEdit*>(QLatin1String(box)))
+            connect(field, &QLineEdit::textChanged, route_, &RouteIndicator::refresh);
+    route_->refresh();
+}
+
+void MainWindow::showPortEntries() {
+    // The system is asked once for the whole list.
+    portList_->showEntries(edition_, portEntries(edition_, settings_, survey_(), folders_));
+}
+
+QString MainWindow::portPath(int index) const {
+    return settings_.portPath(index + 1, folders_);
 }
 
 void MainWindow::layOutWindow() {
@@ -213,6 +250,7 @@ void MainWindow::layOutWindow() {
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(statusLabel_);
     statusRow->addWidget(statusField_, 1);
+    statusRow->addWidget(route_, 1);
     statusRow->addWidget(progress_);
     statusRow->addSpacing(width(8));
     statusRow->addWidget(portLabel_);
@@ -333,6 +371,7 @@ void MainWindow::setCommandsAvailable(bool available) {
 
 void MainWindow::setPortIndicator(bool open) {
     portIndicator_->setChecked(open);
+    route_->refresh();
 }
 
 void MainWindow::showPortEntry(int index) {
@@ -341,10 +380,12 @@ void MainWindow::showPortEntry(int index) {
 
 bool MainWindow::countsTicks() const {
     const PortSearch::State state = search_.state();
-    return state == PortSearch::searching || state == PortSearch::found || link_.countsTicks();
+    return state == PortSearch::searching || state == PortSearch::found ||
+           state == PortSearch::probingArrival || link_.countsTicks();
 }
 
 void MainWindow::tick() {
+    route_->refresh();
     checkAccessWord();
     if (!search_.step()) return;
     link_.tick();

@@ -1,9 +1,11 @@
 #pragma once
+#include "PortMapWatch.h"
 #include "PortSearch.h"
 #include "SettingsFiles.h"
 #include "device/DeviceLink.h"
 #include "link/Poster.h"
 #include "pages/PageHost.h"
+#include "platform/PortSurvey.h"
 #include "platform/Settings.h"
 #include "platform/TickClock.h"
 #include "platform/Timing.h"
@@ -13,6 +15,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class HistoryPage;
@@ -21,7 +24,9 @@ class InternetPage;
 class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
+class PortList;
 class Prompts;
+class RouteIndicator;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,6 +43,10 @@ struct WindowSetup {
     Timing timing;
     // Answers message boxes and file dialogs; the window's own when null.
     Prompts* prompts = nullptr;
+    // Where the default port map and the remembered adapters live.
+    DeviceFolders folders;
+    // What the system reports of its serial ports; PortSurvey::now when null.
+    std::function<PortSurvey()> survey;
 };
 
 // The main window: the property sheet with the device pages above, the status
@@ -71,6 +80,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // PortControls
     void setPortIndicator(bool open) override;
     void showPortEntry(int index) override;
+    QString portPath(int index) const override;
 
     // One tick: the access-word check, a step of the port search, the link's share.
     void tick();
@@ -86,6 +96,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     PortSearch& portSearch() { return search_; }
     // The tick runs on its own clock; tests stop it and tick by hand.
     void stopTicking() { tickClock_.stop(); }
+    void startTicking() { tickClock_.start(); }
     const TickClock& tickClock() const { return tickClock_; }
 
     static constexpr unsigned serviceCheckTicks = 500; // checked when the count exceeds it
@@ -106,7 +117,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void createPages();
     void layOutWindow();
     void setLabels();
-    void fillPortList();
+    void followPorts();
+    void showPortEntries();
     void checkAccessWord();
     void setCommandsAvailable(bool available);
     // Something counts ticks: the port search, or the link (a frame in
@@ -116,7 +128,11 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     unsigned ticksToAccessCheck() const { return serviceCheckTicks + 1 - serviceTicks_; }
 
     const Edition& edition_;
-    const AppSettings settings_;
+    // The port map changes when a new adapter is remembered.
+    AppSettings settings_;
+    const DeviceFolders folders_;
+    const std::function<PortSurvey()> survey_;
+    PortMapWatch portWatch_;
     const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
@@ -132,7 +148,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QProgressBar* progress_ = nullptr;
     QPushButton* searchButton_ = nullptr; // 1003
     QCheckBox* portIndicator_ = nullptr;  // 1004
-    QComboBox* portList_ = nullptr;       // 1005
+    PortList* portList_ = nullptr;        // 1005
+    RouteIndicator* route_ = nullptr;     // "route", beside 1001
     QLabel* portLabel_ = nullptr;         // 1006
     QLineEdit* password_ = nullptr;       // 1007
     QLineEdit* newPassword_ = nullptr;    // 1008

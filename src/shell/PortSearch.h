@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/PortProblem.h"
+#include "texts/PortEntryText.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class DeviceLink;
 class PageHost;
-struct AppSettings;
 
 // The port controls of the main window that the search moves.
 class PortControls {
@@ -14,20 +17,21 @@ class PortControls {
     virtual void setPortIndicator(bool open) = 0;
     // List 1005 shows entry index (0 to 255 the ports, 256 "not open").
     virtual void showPortEntry(int index) = 0;
+    // Where port index + 1 leads in the port map; empty when nowhere.
+    virtual QString portPath(int index) const = 0;
 };
 
-// The entry of list 1005 at index: "com1 — /dev/ttyUSB0" for the ports, so
-// the user sees which device each number stands for, and "not open" last.
-QString portEntryText(const AppSettings& settings, int index);
-constexpr int portEntryCount = 257;
-constexpr int notOpenEntry = 256;
+constexpr int portEntryCount = portEntryTotal;
+constexpr int notOpenEntry = notOpenEntryIndex;
 
 // Finds the port the device is attached to: from the first tick, and again on
 // "?", it opens one port after another and asks each for its firmware
-// version; the first port that answers stays open.
+// version; the first port that answers stays open. A port whose device
+// appears while none is open is asked once, the same way; when the open
+// port's device goes away, the port closes.
 class PortSearch : public QObject {
   public:
-    enum State { searching = 0, givenUp = 1, found = 10, idle = 100 };
+    enum State { searching = 0, givenUp = 1, found = 10, probingArrival = 20, idle = 100 };
 
     static constexpr int ticksPerPort = 10;
     static constexpr int ticksAfterFailedOpen = 7; // a missing port costs 3 ticks
@@ -42,18 +46,35 @@ class PortSearch : public QObject {
     bool step();
     // The user picked entry index of list 1005.
     void choosePort(int index);
+    // The device of port index has just appeared: while no port is open, it
+    // is asked once (now, or when the search or transfer of the moment ends).
+    void deviceAppeared(int index);
+    // The device of port index has gone: the port closes if it is the open one.
+    void deviceGone(int index);
 
     State state() const { return state_; }
     int portIndex() const { return portIndex_; }
     int searchTicks() const { return searchTicks_; }
     bool probeRunning() const { return probeRunning_; }
+    int pendingArrival() const { return pendingArrival_; }
 
   private:
+    // A port the search could not open for a reason the user can mend.
+    struct Refusal {
+        int index;
+        PortProblem problem;
+    };
+
     bool searchStep();
     void giveUp();
     void announce();
     void startProbe();
     void runProbe(int probedIndex);
+    void probeArrival(int index);
+    void arrivalUnanswered(int index);
+    void notePendingArrival();
+    PortProblem openProblem(int index) const;
+    QString refusalsText() const;
 
     DeviceLink& link_;
     PageHost& host_;
@@ -62,4 +83,9 @@ class PortSearch : public QObject {
     int searchTicks_ = startTicks;
     int portIndex_ = -1;
     bool probeRunning_ = false;
+    // The state the search was in before a port that appeared was asked.
+    State stateBeforeArrival_ = idle;
+    // A port that appeared while it could not be asked; -1 none.
+    int pendingArrival_ = -1;
+    QList<Refusal> refusals_;
 };

@@ -47,6 +47,17 @@ constexpr ToolTextEntry entries[] = {
      "brltty zabírá USB převodníky pro braillské řádky; `sudo apt remove brltty` port uvolní.",
      "brltty takes USB adapters for braille displays; `sudo apt remove brltty` frees the port."},
     {ToolText::portOpenFailed, "%1 nelze otevřít: %2", "Cannot open %1: %2"},
+    {ToolText::portNoAnswer, "Na portu com%1 (%2) jednotka neodpověděla.",
+     "The unit did not answer on port com%1 (%2)."},
+    {ToolText::portUnplugged, "Port com%1 (%2) byl odpojen; příkazy teď jdou přes server.",
+     "Port com%1 (%2) was unplugged; commands now go through the server."},
+    {ToolText::portSameFor, "Totéž platí pro %1.", "The same holds for %1."},
+    {ToolText::routeSerial, "com%1 · %2 · 19200 8N1", "com%1 · %2 · 19200 8N1"},
+    {ToolText::routeServer, "server %1:%2 · %3", "server %1:%2 · %3"},
+    {ToolText::routeSerialTip, "Další příkaz půjde do jednotky sériovým portem: %1",
+     "The next command goes to the unit through the serial port: %1"},
+    {ToolText::routeServerTip, "Žádný port není otevřen; další příkaz půjde přes server: %1",
+     "No port is open; the next command goes through the server: %1"},
 
     // -- Backups, compare, CSV, closing --
     {ToolText::dataToolsSection, "", ""},

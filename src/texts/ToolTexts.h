@@ -28,6 +28,13 @@ enum class ToolText {
     portModemManagerHint, // how to free a port from ModemManager
     portBrlttyHint,       // how to free a port from brltty
     portOpenFailed,       // %1 device, %2 the system's message
+    portNoAnswer,         // %1 port number, %2 device: a port that appeared did not answer
+    portUnplugged,        // %1 port number, %2 device: the open port's device went away
+    portSameFor,          // %1 the other ports (com…) that the text before holds for too
+    routeSerial,          // %1 port number, %2 device: the route while a port is open
+    routeServer,          // %1 host, %2 TCP port, %3 user id: the route while none is
+    routeSerialTip,       // %1 the serial route
+    routeServerTip,       // %1 the server route
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,

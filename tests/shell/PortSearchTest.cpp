@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -121,6 +123,7 @@ struct ChoiceCase {
     const char* name;
     int entry;
     bool opens;
+    bool tellsWhy; // the status field says why the port did not open
 };
 void PrintTo(const ChoiceCase& c, std::ostream* out) {
     *out << c.name;
@@ -137,9 +140,13 @@ TEST_P(PortChoice, OpensTheChosenPortWithoutProbing) {
     choosePort(GetParam().entry);
     EXPECT_EQ(window->link().port().portOpen(), GetParam().opens);
     EXPECT_EQ(portIndicator()->isChecked(), GetParam().opens);
-    EXPECT_EQ(status(), "");
+    const QString why = GetParam().tellsWhy
+                            ? w.portPath(GetParam().entry) +
+                                  " nelze otevřít: " + QString::fromLocal8Bit(std::strerror(ENOENT))
+                            : QString();
+    EXPECT_EQ(status(), why);
     tick();
-    EXPECT_EQ(status(), GetParam().opens ? loadText(Edition::czech(), 16) : QString());
+    EXPECT_EQ(status(), GetParam().opens ? loadText(Edition::czech(), 16) : why);
     EXPECT_EQ(w.portSearch().state(), PortSearch::idle);
     EXPECT_EQ(w.link().portOpen(), GetParam().opens);
     EXPECT_TRUE(answers.messages.isEmpty());
@@ -147,9 +154,9 @@ TEST_P(PortChoice, OpensTheChosenPortWithoutProbing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PortChoice,
-                         ::testing::Values(ChoiceCase{"notOpen", notOpenEntry, false},
-                                           ChoiceCase{"simulatedDevice", 2, true},
-                                           ChoiceCase{"missingPort", 0, false}),
+                         ::testing::Values(ChoiceCase{"notOpen", notOpenEntry, false, false},
+                                           ChoiceCase{"simulatedDevice", 2, true, false},
+                                           ChoiceCase{"missingPort", 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/Settings.h"
+#include "shell/RouteIndicator.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 void ShellFixture::SetUp() {
     ASSERT_TRUE(config_.isValid());
     ASSERT_TRUE(nowhere_.isValid());
+    folders.devices = nowhere_.filePath(QStringLiteral("dev"));
+    folders.adapters = nowhere_.filePath(QStringLiteral("dev/serial/by-id"));
     savedHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
     {
@@ -42,6 +45,8 @@ MainWindow& ShellFixture::openWindow(const Edition& chosen) {
     setup.programFolder = programFolder;
     setup.timing = timing;
     setup.prompts = &answers;
+    setup.folders = folders;
+    setup.survey = survey;
     window = std::make_unique<MainWindow>(setup);
     statusHistory << status();
     QObject::connect(field(1001), &QLineEdit::textChanged,
@@ -69,6 +74,10 @@ QComboBox* ShellFixture::portList() const {
 
 QCheckBox* ShellFixture::portIndicator() const {
     return window->findChild<QCheckBox*>(QStringLiteral("1004"), Qt::FindDirectChildrenOnly);
+}
+
+RouteIndicator* ShellFixture::route() const {
+    return window->findChild<RouteIndicator*>(QStringLiteral("route"), Qt::FindDirectChildrenOnly);
 }
 
 QString ShellFixture::status() const {

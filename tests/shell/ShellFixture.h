@@ -12,11 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
+class RouteIndicator;
 class QLineEdit;
 class QPushButton;
 
 // The real main window in a settings folder of the test's own, where every
-// port leads nowhere until a test maps the simulated device on one. Message
+// port leads nowhere until a test maps the simulated device on one, and
+// whose device folders are the test's own too. Message
 // boxes and file dialogs are answered by the host's script.
 class ShellFixture : public ::testing::Test {
   protected:
@@ -36,6 +38,7 @@ class ShellFixture : public ::testing::Test {
     QPushButton* button(int number) const;
     QComboBox* portList() const;
     QCheckBox* portIndicator() const;
+    RouteIndicator* route() const;
     QString status() const;
     // The user picks entry index of list 1005.
     void choosePort(int index);
@@ -48,6 +51,11 @@ class ShellFixture : public ::testing::Test {
     // What the next window starts with.
     QString programFolder;
     Timing timing = fastPollTiming();
+    // The default port map's and the adapters' folders: the test's own,
+    // empty (they do not exist) until a test makes devices there.
+    DeviceFolders folders;
+    // What the system reports of serial ports; the system's own when null.
+    std::function<PortSurvey()> survey;
 
   private:
     QTemporaryDir config_;

@@ -9,9 +9,11 @@
 #include "device/DeviceLink.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -68,8 +70,11 @@ TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
 
     QComboBox* ports = portList();
     ASSERT_EQ(ports->count(), 257);
+    // The device the map's link leads to, and what it is.
     EXPECT_EQ(ports->itemText(0),
-              QStringLiteral("com1 — ") + QString::fromStdString(sim->linkPath()));
+              QStringLiteral("com1 — ") +
+                  QFileInfo(QString::fromStdString(sim->linkPath())).canonicalFilePath() +
+                  QStringLiteral(" — ") + toolText(chosen, ToolText::portPseudoTerminal));
     EXPECT_TRUE(ports->itemText(255).startsWith("com256")) << ports->itemText(255).toStdString();
     EXPECT_EQ(ports->itemText(256), "not open");
     EXPECT_FALSE(portIndicator()->isChecked());
