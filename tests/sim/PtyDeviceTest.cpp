@@ -171,7 +171,7 @@ TEST_F(PtyDeviceTest, hangUpEndsTheLineAfterTheNthReply) {
     client.send(frame(request(4, 'r', 0, 0)));
     EXPECT_EQ(split(client.readUntil(oneReply, bound)).size(), 1u);
     EXPECT_TRUE(client.readsEnd(bound));
-    EXPECT_TRUE(device.hungUp());
+    EXPECT_TRUE(waitFor([&] { return device.hungUp(); }, bound));
     EXPECT_FALSE(client.send(frame(request(4, 'r', 0, 0))));
     EXPECT_EQ(model.requestCount(), 2u);
 }

@@ -230,6 +230,7 @@ void PtyDevice::publishLateness() {
 // reads of the terminal fail and its writes go nowhere.
 void PtyDevice::hangUp() {
     terminal_.drain(stop_);
-    hungUp_ = true;
     terminal_.close();
+    // Whoever sees the flag finds the line gone.
+    hungUp_ = true;
 }
