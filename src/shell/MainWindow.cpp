@@ -1,12 +1,13 @@
 #include "MainWindow.h"
 
+#include "DataTools.h"
 #include "PasswordChange.h"
 #include "SettingsFiles.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/ControlText.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
-#include "pages/ControlText.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "pages/WeekProgramPage.h"
@@ -15,10 +16,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -65,7 +68,7 @@ QPushButton* commandButton(QWidget* parent, int number) {
 MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     : QDialog(parent), edition_(*setup.edition), settings_(setup.settings),
       programFolder_(setup.programFolder),
-      ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
+      ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this, *setup.edition)),
       prompts_(setup.prompts ? setup.prompts : ownPrompts_.get()),
       link_(
           edition_, [this](int port) { return settings_.portPath(port).toStdString(); },
@@ -94,6 +97,9 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
+    // The backups, the comparison, the CSV files, closing: their menus on top.
+    dataTools_ = std::make_unique<DataTools>(*this, *settingsFiles_, *configurationPage_, this);
+    layout()->setMenuBar(dataTools_->menuBar());
 }
 
 MainWindow::~MainWindow() {
@@ -365,7 +371,26 @@ void MainWindow::saveSettingsFile() {
     settingsFiles_->saveSettingsFile();
 }
 
+bool MainWindow::prepareUnitWrite() {
+    return dataTools_->prepareUnitWrite();
+}
+
 void MainWindow::reject() {
+    closeWindow();
+}
+
+void MainWindow::accept() {
+    if (dataTools_->mayClose()) QDialog::accept();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close button and the window manager take the way of Esc.
+    event->setAccepted(closeWindow());
+}
+
+bool MainWindow::closeWindow() {
+    if (!dataTools_->mayClose()) return false;
     link_.port().closePort();
     QDialog::reject();
+    return true;
 }

@@ -20,6 +20,7 @@ class InternetPage;
 class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
+class DataTools;
 class Prompts;
 class QCheckBox;
 class QComboBox;
@@ -59,6 +60,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *prompts_; }
     void setTabCaption(QWidget* page, const QString& caption) override;
+    bool prepareUnitWrite() override;
 
     // Poster: the first three arrive as queued calls on the window thread.
     void postStatusText(int textNumber) override;
@@ -95,8 +97,13 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // Buttons 1014 and 1015: the settings file of the four pages.
     void readSettingsFile();
     void saveSettingsFile();
-    // Close and Esc: the port closes before the window.
+    // Close and Esc: the port closes before the window. Both, and the OK
+    // command, ask first when the pages hold edits that would be lost.
     void reject() override;
+    void accept() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void createControls();
@@ -105,6 +112,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void setLabels();
     void fillPortList();
     void checkAccessWord();
+    // The close sequence, once no edit would be lost; false when the user stays.
+    bool closeWindow();
     void setCommandsAvailable(bool available);
 
     const Edition& edition_;
@@ -115,6 +124,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     DeviceLink link_;
     PortSearch search_;
     std::unique_ptr<SettingsFiles> settingsFiles_;
+    std::unique_ptr<DataTools> dataTools_;
     QTimer tickTimer_;
     unsigned serviceTicks_ = 0;
     bool servicePageShown_ = false;
