@@ -31,9 +31,9 @@ class UnitBackup : public DataToolsFixture, public ::testing::WithParamInterface
 TEST_P(UnitBackup, HoldsExactlyTheUnitsFourBlocksAndLeavesThePages) {
     const Edition& chosen = GetParam().edition();
     openOn(GetParam().path, chosen);
-    poke(0x400, "Z\xE1vlaha \xE8.2"); // "Závlaha č.2" in the Czech code page
-    poke(0x800 + 16 * 100, "+420603555111");
-    poke(0xA000, "ID-zalohy");
+    pokeText(0x400, "Z\xE1vlaha \xE8.2"); // "Závlaha č.2" in the Czech code page
+    pokeText(0x800 + 16 * 100, "+420603555111");
+    pokeText(0xA000, "ID-zalohy");
     const QStringList pages = pagesState();
 
     trigger("backUpUnit");

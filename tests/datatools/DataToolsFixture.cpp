@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <cstring>
 
 void DataToolsFixture::TearDown() {
@@ -95,7 +96,7 @@ void DataToolsFixture::poke(uint32_t address, const std::vector<uint8_t>& bytes)
     unit().setMemory(memory);
 }
 
-void DataToolsFixture::poke(uint32_t address, const char* text) {
+void DataToolsFixture::pokeText(uint32_t address, const char* text) {
     poke(address, std::vector<uint8_t>(text, text + std::strlen(text) + 1));
 }
 
@@ -108,4 +109,10 @@ std::size_t DataToolsFixture::writesSeen() const {
     for (const SeenRequest& request : unit().requests())
         if (request.header.command == 'w') ++writes;
     return writes;
+}
+
+void DataToolsFixture::typeInto(QWidget* control, const QString& text) {
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
 }

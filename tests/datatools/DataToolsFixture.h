@@ -1,5 +1,6 @@
 #pragma once
 #include "InternetFixture.h"
+#include "device/QtPrinting.h"
 #include "relay-sim/RelayServer.h"
 #include "relay-sim/RelayService.h"
 
@@ -40,7 +41,7 @@ class DataToolsFixture : public InternetFixture {
     QByteArray unitBlocks(const Edition& chosen) const;
     // Bytes into the unit's memory, as if it had held them all along.
     void poke(uint32_t address, const std::vector<uint8_t>& bytes);
-    void poke(uint32_t address, const char* text); // with its zero byte
+    void pokeText(uint32_t address, const char* text); // with its zero byte
 
     QString backupFolder() const { return programFolder + QStringLiteral("backups/"); }
     QStringList backups() const;
@@ -48,6 +49,9 @@ class DataToolsFixture : public InternetFixture {
     std::size_t writesSeen() const;
 
     static void setSetting(const QString& key, const QVariant& value);
+    // Types the text into the focused control as key presses do, Czech
+    // letters too.
+    static void typeInto(QWidget* control, const QString& text);
 
   private:
     std::unique_ptr<DeviceModel> relayUnit_;
