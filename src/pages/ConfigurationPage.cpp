@@ -108,6 +108,8 @@ ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
 
 void ConfigurationPage::buildControls() {
     auto* halves = new QHBoxLayout(this);
+    // Tight enough that the window with its menu bar fits a 1024×600 screen.
+    halves->setContentsMargins(6, 4, 6, 4);
     halves->addWidget(buildLeftHalf(), 3);
     halves->addSpacing(12);
     halves->addWidget(buildRightHalf(), 2);
@@ -117,9 +119,11 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     auto* half = new QWidget(this);
     auto* column = new QVBoxLayout(half);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
 
     // Identity: a label above each button and its edit box.
     auto* identity = new QGridLayout;
+    identity->setVerticalSpacing(2);
     const struct {
         int label, button, edit;
         QLineEdit** field;

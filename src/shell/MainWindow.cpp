@@ -97,9 +97,13 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
-    // The backups, the comparison, the CSV files, closing: their menus on top.
+    // The backups, the comparison, the CSV files, closing: their menus on top,
+    // their height taken from the margins, so the window with its title bar
+    // still fits a 1024×600 screen.
     dataTools_ = std::make_unique<DataTools>(*this, *settingsFiles_, *configurationPage_, this);
     layout()->setMenuBar(dataTools_->menuBar());
+    layout()->setContentsMargins(11, 4, 11, 6);
+    layout()->setSpacing(4);
 }
 
 MainWindow::~MainWindow() {
