@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTabWidget>
+#include <algorithm>
 #include <memory>
 
 namespace {

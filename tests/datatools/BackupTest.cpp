@@ -3,10 +3,12 @@
 
 #include "device/BackupStore.h"
 #include "device/SettingsImage.h"
+#include "pages/ConfigurationPage.h"
 #include "sim/Faults.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QPushButton>
 #include <atomic>
 #include <ostream>
 
@@ -253,6 +255,40 @@ TEST_F(DataToolsFixture, AFailedBackupStopsTheWrite) {
     EXPECT_EQ(answers.questions.size(), 1u);
     EXPECT_EQ(writesSeen(), 0u);
     EXPECT_TRUE(backups().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The page asks its host before each write of the configuration or the
+// number list, and writes nothing when the host says no; reads do not ask.
+TEST(PageWrites, StartOnlyWhenTheHostLetsThem) {
+    SimPort unit(3);
+    TestHost host;
+    ASSERT_TRUE(unit.started());
+    ASSERT_EQ(unit.open(host.link()), 0);
+    ConfigurationPage page(host);
+    const auto press = [&](int number) {
+        page.findChild<QPushButton*>(QString::number(number))->click();
+    };
+    for (int button : {1026, 1037}) {
+        unit.model.clearRequests();
+        host.unitWritesPrepared = 0;
+        host.unitWriteAnswers = {false};
+        press(button);
+        EXPECT_EQ(host.unitWritesPrepared, 1) << button;
+        EXPECT_EQ(unit.model.requestCount(), 0u) << button;
+
+        host.unitWriteAnswers = {true};
+        press(button);
+        EXPECT_EQ(host.unitWritesPrepared, 2) << button;
+        EXPECT_EQ(host.status, QStringLiteral("data uložena")) << button;
+    }
+    host.unitWritesPrepared = 0;
+    for (int button : {1025, 1036})
+        press(button);
+    EXPECT_EQ(host.unitWritesPrepared, 0);
 }
 
 } // namespace
