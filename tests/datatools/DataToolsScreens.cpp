@@ -1,5 +1,5 @@
 // Pictures of the window's data tools in both editions, to look at: the
-// window with its menu bar, the File menu open, the comparison with the
+// window with its menu bar (also at its least size), the File menu open, the comparison with the
 // unit, the bad rows of a CSV file, the list of backups and the question on
 // closing, each over the window: datatools_screens <folder>.
 #include "device/DeviceLink.h"
@@ -140,6 +140,13 @@ void picturesOf(const Edition& chosen, const QString& tag, const QString& progra
     window.propertySheet()->setCurrentIndex(0);
     QApplication::processEvents();
     save(window.grab(), QStringLiteral("window-") + tag);
+    // As small as it goes, as on a 1024×600 screen under a title bar.
+    const QSize normal = window.size();
+    window.resize(window.minimumSizeHint());
+    QApplication::processEvents();
+    save(window.grab(), QStringLiteral("window-least-") + tag);
+    window.resize(normal);
+    QApplication::processEvents();
 
     auto* bar = window.findChild<QMenuBar*>(QStringLiteral("menuBar"));
     auto* file = window.findChild<QMenu*>(QStringLiteral("fileMenu"));
