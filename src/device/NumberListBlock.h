@@ -16,6 +16,9 @@ class NumberListBlock {
     static constexpr std::size_t slotSize = 16;
     static constexpr std::size_t flagsOffset = slotCount * slotSize; // 32768
     static constexpr std::size_t size = flagsOffset + slotCount;     // 34816
+    // What the page shows in a slot it empties (and in every slot at start);
+    // the CSV file writes such a slot with an empty number.
+    static inline const QString emptySlotMark = QStringLiteral("x");
 
     static constexpr BlockField numberField(std::size_t slot) {
         return {slot * slotSize, slotSize};

@@ -47,7 +47,7 @@ uint8_t editionFlags(uint8_t flags, const Edition& chosen) {
 
 QString slotNumber(const NumberListBlock& block, std::size_t slot, CodePage page) {
     const QString number = block.number(slot, page);
-    return number == NumberListCsv::emptySlotMark ? QString() : number;
+    return number == NumberListBlock::emptySlotMark ? QString() : number;
 }
 
 QStringList rowFields(const NumberListBlock& block, std::size_t slot, const Edition& chosen) {
@@ -322,7 +322,7 @@ void NumberListCsv::apply(const std::vector<Row>& rows, NumberListBlock& block,
         const auto slot = static_cast<std::size_t>(row.slot - 1);
         if (row.number.isEmpty()) {
             if (!slotNumber(block, slot, page).isEmpty())
-                block.setNumber(slot, emptySlotMark, page);
+                block.setNumber(slot, NumberListBlock::emptySlotMark, page);
         } else {
             block.setNumber(slot, row.number, page);
         }

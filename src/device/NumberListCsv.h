@@ -16,7 +16,7 @@
 //
 // one row per slot (1 to 2048), the flags as 0 or 1. The English edition has
 // no master column (its units keep that bit 0). A slot that holds no number,
-// or only the page's empty-slot mark "x", has an empty number.
+// or only the page's empty-slot mark (NumberListBlock::emptySlotMark), has an empty number.
 //
 // Reading accepts comma or semicolon (the header row decides), CRLF or LF,
 // and quoted fields. The header must name each column of the edition exactly
@@ -62,7 +62,7 @@ class NumberListCsv {
 
     // The number and flags of each row's slot; the other slots stay as they
     // are. An empty number keeps a slot that is already empty as it is and
-    // empties any other with the page's mark "x", as the page's own empty
+    // empties any other with the page's empty-slot mark, as the page's own empty
     // button does.
     static void apply(const std::vector<Row>& rows, NumberListBlock& block, const Edition& chosen);
 
@@ -77,7 +77,4 @@ class NumberListCsv {
     // Replaces the file only once all of it is on disk; false when that failed.
     static bool writeFile(const QString& path, const NumberListBlock& block, const Edition& chosen,
                           Rows rows, QChar separator = u',');
-
-    // The mark the page puts into a slot it empties.
-    static inline const QString emptySlotMark = QStringLiteral("x");
 };

@@ -1,9 +1,9 @@
 #include "ConfigurationPage.h"
 
-#include "device/ClockText.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
+#include "device/ClockText.h"
 #include "device/DeviceLink.h"
 #include "link/Poster.h"
 #include "texts/Edition.h"
@@ -29,7 +29,6 @@ constexpr uint32_t configurationChunkRead = 256;
 constexpr uint32_t writeChunk = 128;
 constexpr int creditCodeLength = 15;
 constexpr int imeiLength = 15;
-const QString emptySlotText = QStringLiteral("x");
 // The English edition's device knows this user name from the factory.
 const QString englishUserName = QStringLiteral("Vela-TOLMA-CZ");
 
@@ -102,12 +101,15 @@ ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
     setCaptions();
     initialiseNumberList();
     connectCommands();
+    watchEdits();
 }
 
 // ---- Layout ---------------------------------------------------------------
 
 void ConfigurationPage::buildControls() {
     auto* halves = new QHBoxLayout(this);
+    // Tight enough that the window with its menu bar fits a 1024×600 screen.
+    halves->setContentsMargins(6, 4, 6, 4);
     halves->addWidget(buildLeftHalf(), 3);
     halves->addSpacing(12);
     halves->addWidget(buildRightHalf(), 2);
@@ -117,9 +119,11 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     auto* half = new QWidget(this);
     auto* column = new QVBoxLayout(half);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
 
     // Identity: a label above each button and its edit box.
     auto* identity = new QGridLayout;
+    identity->setVerticalSpacing(2);
     const struct {
         int label, button, edit;
         QLineEdit** field;
@@ -301,7 +305,7 @@ void ConfigurationPage::initialiseNumberList() {
     QStringList entries;
     entries.reserve(NumberListBlock::slotCount);
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
-        entries << emptySlotText;
+        entries << NumberListBlock::emptySlotMark;
     list_->addItems(entries);
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
         numbers_.setFlags(i, 0);
@@ -340,6 +344,29 @@ void ConfigurationPage::connectCommands() {
     connect(list_, &QListWidget::itemClicked, this, [this] {
         if (selectedSlot() != shownSlot_) numberSelectionChanged();
     });
+}
+
+void ConfigurationPage::watchEdits() {
+    configurationEdits_.watch(userName_);
+    for (int i = 0; i < 2; ++i) {
+        configurationEdits_.watch(outputNames_[i]);
+        configurationEdits_.watch(closureTimes_[i]);
+    }
+    configurationEdits_.watch(ringTime_);
+    for (QCheckBox* option : {gprs_, unauthorisedRinging_, masterNumber_})
+        if (option) configurationEdits_.watch(option);
+    // The numbers change through put and empty, which mark the list themselves.
+    for (const FlagBox& f : flagBoxes_)
+        if (f.box) numberListEdits_.watch(f.box);
+}
+
+bool ConfigurationPage::isModified() const {
+    return configurationEdits_.isModified() || numberListEdits_.isModified();
+}
+
+void ConfigurationPage::markSaved() {
+    configurationEdits_.markSaved();
+    numberListEdits_.markSaved();
 }
 
 // ---- ConfigurationBlock ---------------------------------------------------
@@ -449,14 +476,16 @@ void ConfigurationPage::putNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
     list_->item(slot)->setText(entry_->text());
+    numberListEdits_.markModified();
 }
 
 void ConfigurationPage::emptyNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
-    list_->item(slot)->setText(emptySlotText);
+    list_->item(slot)->setText(NumberListBlock::emptySlotMark);
     // The flags follow when the boxes are next stored.
     showFlags(0);
+    numberListEdits_.markModified();
 }
 
 void ConfigurationPage::findNumber() {
@@ -542,7 +571,8 @@ void ConfigurationPage::enquireCredit() {
     const auto length = static_cast<uint32_t>(code.size() + 1);
     std::memcpy(host_.link().transferBuffer(), code.data(), code.size());
     host_.link().transferBuffer()[code.size()] = 0;
-    host_.showStatusLine(Codec::fromCodePage(host_.link().transferBuffer(), code.size(), host_.edition().codePage));
+    host_.showStatusLine(
+        Codec::fromCodePage(host_.link().transferBuffer(), code.size(), host_.edition().codePage));
 
     Transfer transfer;
     transfer.request = command_.request(RequestKind::credit, 'w', 0, length);
@@ -572,12 +602,17 @@ void ConfigurationPage::readData() {
                                         static_cast<uint32_t>(configuration_.size()));
     transfer.serialChunk = configurationChunkRead;
     const Outcome outcome = command_.run(transfer);
-    if (outcome.accepted()) takeConfiguration();
+    if (outcome.accepted()) {
+        takeConfiguration();
+        configurationEdits_.markSaved();
+    }
     command_.report(outcome, 5, 6, 223);
 }
 
 void ConfigurationPage::saveData() {
     if (linkBusy()) return;
+    if (!host_.prepareUnitWrite()) return;
+    const unsigned edits = configurationEdits_.edits();
     collectConfiguration();
     configuration_.copyTo(host_.link().transferBuffer());
     const auto length = static_cast<uint32_t>(configuration_.size());
@@ -588,27 +623,34 @@ void ConfigurationPage::saveData() {
     transfer.serialChunk = writeChunk;
     transfer.sendData = length;
     transfer.position = 0;
-    command_.report(command_.run(transfer), 7, 6, 223);
+    const Outcome outcome = command_.run(transfer);
+    if (outcome.accepted()) configurationEdits_.markSavedAt(edits);
+    command_.report(outcome, 7, 6, 223);
 }
 
 void ConfigurationPage::readNumbers() {
     if (linkBusy()) return;
-    transferNumberList(false);
+    if (transferNumberList(false)) {
+        takeNumberList();
+        numberListEdits_.markSaved();
+    }
 }
 
 void ConfigurationPage::saveNumbers() {
     if (linkBusy()) return;
+    if (!host_.prepareUnitWrite()) return;
+    const unsigned edits = numberListEdits_.edits();
     numberSelectionChanged();
     collectNumberList();
     numbers_.copyTo(host_.link().transferBuffer());
-    transferNumberList(true);
+    if (transferNumberList(true)) numberListEdits_.markSavedAt(edits);
 }
 
-void ConfigurationPage::transferNumberList(bool write) {
+bool ConfigurationPage::transferNumberList(bool write) {
     // Through the server the block goes in pieces; a list is taken only when
     // every piece came back, so no piece shows bytes of an earlier transfer.
     const DeviceRequest whole =
         command_.request(RequestKind::memory, write ? 'w' : 'r', NumberListBlock::address,
                          static_cast<uint32_t>(NumberListBlock::size));
-    if (command_.runBlock(whole, write, 6).accepted() && !write) takeNumberList();
+    return command_.runBlock(whole, write, 6).accepted();
 }

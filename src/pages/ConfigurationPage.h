@@ -1,4 +1,5 @@
 #pragma once
+#include "EditTracker.h"
 #include "device/ConfigurationBlock.h"
 #include "device/DeviceCommand.h"
 #include "device/NumberListBlock.h"
@@ -40,6 +41,14 @@ class ConfigurationPage : public QWidget {
     const ConfigurationBlock& configurationBlock() const { return configuration_; }
     const NumberListBlock& numberListBlock() const { return numbers_; }
 
+    // Edits of the configuration block or of the number list that neither
+    // the unit nor a file has yet. The credit code, the number entry and the
+    // identity fields belong to no block.
+    bool isModified() const;
+    void markSaved();
+    EditTracker& configurationEdits() { return configurationEdits_; }
+    EditTracker& numberListEdits() { return numberListEdits_; }
+
     // The commands of the page's buttons.
     void readFirmware();
     void readImei();
@@ -67,6 +76,7 @@ class ConfigurationPage : public QWidget {
     void setCaptions();
     void connectCommands();
     void initialiseNumberList();
+    void watchEdits();
 
     // Firmware, IMEI and signal: the device's text into one edit box, which
     // shows the answer when the device accepted the request.
@@ -76,8 +86,9 @@ class ConfigurationPage : public QWidget {
     // A page command starts only while no transfer holds the link; the
     // transfer buffer belongs to the one that runs.
     bool linkBusy() const { return command_.busy(); }
-    // Reads or writes the whole number list on the path of the moment.
-    void transferNumberList(bool write);
+    // Reads or writes the whole number list on the path of the moment; true
+    // when every part of it was accepted.
+    bool transferNumberList(bool write);
 
     uint8_t flagsOfBoxes() const;
     void showFlags(uint8_t flags);
@@ -91,6 +102,8 @@ class ConfigurationPage : public QWidget {
     NumberListBlock numbers_;
     int shownSlot_ = 0;
     bool selectingSlot_ = false;
+    EditTracker configurationEdits_;
+    EditTracker numberListEdits_;
 
     // Left half.
     QLineEdit* firmware_ = nullptr;            // 1001

@@ -74,10 +74,10 @@ void InternetPage::buildControls() {
     grid->setRowStretch(6, 1);
 
     // Every change of the boxes reaches the next server request.
-    connect(serverNameEdit_, &QLineEdit::textChanged, this,
-            [this] { addressRelay(); });
-    connect(userIdEdit_, &QLineEdit::textChanged, this,
-            [this] { addressRelay(); });
+    connect(serverNameEdit_, &QLineEdit::textChanged, this, [this] { addressRelay(); });
+    connect(userIdEdit_, &QLineEdit::textChanged, this, [this] { addressRelay(); });
+    edits_.watch(serverNameEdit_);
+    edits_.watch(userIdEdit_);
     connect(imei, &QPushButton::clicked, this, &InternetPage::putImei);
     connect(readData, &QPushButton::clicked, this, &InternetPage::readData);
     connect(saveData, &QPushButton::clicked, this, &InternetPage::saveData);
@@ -147,6 +147,7 @@ void InternetPage::readData() {
     } else if (status == 'a') {
         host_.showStatusText(5);
         showServerBlock();
+        edits_.markSaved();
     } else if (status == 'h') {
         host_.showStatusText(9);
     }
@@ -155,6 +156,7 @@ void InternetPage::readData() {
 void InternetPage::saveData() {
     SerialExchange& exchange = host_.link().exchange();
     if (host_.link().busy()) return;
+    const unsigned edits = edits_.edits();
     collectServerBlock();
     std::copy(block_.bytes.begin(), block_.bytes.end(), host_.link().transferBuffer());
     host_.showStatusText(3);
@@ -162,14 +164,16 @@ void InternetPage::saveData() {
     const uint8_t status = exchange.replyStatus();
     if (!done)
         host_.showStatusText(8);
-    else if (status == 'a')
+    else if (status == 'a') {
         host_.showStatusText(7);
-    else if (status == 'h')
+        edits_.markSavedAt(edits);
+    } else if (status == 'h')
         host_.showStatusText(9);
 }
 
 void InternetPage::putImei() {
     userIdEdit_->setText(host_.link().imeiText());
+    edits_.markModified();
 }
 
 void InternetPage::resetLog() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "EditTracker.h"
 #include "device/ServerBlock.h"
 #include "link/DeviceRequest.h"
 
@@ -28,6 +29,12 @@ class InternetPage : public QWidget {
     // Every log line since start or the last reset.
     const QString& log() const { return log_; }
 
+    // Edits of the server name and the user id that neither the unit nor a
+    // file has yet (the log is no data of the unit).
+    bool isModified() const { return edits_.isModified(); }
+    void markSaved() { edits_.markSaved(); }
+    EditTracker& edits() { return edits_; }
+
     // The page's buttons.
     void readData();
     void saveData();
@@ -44,6 +51,7 @@ class InternetPage : public QWidget {
 
     PageHost& host_;
     ServerBlock block_;
+    EditTracker edits_;
     QString log_;
     QLineEdit* serverNameEdit_ = nullptr;
     QLineEdit* userIdEdit_ = nullptr;

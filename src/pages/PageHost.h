@@ -23,6 +23,11 @@ class PageHost : public CommandHost {
     virtual Prompts& prompts() = 0;
     // The caption of the page's tab.
     virtual void setTabCaption(QWidget* page, const QString& caption) = 0;
+    // Called before a page writes a block of a settings file (the
+    // configuration, the number list) to the unit: the window may back the
+    // unit up first. False: the write must not start (the user or a failed
+    // backup stopped it, and the status field says why).
+    virtual bool prepareUnitWrite() = 0;
 
     // Text number of the edition's table.
     QString text(int number) const { return loadText(edition(), number); }

@@ -165,6 +165,7 @@ QGroupBox* WeekProgramPage::buildProgramme(int programme) {
 
             const int mask = columns[i]; // masks follow the same order: A1, A2, B1, B2
             dayBoxes_[mask][day] = numbered<QCheckBox>(dayBoxNumbers[mask][day], group);
+            edits_.watch(dayBoxes_[mask][day]);
             grid->addWidget(dayBoxes_[mask][day], row, outColumns[i], Qt::AlignHCenter);
         }
     }
@@ -225,6 +226,7 @@ void WeekProgramPage::setProgramTime(int column, int day) {
     block_.setTime(column, day, programByteFromText(hoursEntry_->text()),
                    programByteFromText(minutesEntry_->text()));
     timeFields_[column][day]->setText(block_.timeText(column, day));
+    edits_.markModified();
 }
 
 void WeekProgramPage::collectOutputDays() {
@@ -250,6 +252,7 @@ void WeekProgramPage::clearEntries() {
 void WeekProgramPage::clearAll() {
     block_.clear();
     showProgram();
+    edits_.markModified();
 }
 
 DeviceRequest WeekProgramPage::programRequest(uint8_t command) const {
@@ -260,12 +263,16 @@ DeviceRequest WeekProgramPage::programRequest(uint8_t command) const {
 // The copy changes only when the whole block came back accepted: a refused,
 // failed or reply-less transfer leaves older bytes in the transfer buffer.
 void WeekProgramPage::readProgram() {
-    if (command_.runBlock(programRequest('r'), false, 6).accepted()) takeProgram();
+    if (command_.runBlock(programRequest('r'), false, 6).accepted()) {
+        takeProgram();
+        edits_.markSaved();
+    }
 }
 
 void WeekProgramPage::saveProgram() {
     // The transfer buffer belongs to a transfer that is still running.
     if (command_.busy()) return;
+    const unsigned edits = edits_.edits();
     collectOutputDays();
-    command_.runBlock(programRequest('w'), true, 6);
+    if (command_.runBlock(programRequest('w'), true, 6).accepted()) edits_.markSavedAt(edits);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "EditTracker.h"
 #include "device/DeviceCommand.h"
 #include "device/WeekProgramBlock.h"
 
@@ -36,6 +37,12 @@ class WeekProgramPage : public QWidget {
         return block_.bytes();
     }
 
+    // Edits of the week program that neither the unit nor a file has yet (the
+    // hours and minutes entries belong to no block).
+    bool isModified() const { return edits_.isModified(); }
+    void markSaved() { edits_.markSaved(); }
+    EditTracker& edits() { return edits_; }
+
     // The commands of the page's buttons.
     void clearEntries();
     void clearAll();
@@ -52,6 +59,7 @@ class WeekProgramPage : public QWidget {
     PageHost& host_;
     DeviceCommand command_;
     WeekProgramBlock block_;
+    EditTracker edits_;
 
     std::array<std::array<QLineEdit*, WeekProgramBlock::days>, WeekProgramBlock::columns>
         timeFields_{};

@@ -20,6 +20,13 @@ void readPort(const QSettings& file, const char* key, int& value) {
     if (isNumber && stored >= 1 && stored <= 65535) value = stored;
 }
 
+// A switch keeps its default when the key is missing or holds no yes or no.
+void readSwitch(const QSettings& file, const char* key, bool& value) {
+    const QString stored = file.value(QLatin1String(key)).toString().trimmed().toLower();
+    if (stored == u"true" || stored == u"1" || stored == u"yes") value = true;
+    if (stored == u"false" || stored == u"0" || stored == u"no") value = false;
+}
+
 struct PortRange {
     int first;        // first port number of the range
     int count;        // ports in the range
@@ -78,6 +85,7 @@ AppSettings AppSettings::load() {
     readText(file, "relay/host", settings.relayHost);
     readPort(file, "relay/port", settings.relayPort);
     readText(file, "relay/userId", settings.relayUserId);
+    readSwitch(file, "backup/askBeforeWrite", settings.askBackupBeforeWrite);
     for (int n = 1; n <= portCount; ++n) {
         settings.portOverrides[n - 1] =
             file.value(QStringLiteral("ports/com%1").arg(n)).toString().trimmed();

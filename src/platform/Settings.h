@@ -21,7 +21,10 @@ struct AppSettings {
     QString relayHost = QStringLiteral("localhost");     // relay/host
     int relayPort = 80;                                  // relay/port
     QString relayUserId;                                 // relay/userId; empty: the edition's
-    std::array<QString, portCount> portOverrides;        // ports/comN; empty: default map
+    // backup/askBeforeWrite: before a write to a unit that has no backup from
+    // the last hour, the window offers to back it up first.
+    bool askBackupBeforeWrite = true;
+    std::array<QString, portCount> portOverrides; // ports/comN; empty: default map
     // ports/byId/comN: the adapter link (a path in the adapters folder) that
     // port n keeps across re-plugging, whatever node the adapter gets.
     std::array<QString, portCount> adapterLinks;

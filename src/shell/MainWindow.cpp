@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "DataTools.h"
 #include "PasswordChange.h"
 #include "PortList.h"
 #include "RouteIndicator.h"
@@ -17,10 +18,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -68,7 +71,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     : QDialog(parent), edition_(*setup.edition), settings_(setup.settings), folders_(setup.folders),
       survey_(setup.survey ? setup.survey : &PortSurvey::now), portWatch_(settings_, folders_),
       programFolder_(setup.programFolder),
-      ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this)),
+      ownPrompts_(setup.prompts ? nullptr : std::make_unique<WindowPrompts>(this, *setup.edition)),
       prompts_(setup.prompts ? setup.prompts : ownPrompts_.get()),
       link_(
           edition_, [this](int port) { return settings_.portPath(port, folders_).toStdString(); },
@@ -104,6 +107,13 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     link_.setImeiText(text(36));
     setLabels();
     layOutWindow();
+    // The backups, the comparison, the CSV files, closing: their menus on top,
+    // their height taken from the margins, so the window with its title bar
+    // still fits a 1024×600 screen.
+    dataTools_ = std::make_unique<DataTools>(*this, *settingsFiles_, *configurationPage_, this);
+    layout()->setMenuBar(dataTools_->menuBar());
+    layout()->setContentsMargins(11, 4, 11, 6);
+    layout()->setSpacing(4);
 }
 
 MainWindow::~MainWindow() {
@@ -424,7 +434,26 @@ void MainWindow::saveSettingsFile() {
     settingsFiles_->saveSettingsFile();
 }
 
+bool MainWindow::prepareUnitWrite() {
+    return dataTools_->prepareUnitWrite();
+}
+
 void MainWindow::reject() {
+    closeWindow();
+}
+
+void MainWindow::accept() {
+    if (dataTools_->mayClose()) QDialog::accept();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close button and the window manager take the way of Esc.
+    event->setAccepted(closeWindow());
+}
+
+bool MainWindow::closeWindow() {
+    if (!dataTools_->mayClose()) return false;
     link_.port().closePort();
     QDialog::reject();
+    return true;
 }

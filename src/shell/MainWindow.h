@@ -24,6 +24,7 @@ class InternetPage;
 class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
+class DataTools;
 class PortList;
 class Prompts;
 class RouteIndicator;
@@ -69,6 +70,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *prompts_; }
     void setTabCaption(QWidget* page, const QString& caption) override;
+    bool prepareUnitWrite() override;
 
     // Poster: the first three arrive as queued calls on the window thread.
     void postStatusText(int textNumber) override;
@@ -109,8 +111,13 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // Buttons 1014 and 1015: the settings file of the four pages.
     void readSettingsFile();
     void saveSettingsFile();
-    // Close and Esc: the port closes before the window.
+    // Close and Esc: the port closes before the window. Both, and the OK
+    // command, ask first when the pages hold edits that would be lost.
     void reject() override;
+    void accept() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void createControls();
@@ -120,6 +127,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void followPorts();
     void showPortEntries();
     void checkAccessWord();
+    // The close sequence, once no edit would be lost; false when the user stays.
+    bool closeWindow();
     void setCommandsAvailable(bool available);
     // Something counts ticks: the port search, or the link (a frame in
     // progress, a receiver to start again).
@@ -140,6 +149,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     PortSearch search_;
     std::unique_ptr<SettingsFiles> settingsFiles_;
     TickClock tickClock_;
+    std::unique_ptr<DataTools> dataTools_;
     unsigned serviceTicks_ = 0;
     bool servicePageShown_ = false;
 

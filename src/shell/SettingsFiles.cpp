@@ -1,54 +1,23 @@
 #include "SettingsFiles.h"
 
 #include "device/DeviceLink.h"
-#include "device/ConfigurationBlock.h"
+#include "device/SettingsImage.h"
+#include "device/UnitBlocks.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
-#include "device/NumberListBlock.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
-#include "device/ServerBlock.h"
-#include "device/WeekProgramBlock.h"
 #include "pages/WeekProgramPage.h"
-#include "platform/FileReplace.h"
 #include "texts/Texts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTabWidget>
-#include <array>
-#include <cstring>
+#include <algorithm>
+#include <memory>
 
 namespace {
-static_assert(SettingsFiles::largestFileSize == ConfigurationBlock::fullSize +
-                                                   NumberListBlock::size + ServerBlock::size +
-                                                   WeekProgramBlock::size);
-
-// Keeps the running offset of the blocks in the file image.
-class ImageCursor {
-  public:
-    ImageCursor(uint8_t* image, uint8_t* transferBuffer)
-        : image_(image), transferBuffer_(transferBuffer) {}
-    // A block on its way to the file, from the start of the transfer buffer.
-    void putFromTransferBuffer(std::size_t size) { copy(transferBuffer_, image_ + next(size), size); }
-    // A block on its way to a page, to the start of the transfer buffer.
-    void takeToTransferBuffer(std::size_t size) { copy(image_ + next(size), transferBuffer_, size); }
-
-  private:
-    static void copy(const uint8_t* from, uint8_t* to, std::size_t size) {
-        std::memcpy(to, from, size);
-    }
-    std::size_t next(std::size_t size) {
-        const std::size_t at = offset_;
-        offset_ += size;
-        return at;
-    }
-    uint8_t* image_;
-    uint8_t* transferBuffer_;
-    std::size_t offset_ = 0;
-};
-
 const QString settingsFilter = QStringLiteral("MyType Files (*.cfg);;All Files (*)");
 const QString settingsSuffix = QStringLiteral("cfg");
 } // namespace
@@ -63,58 +32,73 @@ QString SettingsFiles::folder() const {
 }
 
 std::size_t SettingsFiles::fileSize() const {
-    return static_cast<std::size_t>(host_.edition().settingsFileSize());
+    return SettingsImage::sizeFor(host_.edition());
 }
 
-void SettingsFiles::showPage(QWidget* page) {
+void SettingsFiles::showPage(QWidget* page, bool shown) {
+    if (!shown) return;
     sheet_.setCurrentWidget(page);
     // The user sees each page while its blocks move.
     sheet_.repaint();
 }
 
-void SettingsFiles::collectBlocks() {
-    auto* buffer = host_.link().transferBuffer();
-    ImageCursor cursor(image_.data(), buffer);
-    showPage(&configuration_);
+void SettingsFiles::collectImage(SettingsImage& image, bool showPages) {
+    showPage(&configuration_, showPages);
     configuration_.collectConfiguration();
-    const ConfigurationBlock& configuration = configuration_.configurationBlock();
-    std::memcpy(buffer, configuration.data(), configuration.size());
-    cursor.putFromTransferBuffer(configuration.size());
+    image.configuration = configuration_.configurationBlock();
     // The check boxes of the selected number are stored first, as the page's
-    // own save numbers does, so the file holds the flags the user sees.
+    // own save numbers does, so the image holds the flags the user sees.
     configuration_.numberSelectionChanged();
     configuration_.collectNumberList();
-    std::memcpy(buffer, configuration_.numberListBlock().data(), NumberListBlock::size);
-    cursor.putFromTransferBuffer(NumberListBlock::size);
+    image.numberList = configuration_.numberListBlock();
 
-    showPage(&internet_);
+    showPage(&internet_, showPages);
     internet_.collectServerBlock();
-    std::memcpy(buffer, internet_.serverBlock().bytes.data(), ServerBlock::size);
-    cursor.putFromTransferBuffer(ServerBlock::size);
+    image.server = internet_.serverBlock();
 
-    showPage(&weekProgram_);
+    showPage(&weekProgram_, showPages);
     weekProgram_.collectOutputDays();
-    cursor.putFromTransferBuffer(WeekProgramBlock::size);
-    showPage(&configuration_);
+    image.weekProgram.take(host_.link().transferBuffer());
+    showPage(&configuration_, showPages);
 }
 
-void SettingsFiles::takeBlocks() {
-    ImageCursor cursor(image_.data(), host_.link().transferBuffer());
+void SettingsFiles::takeImage(const SettingsImage& image) {
+    uint8_t* buffer = host_.link().transferBuffer();
     showPage(&configuration_);
-    cursor.takeToTransferBuffer(configuration_.configurationBlock().size());
+    image.configuration.copyTo(buffer);
     configuration_.takeConfiguration();
     configuration_.numberSelectionChanged();
-    cursor.takeToTransferBuffer(NumberListBlock::size);
+    image.numberList.copyTo(buffer);
     configuration_.takeNumberList();
 
     showPage(&internet_);
-    cursor.takeToTransferBuffer(ServerBlock::size);
+    std::copy(image.server.bytes.begin(), image.server.bytes.end(), buffer);
     internet_.showServerBlock();
 
     showPage(&weekProgram_);
-    cursor.takeToTransferBuffer(WeekProgramBlock::size);
+    image.weekProgram.copyTo(buffer);
     weekProgram_.takeProgram();
     showPage(&configuration_);
+    markPagesSaved();
+}
+
+QStringList SettingsFiles::editedBlocks() const {
+    const Edition& chosen = host_.edition();
+    QStringList names;
+    if (configuration_.configurationEdits().isModified())
+        names << UnitBlocks::name(chosen, UnitBlocks::Block::configuration);
+    if (configuration_.numberListEdits().isModified())
+        names << UnitBlocks::name(chosen, UnitBlocks::Block::numberList);
+    if (internet_.isModified()) names << UnitBlocks::name(chosen, UnitBlocks::Block::server);
+    if (weekProgram_.isModified())
+        names << UnitBlocks::name(chosen, UnitBlocks::Block::weekProgram);
+    return names;
+}
+
+void SettingsFiles::markPagesSaved() {
+    configuration_.markSaved();
+    internet_.markSaved();
+    weekProgram_.markSaved();
 }
 
 void SettingsFiles::saveSettingsFile() {
@@ -126,9 +110,10 @@ void SettingsFiles::saveSettingsFile() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + settingsSuffix;
 
-    collectBlocks();
-    const bool saved = replaceFile(path, reinterpret_cast<const char*>(image_.data()),
-                                   static_cast<qint64>(fileSize()));
+    const auto image = std::make_unique<SettingsImage>(host_.edition());
+    collectImage(*image, true);
+    const bool saved = image->writeFile(path);
+    if (saved) markPagesSaved();
     host_.showStatusText(saved ? 31 : 8);
 }
 
@@ -139,14 +124,11 @@ void SettingsFiles::readSettingsFile() {
         host_.prompts().openFileName(QString(), folder(), settingsFilter, settingsSuffix);
     if (path.isEmpty()) return;
 
-    QFile file(path);
-    const auto size = static_cast<qint64>(fileSize());
-    const bool whole = file.open(QIODevice::ReadOnly) && file.size() == size &&
-                       file.read(reinterpret_cast<char*>(image_.data()), size) == size;
-    if (!whole) {
+    const auto image = std::make_unique<SettingsImage>(host_.edition());
+    if (image->readFile(path) != SettingsImage::ReadResult::read) {
         host_.showStatusText(29);
         return;
     }
-    takeBlocks();
+    takeImage(*image);
     host_.showStatusText(32);
 }

@@ -1,20 +1,22 @@
 #pragma once
 #include <QString>
-#include <array>
+#include <QStringList>
 #include <cstddef>
-#include <cstdint>
 
 class InternetPage;
 class WeekProgramPage;
 class ConfigurationPage;
 class PageHost;
+class SettingsImage;
 class QTabWidget;
 class QWidget;
 
 // A settings file: the configuration, the number list, the server settings
 // and the week program, one block after another exactly as the pages would
-// write them to the device, with nothing around them. Neither command talks
-// to the device; the sheet shows each page while its blocks move.
+// write them to the device, with nothing around them (SettingsImage). Neither
+// command talks to the device; the sheet shows each page while its blocks
+// move. The backups, the comparison with a unit and the close guard move the
+// same four blocks between the pages and an image through here.
 class SettingsFiles {
   public:
     SettingsFiles(PageHost& host, QTabWidget& sheet, ConfigurationPage& configuration,
@@ -28,24 +30,32 @@ class SettingsFiles {
     // first.
     void readSettingsFile();
 
+    // The four blocks as the pages would write them to a unit, collected from
+    // their controls (the check boxes of the selected number too); with
+    // showPages the sheet shows each page while its blocks move. The link
+    // must be free: the week program passes through the transfer buffer.
+    void collectImage(SettingsImage& image, bool showPages);
+    // The four blocks into the pages through the transfer buffer, each page
+    // shown in turn; the pages then hold no edits. The link must be free.
+    void takeImage(const SettingsImage& image);
+
+    // Whether the pages hold edits that neither the unit nor a file has,
+    // and the names of their blocks, in the order of the file.
+    QStringList editedBlocks() const;
+    // The pages' data are in a file now.
+    void markPagesSaved();
+
     // programFolder + "config/", where the dialogs start.
     QString folder() const;
     // The size of a settings file of this edition (35204 Czech, 35202 English).
     std::size_t fileSize() const;
-    static constexpr std::size_t largestFileSize = 35204;
 
   private:
-    void showPage(QWidget* page);
-    // Each block through the transfer buffer into the file image, or back.
-    void collectBlocks();
-    void takeBlocks();
+    void showPage(QWidget* page, bool shown = true);
 
     PageHost& host_;
     QTabWidget& sheet_;
     ConfigurationPage& configuration_;
     WeekProgramPage& weekProgram_;
     InternetPage& internet_;
-    // The whole file passes through here, so a file is taken only once all
-    // of it has been read.
-    std::array<uint8_t, largestFileSize> image_{};
 };

@@ -1,8 +1,13 @@
 #include "WindowPrompts.h"
 
+#include "ListDialog.h"
+#include "RowChoiceDialog.h"
+#include "texts/ToolTexts.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void WindowPrompts::message(const QString& text) {
     // The box carries the program's name as its caption, as the platform's
@@ -30,4 +35,28 @@ QString WindowPrompts::askFile(bool save, const QString& title, const QString& f
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool WindowPrompts::ask(const QString& question, const QString& details, bool defaultYes) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::NoButton, window_);
+    box.setInformativeText(details);
+    QPushButton* yes = box.addButton(toolText(edition_, ToolText::answerYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(toolText(edition_, ToolText::answerNo), QMessageBox::NoRole);
+    box.setDefaultButton(defaultYes ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+int WindowPrompts::chooseRow(const QString& title, const QStringList& headings,
+                             const QList<QStringList>& rows) {
+    RowChoiceDialog dialog(window_, edition_, title, headings, rows);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenRow() : -1;
+}
+
+void WindowPrompts::showList(const QString& title, const QString& text,
+                             const std::function<void()>& save) {
+    ListDialog dialog(window_, edition_, title, text, save);
+    dialog.exec();
 }

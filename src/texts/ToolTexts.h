@@ -83,6 +83,44 @@ enum class ToolText {
     backupUnknownUnit,
     backupNone,
     blockNumberList,
+    menuFile,
+    menuHelp,
+    menuBackUp,
+    menuRestore,
+    menuCompare,
+    menuExportCsv,
+    menuImportCsv,
+    menuCsvUsedOnly,
+    menuAbout,
+    aboutText, // %1 program, %2 version
+    answerYes,
+    answerNo,
+    answerClose,
+    answerLoad,
+    answerCancel,
+    saveAsText,
+    filesCsv,
+    filesText,
+    filesAll,
+    blockReadFailed,   // %1 block
+    blockReadRefused,  // %1 block
+    backupSaved,       // %1 path
+    backupFailed,      // %1 why
+    backupCannotWrite, // %1 folder
+    backupBeforeWrite, // %1 IMEI
+    backupBeforeWriteUnknownUnit,
+    backupStopsWrite, // %1 why
+    restoreLoaded,    // %1 path
+    compareTitle,
+    compareCount,  // %1 differences
+    compareFailed, // %1 why
+    compareSaved,  // %1 path
+    csvExported,   // %1 path
+    csvImported,   // %1 rows, %2 path, %3 the save-numbers button
+    csvRejectedTitle,
+    csvRejected, // %1 path
+    closeQuestion,
+    closeDetails, // %1 blocks with edits
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,

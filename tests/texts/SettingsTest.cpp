@@ -9,6 +9,7 @@ TEST_F(Settings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_EQ(settings.relayHost, "localhost");
     EXPECT_EQ(settings.relayPort, 80);
     EXPECT_TRUE(settings.relayUserId.isEmpty());
+    EXPECT_TRUE(settings.askBackupBeforeWrite);
     EXPECT_EQ(settings.portPath(1), defaultPortPath(1));
 }
 
@@ -16,13 +17,15 @@ TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
     writeSettings("[device]\npassword=1234\n"
                   "[service]\naccessWord=otevri\n"
                   "[relay]\nhost=relay.example.org\nport=8080\nuserId=KX1\n"
-                  "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n");
+                  "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n"
+                  "[backup]\naskBeforeWrite=false\n");
     const AppSettings settings = AppSettings::load();
     EXPECT_EQ(settings.devicePassword, "1234");
     EXPECT_EQ(settings.accessWord, "otevri");
     EXPECT_EQ(settings.relayHost, "relay.example.org");
     EXPECT_EQ(settings.relayPort, 8080);
     EXPECT_EQ(settings.relayUserId, "KX1");
+    EXPECT_FALSE(settings.askBackupBeforeWrite);
     EXPECT_EQ(settings.portPath(3), "/dev/pts/7");
     EXPECT_EQ(settings.portPath(100), "/tmp/velaconf-port");
     EXPECT_EQ(settings.portPath(5), defaultPortPath(5)); // empty: the default map
@@ -35,6 +38,10 @@ TEST_F(Settings, UnusableValuesKeepTheDefaults) {
         writeSettings((std::string("[relay]\nhost=\nport=") + port + "\n").c_str());
         EXPECT_EQ(AppSettings::load().relayPort, 80) << port;
         EXPECT_EQ(AppSettings::load().relayHost, "localhost") << port;
+    }
+    for (const char* ask : {"", "perhaps", "2"}) {
+        writeSettings((std::string("[backup]\naskBeforeWrite=") + ask + "\n").c_str());
+        EXPECT_TRUE(AppSettings::load().askBackupBeforeWrite) << ask;
     }
     writeSettings("[relay]\nport=65535\n");
     EXPECT_EQ(AppSettings::load().relayPort, 65535);

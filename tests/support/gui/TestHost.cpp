@@ -39,3 +39,36 @@ QString TestHost::saveFileName(const QString& title, const QString& folder, cons
                                const QString& suffix) {
     return openFileName(title, folder, filter, suffix);
 }
+
+bool TestHost::prepareUnitWrite() {
+    ++unitWritesPrepared;
+    if (unitWriteAnswers.empty()) return true;
+    const bool answer = unitWriteAnswers.front();
+    unitWriteAnswers.pop_front();
+    return answer;
+}
+
+bool TestHost::ask(const QString& question, const QString& details, bool defaultYes) {
+    questions.push_back({question, details, defaultYes});
+    if (answers.empty()) return defaultYes;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+int TestHost::chooseRow(const QString&, const QStringList&, const QList<QStringList>& rows) {
+    choices << rows;
+    if (rowAnswers.empty()) return -1;
+    const int row = rowAnswers.front();
+    rowAnswers.pop_front();
+    return row;
+}
+
+void TestHost::showList(const QString& title, const QString& text,
+                        const std::function<void()>& save) {
+    lists.push_back({title, text, static_cast<bool>(save)});
+    if (saveListAnswers.empty()) return;
+    const bool saving = saveListAnswers.front();
+    saveListAnswers.pop_front();
+    if (saving && save) save();
+}

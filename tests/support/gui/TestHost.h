@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 // Stands in for the main window in page tests that need no window: a device
 // link of its own, a status field, a password field, and prompts answered
@@ -25,12 +26,22 @@ class TestHost : public PageHost, public Prompts {
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *this; }
     void setTabCaption(QWidget* page, const QString& caption) override;
+    // The next scripted answer, else true.
+    bool prepareUnitWrite() override;
 
     void message(const QString& text) override { messages << text; }
     QString openFileName(const QString&, const QString& folder, const QString&,
                          const QString&) override;
     QString saveFileName(const QString&, const QString& folder, const QString&,
                          const QString&) override;
+    // The next scripted answer, else the default one.
+    bool ask(const QString& question, const QString& details, bool defaultYes) override;
+    // The next scripted row, else -1 (cancel).
+    int chooseRow(const QString& title, const QStringList& headings,
+                  const QList<QStringList>& rows) override;
+    // Saves when the next scripted answer says so.
+    void showList(const QString& title, const QString& text,
+                  const std::function<void()>& save) override;
 
     // What the link's poster recorded.
     RecordingPoster& poster() { return test_.poster; }
@@ -38,13 +49,30 @@ class TestHost : public PageHost, public Prompts {
     void reloadSettings() { settings_ = AppSettings::load(); }
 
     QString password = QStringLiteral("0958");
-    QString folder;             // the program folder, ending with '/' (or empty)
-    QString status;             // what the status field shows
-    QStringList statusHistory;  // every text written to it
-    QStringList messages;       // message boxes shown
+    QString folder;            // the program folder, ending with '/' (or empty)
+    QString status;            // what the status field shows
+    QStringList statusHistory; // every text written to it
+    QStringList messages;      // message boxes shown
     QStringList tabCaptions;
     std::deque<QString> fileAnswers; // next answers of the file dialogs; empty string = cancel
     QStringList fileDialogFolders;   // folders the dialogs were offered
+
+    struct Question {
+        QString question, details;
+        bool defaultYes;
+    };
+    std::vector<Question> questions;   // every yes/no question asked
+    std::deque<bool> answers;          // next answers to them
+    QList<QList<QStringList>> choices; // the rows of every choice offered
+    std::deque<int> rowAnswers;
+    struct ShownList {
+        QString title, text;
+        bool saveOffered;
+    };
+    std::vector<ShownList> lists; // every list shown
+    std::deque<bool> saveListAnswers;
+    int unitWritesPrepared = 0;
+    std::deque<bool> unitWriteAnswers;
 
   private:
     const Edition& edition_;

@@ -1,0 +1,71 @@
+#include "DataTools.h"
+
+#include "device/DeviceLink.h"
+#include "pages/PageHost.h"
+#include "pages/Prompts.h"
+#include "texts/ToolTexts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
+                     QWidget* window)
+    : host_(host), backups_(host, files), compare_(host, files), numberFiles_(host, configuration),
+      closeGuard_(host, files) {
+    buildMenus(window);
+}
+
+QAction* DataTools::command(QMenu* menu, const char* name, ToolText caption,
+                            void (DataTools::*run)()) {
+    QAction* action = menu->addAction(toolText(host_.edition(), caption));
+    action->setObjectName(QLatin1String(name));
+    QObject::connect(action, &QAction::triggered, menu, [this, run] { (this->*run)(); });
+    return action;
+}
+
+void DataTools::buildMenus(QWidget* window) {
+    const Edition& chosen = host_.edition();
+    menuBar_ = new QMenuBar(window);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = menuBar_->addMenu(QLatin1Char('&') + toolText(chosen, ToolText::menuFile));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    linkCommands_ << command(file, "backUpUnit", ToolText::menuBackUp, &DataTools::backUpUnit)
+                  << command(file, "restoreFromBackup", ToolText::menuRestore,
+                             &DataTools::restoreFromBackup);
+    file->addSeparator();
+    linkCommands_ << command(file, "exportNumbers", ToolText::menuExportCsv,
+                             &DataTools::exportNumbers);
+    // The tick the export follows.
+    usedSlotsOnly_ = file->addAction(toolText(chosen, ToolText::menuCsvUsedOnly));
+    usedSlotsOnly_->setObjectName(QStringLiteral("usedSlotsOnly"));
+    usedSlotsOnly_->setCheckable(true);
+    linkCommands_ << command(file, "importNumbers", ToolText::menuImportCsv,
+                             &DataTools::importNumbers);
+    file->addSeparator();
+    linkCommands_ << command(file, "compareWithUnit", ToolText::menuCompare,
+                             &DataTools::compareWithUnit);
+    QObject::connect(file, &QMenu::aboutToShow, menuBar_, [this] { showAvailability(); });
+
+    QMenu* help = menuBar_->addMenu(QLatin1Char('&') + toolText(chosen, ToolText::menuHelp));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    command(help, "about", ToolText::menuAbout, &DataTools::showAbout);
+}
+
+void DataTools::showAvailability() {
+    const bool free = !host_.link().busy();
+    for (QAction* action : std::as_const(linkCommands_))
+        action->setEnabled(free);
+}
+
+void DataTools::exportNumbers() {
+    numberFiles_.exportNumbers(usedSlotsOnly_->isChecked());
+}
+
+void DataTools::showAbout() {
+    host_.prompts().message(
+        toolText(host_.edition(), ToolText::aboutText)
+            .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+}

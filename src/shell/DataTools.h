@@ -1,0 +1,56 @@
+#pragma once
+#include "CloseGuard.h"
+#include "NumberListFiles.h"
+#include "UnitBackups.h"
+#include "UnitCompare.h"
+#include "texts/ToolTexts.h"
+
+#include <QList>
+
+class ConfigurationPage;
+class PageHost;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The window's data tools and its menu bar: "Soubor" with the backup of the
+// unit, the restore from a backup, the comparison with the unit and the
+// number list as CSV; "Nápověda" with About. The menus add to the window's
+// controls and take none away. The main window hands its write and close
+// paths here.
+class DataTools {
+  public:
+    DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
+              QWidget* window);
+
+    // Owned by the window; its layout puts it on top.
+    QMenuBar* menuBar() const { return menuBar_; }
+
+    // PageHost::prepareUnitWrite: a backup first, when one is due.
+    bool prepareUnitWrite() { return backups_.prepareUnitWrite(); }
+    // The window's close paths: no edit lost without asking.
+    bool mayClose() const { return closeGuard_.mayClose(); }
+
+  private:
+    void buildMenus(QWidget* window);
+    QAction* command(QMenu* menu, const char* name, ToolText caption, void (DataTools::*run)());
+    // Commands wait while a transfer holds the link, as the buttons do.
+    void showAvailability();
+
+    void backUpUnit() { backups_.backUpUnit(); }
+    void restoreFromBackup() { backups_.restoreFromBackup(); }
+    void compareWithUnit() { compare_.compareWithUnit(); }
+    void exportNumbers();
+    void importNumbers() { numberFiles_.importNumbers(); }
+    void showAbout();
+
+    PageHost& host_;
+    UnitBackups backups_;
+    UnitCompare compare_;
+    NumberListFiles numberFiles_;
+    CloseGuard closeGuard_;
+    QMenuBar* menuBar_ = nullptr;
+    QAction* usedSlotsOnly_ = nullptr;
+    QList<QAction*> linkCommands_;
+};

@@ -1,0 +1,113 @@
+#include "UnitBackups.h"
+
+#include "SettingsFiles.h"
+#include "StatusReport.h"
+#include "device/BackupStore.h"
+#include "device/DeviceLink.h"
+#include "device/SettingsImage.h"
+#include "device/UnitBlocks.h"
+#include "pages/PageHost.h"
+#include "pages/Prompts.h"
+#include "platform/Settings.h"
+#include "texts/ToolTexts.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace {
+const QString listedTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr int fileUnreadableText = 29;
+} // namespace
+
+UnitBackups::UnitBackups(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
+
+BackupStore UnitBackups::store() const {
+    return BackupStore(host_.programFolder());
+}
+
+QString UnitBackups::readImei(DeviceCommand& command) {
+    const QString imei = UnitBlocks::readImei(command);
+    if (!imei.isEmpty()) host_.link().setImeiText(imei);
+    return imei;
+}
+
+QString UnitBackups::backUp(DeviceCommand& command, const QString& imei, QString& failure) {
+    const Edition& chosen = host_.edition();
+    const auto image = std::make_unique<SettingsImage>(chosen);
+    const UnitBlocks::Result result = UnitBlocks::read(command, *image);
+    if (!result.ok) {
+        failure =
+            toolText(chosen, ToolText::backupFailed).arg(StatusReport::readFailure(chosen, result));
+        return {};
+    }
+    const BackupStore backups = store();
+    const QString path = backups.write(*image, imei, QDateTime::currentDateTime());
+    if (path.isEmpty())
+        failure = toolText(chosen, ToolText::backupCannotWrite).arg(backups.folder());
+    return path;
+}
+
+QString UnitBackups::backUpUnit() {
+    if (host_.link().busy()) return {};
+    DeviceCommand command(host_, host_.link());
+    const QString imei = readImei(command);
+    QString failure;
+    const QString path = backUp(command, imei, failure);
+    StatusReport::show(host_, path.isEmpty()
+                                  ? failure
+                                  : toolText(host_.edition(), ToolText::backupSaved).arg(path));
+    return path;
+}
+
+bool UnitBackups::prepareUnitWrite() {
+    if (!host_.settings().askBackupBeforeWrite || host_.link().busy()) return true;
+    const Edition& chosen = host_.edition();
+    DeviceCommand command(host_, host_.link());
+    const QString imei = readImei(command);
+    // A unit whose IMEI is unknown cannot be matched to its backups.
+    if (!imei.isEmpty() && store().hasRecentBackup(imei, QDateTime::currentDateTime())) return true;
+    const QString question = imei.isEmpty()
+                                 ? toolText(chosen, ToolText::backupBeforeWriteUnknownUnit)
+                                 : toolText(chosen, ToolText::backupBeforeWrite).arg(imei);
+    if (!host_.prompts().ask(question, QString(), true)) return true;
+
+    QString failure;
+    const QString path = backUp(command, imei, failure);
+    if (path.isEmpty()) {
+        StatusReport::show(host_, toolText(chosen, ToolText::backupStopsWrite).arg(failure));
+        return false;
+    }
+    host_.showStatusLine(toolText(chosen, ToolText::backupSaved).arg(path));
+    return true;
+}
+
+void UnitBackups::restoreFromBackup() {
+    // The blocks reach the pages through the transfer buffer.
+    if (host_.link().busy()) return;
+    const Edition& chosen = host_.edition();
+    const std::vector<BackupStore::Backup> backups = store().list();
+    if (backups.empty()) {
+        host_.prompts().message(toolText(chosen, ToolText::backupNone));
+        return;
+    }
+    const QString unknown = toolText(chosen, ToolText::backupUnknownUnit);
+    QList<QStringList> rows;
+    for (const BackupStore::Backup& backup : backups)
+        rows << QStringList{backup.imei.isEmpty() ? unknown : backup.imei,
+                            backup.made.toString(listedTimeFormat), QString::number(backup.size)};
+    const QStringList headings{toolText(chosen, ToolText::backupUnit),
+                               toolText(chosen, ToolText::backupDate),
+                               toolText(chosen, ToolText::backupSize)};
+    const int row =
+        host_.prompts().chooseRow(toolText(chosen, ToolText::menuRestore), headings, rows);
+    if (row < 0 || row >= static_cast<int>(backups.size())) return;
+
+    const QString& path = backups[static_cast<std::size_t>(row)].path;
+    const auto image = std::make_unique<SettingsImage>(chosen);
+    if (image->readFile(path) != SettingsImage::ReadResult::read) {
+        host_.showStatusText(fileUnreadableText);
+        return;
+    }
+    files_.takeImage(*image);
+    host_.showStatusLine(toolText(chosen, ToolText::restoreLoaded).arg(path));
+}

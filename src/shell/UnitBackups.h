@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+class BackupStore;
+class DeviceCommand;
+class PageHost;
+class SettingsFiles;
+
+// Backups of units in the user's data folder (BackupStore): made from the
+// menu, offered before a write to a unit, and loaded back into the pages.
+class UnitBackups {
+  public:
+    UnitBackups(PageHost& host, SettingsFiles& files);
+
+    // The unit's four blocks into a new backup named by its IMEI, on the path
+    // of the moment; the pages do not change. The backup's path, or empty
+    // when none was made (the status field says which block failed).
+    QString backUpUnit();
+
+    // Before a block of a settings file is written to the unit: when the
+    // setting asks for it and no backup of this unit (by its IMEI, read now)
+    // is from the last hour, the user is asked whether to back it up first,
+    // yes being the default. False when the user wanted a backup and none
+    // could be made: then nothing may be written.
+    bool prepareUnitWrite();
+
+    // The backup the user picks from the list (unit, date, size) into the
+    // pages, as a settings file is read; nothing is sent to the unit.
+    void restoreFromBackup();
+
+  private:
+    BackupStore store() const;
+    // The unit's IMEI, read now (and kept as the IMEI last read); empty when
+    // it cannot be read.
+    QString readImei(DeviceCommand& command);
+    // The path of the new backup, or empty with the reason in failure.
+    QString backUp(DeviceCommand& command, const QString& imei, QString& failure);
+
+    PageHost& host_;
+    SettingsFiles& files_;
+};

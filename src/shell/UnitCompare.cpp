@@ -1,0 +1,63 @@
+#include "UnitCompare.h"
+
+#include "SettingsFiles.h"
+#include "StatusReport.h"
+#include "device/DeviceLink.h"
+#include "device/SettingsImage.h"
+#include "device/UnitBlocks.h"
+#include "device/UnitComparison.h"
+#include "pages/PageHost.h"
+#include "pages/Prompts.h"
+#include "platform/FileReplace.h"
+#include "texts/ToolTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+const QString textSuffix = QStringLiteral("txt");
+constexpr int saveFailedText = 8;
+} // namespace
+
+UnitCompare::UnitCompare(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
+
+void UnitCompare::compareWithUnit() {
+    // The week program is collected through the transfer buffer.
+    if (host_.link().busy()) return;
+    const Edition& chosen = host_.edition();
+    // What the pages would write now, before the unit's blocks take the buffer.
+    const auto pages = std::make_unique<SettingsImage>(chosen);
+    files_.collectImage(*pages, false);
+
+    const auto unit = std::make_unique<SettingsImage>(chosen);
+    DeviceCommand command(host_, host_.link());
+    const UnitBlocks::Result result = UnitBlocks::read(command, *unit);
+    if (!result.ok) {
+        StatusReport::show(host_, toolText(chosen, ToolText::compareFailed)
+                                      .arg(StatusReport::readFailure(chosen, result)));
+        return;
+    }
+    const QStringList differences = UnitComparison::differences(*unit, *pages, chosen);
+    const QString text = UnitComparison::text(differences, chosen);
+    StatusReport::show(host_, toolText(chosen, ToolText::compareCount).arg(differences.size()));
+    host_.prompts().showList(toolText(chosen, ToolText::compareTitle), text,
+                             [this, text] { saveText(text); });
+}
+
+void UnitCompare::saveText(const QString& text) {
+    const Edition& chosen = host_.edition();
+    QDir().mkpath(files_.folder());
+    const QString filter =
+        QStringLiteral("%1 (*.txt);;%2 (*)")
+            .arg(toolText(chosen, ToolText::filesText), toolText(chosen, ToolText::filesAll));
+    QString path = host_.prompts().saveFileName(toolText(chosen, ToolText::compareTitle),
+                                                files_.folder(), filter, textSuffix);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + textSuffix;
+    const QByteArray bytes = text.toUtf8();
+    if (replaceFile(path, bytes.constData(), bytes.size()))
+        host_.showStatusLine(toolText(chosen, ToolText::compareSaved).arg(path));
+    else
+        host_.showStatusText(saveFailedText);
+}

@@ -1,0 +1,294 @@
+// Backups of the unit from the menu, and the backup offered before a write.
+#include "DataToolsFixture.h"
+
+#include "device/BackupStore.h"
+#include "device/SettingsImage.h"
+#include "pages/ConfigurationPage.h"
+#include "sim/Faults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPushButton>
+#include <atomic>
+#include <ostream>
+
+namespace {
+
+const QString imei = QString::fromStdString(DeviceTexts{}.imei);
+const QString saved = QStringLiteral("Záloha uložena: ");
+
+struct BackupCase {
+    const char* name;
+    const Edition& (*edition)();
+    UnitPath path;
+};
+void PrintTo(const BackupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnitBackup : public DataToolsFixture, public ::testing::WithParamInterface<BackupCase> {};
+
+// The file is the unit's four blocks at the edition's size, named by the
+// unit's IMEI; the pages show what they showed before.
+TEST_P(UnitBackup, HoldsExactlyTheUnitsFourBlocksAndLeavesThePages) {
+    const Edition& chosen = GetParam().edition();
+    openOn(GetParam().path, chosen);
+    pokeText(0x400, "Z\xE1vlaha \xE8.2"); // "Závlaha č.2" in the Czech code page
+    pokeText(0x800 + 16 * 100, "+420603555111");
+    pokeText(0xA000, "ID-zalohy");
+    const QStringList pages = pagesState();
+
+    trigger("backUpUnit");
+    const QString prefix =
+        chosen.language == Edition::Language::czech ? saved : QStringLiteral("Backup saved: ");
+    ASSERT_TRUE(statusStartsWith(prefix)) << status().toStdString();
+
+    const QStringList files = backups();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("backup-") + imei + u'-'))
+        << files[0].toStdString();
+    const QString path = backupFolder() + files[0];
+    EXPECT_EQ(status(), prefix + path);
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_EQ(static_cast<std::size_t>(bytes.size()), SettingsImage::sizeFor(chosen));
+    EXPECT_EQ(bytes, unitBlocks(chosen));
+    EXPECT_EQ(changedLines(pages, pagesState()), "");
+    EXPECT_EQ(writesSeen(), 0u);
+    EXPECT_EQ(window->link().imeiText(), imei);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditionsAndPaths, UnitBackup,
+    ::testing::Values(BackupCase{"czechSerial", &Edition::czech, UnitPath::serial},
+                      BackupCase{"englishSerial", &Edition::english, UnitPath::serial},
+                      BackupCase{"czechRelay", &Edition::czech, UnitPath::relay},
+                      BackupCase{"englishRelay", &Edition::english, UnitPath::relay}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A read that fails ------------------------------------------------------
+
+// Requests of a backup on the serial path: the IMEI, the configuration, the
+// number list in 136 chunks, the server block, the week program.
+constexpr std::size_t configurationRequest = 2, firstNumbersRequest = 3;
+constexpr std::size_t serverRequest = 3 + 136, weekProgramRequest = serverRequest + 1;
+
+struct FailureCase {
+    const char* name;
+    std::size_t refusedFrom; // the first request answered 'h'; 0: none
+    std::size_t deadAfter;   // the line goes dead after this many replies; 0: never
+    const char* reason;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailedBackup : public DataToolsFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedBackup, WritesNoFileAndNamesTheBlock) {
+    const FailureCase& c = GetParam();
+    // A silent line is given up quickly.
+    using Ms = std::chrono::milliseconds;
+    timing = Timing::scaled(Ms{150}, Ms{1000}, Ms{20}, Ms{1000});
+    openOn(UnitPath::serial);
+    if (c.refusedFrom) unit().setRefusingAfter(c.refusedFrom - 1);
+    if (c.deadAfter) {
+        Faults faults;
+        faults.hangUpAfter = sim->device.replies() + static_cast<int>(c.deadAfter);
+        sim->device.setFaults(faults);
+    }
+    const QStringList pages = pagesState();
+
+    trigger("backUpUnit");
+    const QString expected = QStringLiteral("Záloha nevznikla: ") + QString::fromUtf8(c.reason);
+    EXPECT_TRUE(statusShows(expected)) << status().toStdString();
+    EXPECT_FALSE(QDir(backupFolder()).exists() && !backups().isEmpty())
+        << backups().join(u' ').toStdString();
+    EXPECT_EQ(changedLines(pages, pagesState()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, FailedBackup,
+    ::testing::Values(FailureCase{"configurationRefused", configurationRequest, 0,
+                                  "jednotka odmítla čtení bloku „konfigurace“ (nesprávné heslo)"},
+                      FailureCase{"numberListRefused", firstNumbersRequest + 10, 0,
+                                  "jednotka odmítla čtení bloku „seznam čísel“ (nesprávné heslo)"},
+                      FailureCase{"serverBlockRefused", serverRequest, 0,
+                                  "jednotka odmítla čtení bloku „internet“ (nesprávné heslo)"},
+                      FailureCase{
+                          "weekProgramRefused", weekProgramRequest, 0,
+                          "jednotka odmítla čtení bloku „týdenní program“ (nesprávné heslo)"},
+                      FailureCase{"lineDeadInTheNumberList", 0, firstNumbersRequest + 10,
+                                  "blok „seznam čísel“ se nepodařilo přečíst"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The backup before a write ----------------------------------------------
+
+enum class Earlier { none, recent, old, otherUnit, unknownUnit };
+
+struct WriteCase {
+    const char* name;
+    int button;       // 1026 save data, 1037 save numbers
+    bool askSetting;  // backup/askBeforeWrite
+    Earlier earlier;  // a backup made before
+    bool unitHasImei; // the unit answers its IMEI
+    int answer;       // the user's answer: 1 yes, 0 no, -1 the default
+    bool asked;
+    bool backedUp;
+};
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BackupBeforeWrite : public DataToolsFixture,
+                          public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
+    const WriteCase& c = GetParam();
+    if (!c.askSetting) setSetting(QStringLiteral("backup/askBeforeWrite"), false);
+    openOn(UnitPath::serial);
+    if (!c.unitHasImei) {
+        DeviceTexts texts;
+        texts.imei.clear();
+        unit().setTexts(texts);
+    }
+    const BackupStore store(programFolder);
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto earlierImage = std::make_unique<SettingsImage>(Edition::czech());
+    switch (c.earlier) {
+    case Earlier::none:
+        break;
+    case Earlier::recent:
+        ASSERT_FALSE(store.write(*earlierImage, imei, now.addSecs(-50 * 60)).isEmpty());
+        break;
+    case Earlier::old:
+        ASSERT_FALSE(store.write(*earlierImage, imei, now.addSecs(-61 * 60)).isEmpty());
+        break;
+    case Earlier::otherUnit:
+        ASSERT_FALSE(store.write(*earlierImage, QStringLiteral("490154203237518"), now).isEmpty());
+        break;
+    case Earlier::unknownUnit:
+        ASSERT_FALSE(store.write(*earlierImage, QString(), now).isEmpty());
+        break;
+    }
+    const QStringList before = backups();
+    if (c.answer >= 0) answers.answers.push_back(c.answer == 1);
+
+    // Whether the backup was on disk when the first write frame reached the unit.
+    std::atomic<bool> writeSeen{false}, backupOnDiskAtFirstWrite{false};
+    const QString folder = backupFolder();
+    const auto backupCount = before.size();
+    sim->device.setObserver([&](const SeenRequest& request) {
+        if (request.header.command != 'w' || writeSeen.exchange(true)) return;
+        backupOnDiskAtFirstWrite = QDir(folder).entryList(QDir::Files).size() > backupCount;
+    });
+    const QByteArray unitBeforeWrite = unitBlocks(Edition::czech());
+
+    press(configurationPage(), c.button);
+    EXPECT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
+    sim->device.setObserver({});
+    EXPECT_TRUE(writeSeen);
+
+    ASSERT_EQ(answers.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+        const TestHost::Question& q = answers.questions[0];
+        EXPECT_TRUE(q.defaultYes);
+        EXPECT_EQ(q.question,
+                  c.unitHasImei
+                      ? QStringLiteral("Jednotka %1 nemá zálohu z poslední hodiny. Zálohovat ji "
+                                       "před zápisem?")
+                            .arg(imei)
+                      : QStringLiteral("IMEI jednotky se nepodařilo přečíst. Zálohovat jednotku "
+                                       "před zápisem?"));
+    }
+    const QStringList after = backups();
+    ASSERT_EQ(after.size(), before.size() + (c.backedUp ? 1 : 0));
+    if (c.backedUp) {
+        EXPECT_TRUE(backupOnDiskAtFirstWrite);
+        QString made;
+        for (const QString& name : after)
+            if (!before.contains(name)) made = name;
+        EXPECT_EQ(fileBytes(folder + made), unitBeforeWrite);
+        EXPECT_TRUE(made.startsWith(QStringLiteral("backup-") +
+                                    (c.unitHasImei ? imei : QStringLiteral("unknown"))));
+    }
+    if (!c.askSetting) {
+        // Not even the IMEI is read: the first request is the write.
+        ASSERT_FALSE(unit().requests().empty());
+        EXPECT_EQ(unit().requests().front().header.command, 'w');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackupBeforeWrite,
+    ::testing::Values(
+        WriteCase{"firstWriteOfDataDefaultYes", 1026, true, Earlier::none, true, -1, true, true},
+        WriteCase{"firstWriteOfNumbersAnsweredNo", 1037, true, Earlier::none, true, 0, true, false},
+        WriteCase{"recentBackupOfThisUnit", 1037, true, Earlier::recent, true, -1, false, false},
+        WriteCase{"backupOlderThanAnHour", 1026, true, Earlier::old, true, 1, true, true},
+        WriteCase{"recentBackupOfAnotherUnit", 1037, true, Earlier::otherUnit, true, 1, true, true},
+        WriteCase{"unitWithoutImeiAlwaysAsks", 1026, true, Earlier::unknownUnit, false, 1, true,
+                  true},
+        WriteCase{"settingOff", 1026, false, Earlier::none, true, -1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a backup from the first write, the second write of the same unit
+// does not ask again.
+TEST_F(DataToolsFixture, OneBackupAnHourPerUnit) {
+    openOn(UnitPath::serial);
+    press(configurationPage(), 1026);
+    ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
+    press(configurationPage(), 1037);
+    ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
+    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(backups().size(), 1);
+}
+
+// A backup wanted but not made stops the write.
+TEST_F(DataToolsFixture, AFailedBackupStopsTheWrite) {
+    openOn(UnitPath::serial);
+    unit().setRefusingAfter(1); // the IMEI, then every request refused
+    press(configurationPage(), 1037);
+    EXPECT_TRUE(statusShows(QStringLiteral("Záloha nevznikla: jednotka odmítla čtení bloku "
+                                           "„konfigurace“ (nesprávné heslo). Do jednotky se nic "
+                                           "nezapsalo.")))
+        << status().toStdString();
+    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(writesSeen(), 0u);
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The page asks its host before each write of the configuration or the
+// number list, and writes nothing when the host says no; reads do not ask.
+TEST(PageWrites, StartOnlyWhenTheHostLetsThem) {
+    SimPort unit(3);
+    TestHost host;
+    ASSERT_TRUE(unit.started());
+    ASSERT_EQ(unit.open(host.link()), 0);
+    ConfigurationPage page(host);
+    const auto press = [&](int number) {
+        page.findChild<QPushButton*>(QString::number(number))->click();
+    };
+    for (int button : {1026, 1037}) {
+        unit.model.clearRequests();
+        host.unitWritesPrepared = 0;
+        host.unitWriteAnswers = {false};
+        press(button);
+        EXPECT_EQ(host.unitWritesPrepared, 1) << button;
+        EXPECT_EQ(unit.model.requestCount(), 0u) << button;
+
+        host.unitWriteAnswers = {true};
+        press(button);
+        EXPECT_EQ(host.unitWritesPrepared, 2) << button;
+        EXPECT_EQ(host.status, QStringLiteral("data uložena")) << button;
+    }
+    host.unitWritesPrepared = 0;
+    for (int button : {1025, 1036})
+        press(button);
+    EXPECT_EQ(host.unitWritesPrepared, 0);
+}
+
+} // namespace
