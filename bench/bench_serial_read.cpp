@@ -20,8 +20,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,8 +101,19 @@ int readChild(const ReadCase& read) {
     EventLoopSpan::idle(1000); // the page painted, the tick steady
     const double residentBefore = ProcessFigures::residentMb();
 
+    // When the progress bar shows the last chunk done: the rest of the
+    // elapsed time is the page taking what was read.
+    auto* progress = window->findChild<QProgressBar*>(QStringLiteral("transferProgress"));
+    std::chrono::steady_clock::time_point lastChunk{};
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) {
+        if (value == progress->maximum() && value > 0) lastChunk = std::chrono::steady_clock::now();
+    });
     QPushButton* button = bench.button(page, read.button);
     const EventLoopSpan span = EventLoopSpan::around([button] { button->click(); });
+    const double afterLastChunk =
+        lastChunk == std::chrono::steady_clock::time_point{}
+            ? 0
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - lastChunk).count();
     EventLoopSpan::idle(300); // what the read filled in is painted
     const double residentAfter = ProcessFigures::residentMb();
     const double residentPeak = ProcessFigures::peakResidentMb();
@@ -112,7 +125,9 @@ int readChild(const ReadCase& read) {
         return ChildRuns::fail(QStringLiteral("the read ended with \"%1\"").arg(status));
     if (!line.paced) return ChildRuns::fail(QStringLiteral("dornak-sim reported no wire bytes"));
     const ReadFrames frames = framesOf(read.length);
-    ChildRuns::note(describeSpan(span, line.wireSeconds()));
+    ChildRuns::note(describeSpan(span, line.wireSeconds()) +
+                    QStringLiteral("; the page took %1 ms after the last chunk")
+                        .arg(afterLastChunk * 1000, 0, 'f', 1));
     ChildRuns::note(QStringLiteral("dornak-sim: %1; %2; %3 requests")
                         .arg(line.latenessLine, line.wireLine)
                         .arg(line.requests));
