@@ -2,8 +2,8 @@
 // their window, on the X display the benchmark runs under, timed by an X
 // client that listens for DAMAGE (PaintProbe). The reference is the same
 // probe on an empty Qt window built here. Each run times the three programs
-// one after the other, after one untimed start of each that fills the
-// caches a user's machine has filled long before. The programs see a
+// one after the other, after one start of each that fills the caches a
+// user's machine has filled long before (shown, but not in the row). The programs see a
 // settings folder of their own in which every port leads nowhere.
 #include "BenchRow.h"
 #include "platform/Settings.h"
@@ -75,8 +75,13 @@ int main(int argc, char** argv) {
                 "start of each:\n",
                 runs);
     std::fflush(stdout);
-    for (Program* program : {&reference, &czech, &english})
-        probe.timeFirstPaint(program->path, {}, 10000);
+    for (Program* program : {&reference, &czech, &english}) {
+        const PaintProbe::Start first = probe.timeFirstPaint(program->path, {}, 10000);
+        std::printf("  untimed first start: %s %s\n", program->label,
+                    first.painted
+                        ? qPrintable(QString::number(first.seconds, 'f', 3) + QStringLiteral(" s"))
+                        : qPrintable(first.detail));
+    }
     for (int run = 1; run <= runs; ++run) {
         for (Program* program : {&reference, &czech, &english}) {
             const PaintProbe::Start start = probe.timeFirstPaint(program->path, {}, 10000);
