@@ -7,7 +7,7 @@
 //                               a second; about three minutes)
 //   bench_fleet_backup --quick  the tests' short waits (polls of 20 ms), where
 //                               the work itself, not the waiting, is measured
-#include "BenchSupport.h"
+#include "BenchRow.h"
 
 #include <QCoreApplication>
 #include <QDir>

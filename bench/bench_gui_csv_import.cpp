@@ -1,7 +1,7 @@
 // Importing a CSV file of all 2048 slots through the window's import command
 // and showing it in the configuration page's list, against showing a number
 // list read from the unit in the same list. The import may take at most 50 ms.
-#include "BenchSupport.h"
+#include "BenchRow.h"
 
 #include "device/NumberListCsv.h"
 #include "pages/ConfigurationPage.h"

@@ -1,70 +1,149 @@
-// A firmware read through relay-sim on loopback, the device's answer showing
-// at the second status poll as it does with a real device: the session cannot
-// end before the clock's second changes after its first poll. Prints the
-// elapsed time over that floor, and the CPU time over the elapsed time (the
-// wait sleeps in the event loop).
-#include "BenchSupport.h"
-#include "net/RelaySession.h"
-#include "platform/Settings.h"
-#include "platform/Wait.h"
-#include "relay-sim/RelayServer.h"
+// Firmware reads through relay-sim (its own process, on loopback) from the
+// real window with no port open: button 1000, one relay session each. The
+// session's first status poll comes one poll period (1 s) after its frames
+// are posted and finds the answer ready, so that period is the floor. 60
+// runs 1 + 1/64 s apart: run i starts i/64 s into the i-th second, so their
+// polls fall in every second of the minute, :00 included, at phases spread
+// evenly over the second (the last 1/16 s left free for runs that end
+// late). Should a second be missed all the same, one more run is made for
+// it. The row is the worst run against the floor.
+#include "BenchRow.h"
+#include "BenchWindow.h"
+#include "EventLoopSpan.h"
+#include "ProcessFigures.h"
+#include "RelaySimProcess.h"
+#include "pages/ConfigurationPage.h"
+#include "platform/Timing.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
+
+namespace {
+
+using WallClock = std::chrono::system_clock;
+constexpr int defaultRuns = 60;
+constexpr auto runPeriod = std::chrono::microseconds(1015625);
+
+struct RelayRun {
+    double ratio = 0;
+    int pollSecond = 0;    // second of the minute in which the poll fell
+    double startPhase = 0; // where in its second the run started
+    bool answered = false;
+};
+
+int secondOfMinute(WallClock::time_point time) {
+    const auto sinceEpoch = std::chrono::floor<std::chrono::seconds>(time.time_since_epoch());
+    return static_cast<int>(sinceEpoch.count() % 60);
+}
+
+double phaseInSecond(WallClock::time_point time) {
+    const auto intoSecond =
+        time.time_since_epoch() - std::chrono::floor<std::chrono::seconds>(time.time_since_epoch());
+    return std::chrono::duration<double>(intoSecond).count();
+}
+
+// Waits in the event loop until wall time `when`.
+void waitUntil(WallClock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - WallClock::now()).count();
+    if (left > 0) EventLoopSpan::idle(static_cast<int>(left));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    int runs = defaultRuns;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--runs") == 0) runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+    BenchRow row{"relay firmware read", "elapsed/poll floor", 1.02, 4, {}};
 
-    DeviceModel device;
-    RelayService service(device);
-    RelayFaults faults;
-    faults.statusPollsUntilReady = 2;
-    service.setFaults(faults);
-    RelayServer server(service);
-    std::string error;
-    if (!server.start("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "relay: %s\n", error.c_str());
+    RelaySimProcess relay;
+    if (relay.port() == 0) {
+        row.printMissing("relay-sim did not start");
         return 1;
     }
-    DeviceLink link(Edition::czech(), benchPortPath);
-    RelaySession& net = link.relay();
-    net.setPort(server.port());
-    net.setAddressee(QStringLiteral("127.0.0.1"), QStringLiteral("ID-uzivatele"));
-
-    DeviceRequest request;
-    request.password = {'0', '9', '5', '8'};
-    request.kind = RequestKind::firmware;
-    request.command = 'r';
-
-    using Clock = std::chrono::steady_clock;
-    constexpr int sessions = 5;
-    double elapsed = 0, floor = 0;
-    int failures = 0;
-    const double cpuBefore = cpuSeconds();
-    const auto benchStart = Clock::now();
-    for (int i = 0; i < sessions; ++i) {
-        // Start a tenth of a second into a second, so the floor is about 0.9 s.
-        Wait::until([] { return false; },
-                    Wait::afterSecondChanges(1) + std::chrono::milliseconds(100));
-        const auto start = Clock::now();
-        const auto nextSecond = Wait::afterSecondChanges(1);
-        const int result = net.remoteTransferBlock(request, 0, std::nullopt);
-        const auto end = Clock::now();
-        if (result != RelaySession::done || !net.allRepliesArrived()) ++failures;
-        elapsed += std::chrono::duration<double>(end - start).count();
-        floor += std::chrono::duration<double>(nextSecond - start).count();
+    BenchWindow bench({}, {{QStringLiteral("relay/host"), QStringLiteral("127.0.0.1")},
+                           {QStringLiteral("relay/port"), relay.port()}});
+    MainWindow* window = bench.open();
+    if (window == nullptr) {
+        row.printMissing("the window was not shown");
+        return 1;
     }
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(Clock::now() - benchStart).count();
-    server.stop();
-    std::printf("%d firmware reads, %d failed, %d requests to the relay, reply \"%s\"\n", sessions,
-                failures, service.totalRequests(),
-                reinterpret_cast<const char*>(link.transferBuffer()));
-    printRatio("relay firmware read: elapsed over the poll floor", elapsed, floor, 1.05);
-    printRatio("relay firmware read: cpu over wall time", cpu, wall, 0.05);
-    return failures == 0 ? 0 : 1;
+    bench.choosePort(256); // "not open": the commands go through the relay server
+    bench.waitForSearchEnd(5000);
+    const double floor = std::chrono::duration<double>(Timing::standard().pollPeriod).count();
+    std::printf("Relay firmware reads through the real window and relay-sim, %d runs over about "
+                "a minute; floor: the %.1f s poll period\n",
+                runs, floor);
+    std::fflush(stdout);
+
+    QPushButton* button = bench.button(window->configurationPage(), 1000);
+    auto* firmware = window->configurationPage()->findChild<QLineEdit*>(QStringLiteral("1001"));
+    std::vector<RelayRun> results;
+    std::set<int> pollSeconds;
+    const auto runAt = [&](WallClock::time_point start) {
+        waitUntil(start);
+        firmware->clear();
+        const auto startedAt = WallClock::now();
+        const EventLoopSpan span = EventLoopSpan::around([button] { button->click(); });
+        RelayRun run;
+        run.ratio = span.elapsed / floor;
+        run.pollSecond = secondOfMinute(startedAt + Timing::standard().pollPeriod);
+        run.startPhase = phaseInSecond(startedAt);
+        run.answered = !firmware->text().isEmpty();
+        pollSeconds.insert(run.pollSecond);
+        results.push_back(run);
+    };
+    const double cpuBefore = ProcessFigures::cpuSeconds();
+    const auto benchStart = WallClock::now();
+    const auto firstStart =
+        std::chrono::ceil<std::chrono::seconds>(WallClock::now()) + std::chrono::milliseconds(1020);
+    for (int i = 0; i < runs; ++i)
+        runAt(firstStart + i * runPeriod); // a late run makes the next start at once
+    const int spreadRuns = static_cast<int>(results.size());
+    if (runs >= 60) {
+        for (int second = 0; second < 60; ++second) {
+            if (pollSeconds.count(second) != 0) continue;
+            // Half a second into the second before it, the next time it comes.
+            auto start = std::chrono::floor<std::chrono::minutes>(WallClock::now()) +
+                         std::chrono::seconds(second - 1) + std::chrono::milliseconds(500);
+            while (start < WallClock::now())
+                start += std::chrono::minutes(1);
+            std::printf("  second :%02d had no poll; one more run for it\n", second);
+            std::fflush(stdout);
+            runAt(start);
+        }
+    }
+    const double wall = std::chrono::duration<double>(WallClock::now() - benchStart).count();
+    const double cpu = ProcessFigures::cpuSeconds() - cpuBefore;
+
+    int unanswered = 0;
+    for (const RelayRun& run : results) {
+        if (!run.answered) ++unanswered;
+        row.values.push_back(run.ratio);
+    }
+    std::vector<RelayRun> worst = results;
+    std::sort(worst.begin(), worst.end(),
+              [](const RelayRun& a, const RelayRun& b) { return a.ratio > b.ratio; });
+    std::printf("  %d runs %.1f ms apart and %d for the seconds they missed, %.1f s in all; "
+                "polls in %zu of the 60 seconds of the minute; %d runs without the firmware "
+                "text; cpu %.3f s = %.4f of the time\n",
+                spreadRuns, runPeriod.count() / 1000.0,
+                static_cast<int>(results.size()) - spreadRuns, wall, pollSeconds.size(), unanswered,
+                cpu, cpu / wall);
+    for (std::size_t i = 0; i < worst.size() && i < 5; ++i)
+        std::printf("  worst %zu: ratio %.4f, poll in second :%02d, started %.3f s into its "
+                    "second\n",
+                    i + 1, worst[i].ratio, worst[i].pollSecond, worst[i].startPhase);
+    if (unanswered > 0) {
+        row.printMissing(std::to_string(unanswered) + " runs brought no firmware text");
+        return 1;
+    }
+    row.printWorst();
+    return 0;
 }

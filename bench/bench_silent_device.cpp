@@ -1,35 +1,65 @@
-// A transfer to a silent device (11 sends, each waiting one to two seconds):
-// CPU time of the process over elapsed time.
-#include "BenchSupport.h"
+// A silent device: the firmware button (1000) of the real window on com1,
+// where dornak-sim takes the requests at line speed and answers none. The
+// exchange sends the request 11 times, each waiting one to two seconds;
+// the row is the program's CPU time over that elapsed time.
+#include "BenchRow.h"
+#include "BenchWindow.h"
+#include "ChildRuns.h"
+#include "EventLoopSpan.h"
+#include "SimDevice.h"
+#include "link/SerialExchange.h"
+#include "pages/ConfigurationPage.h"
 
-#include <QCoreApplication>
-#include <chrono>
+#include <QApplication>
+#include <QPushButton>
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    BenchDevice bench({QStringLiteral("--silent")});
-    DeviceLink link(Edition::czech(), benchPortPath);
-    if (!bench.open(link)) {
-        std::fprintf(stderr, "cannot open the simulated device\n");
-        return 1;
-    }
-    link.startTicking();
+namespace {
 
-    DeviceRequest request;
-    request.password = {'0', '9', '5', '8'};
-    request.kind = 4;
-    request.command = 'r';
-    const double cpuBefore = cpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = link.exchange().transferBlock(request, false, 0, 256);
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = cpuSeconds() - cpuBefore;
-    link.stopTicking();
-    link.port().closePort();
-    std::printf("transfer %s (expected to fail), %u sends, %.2f s\n", ok ? "ok" : "failed",
-                static_cast<unsigned>(bench.requestsSeen()), elapsed);
-    printRatio("silent device: cpu over elapsed", cpu, elapsed, 0.02);
+int silentChild() {
+    QTemporaryDir simFolder;
+    SimDevice sim(simFolder.path(), {QStringLiteral("--pace"), QStringLiteral("--silent")});
+    if (!sim.started()) return ChildRuns::fail(QStringLiteral("dornak-sim did not start"));
+    BenchWindow bench(sim.linkPath());
+    MainWindow* window = bench.open();
+    if (window == nullptr) return ChildRuns::fail(QStringLiteral("the window was not shown"));
+    // A silent port is never found by the search; the user picks it.
+    bench.choosePort(0);
+    if (!bench.waitForSearchEnd(5000) || !window->link().portOpen())
+        return ChildRuns::fail(QStringLiteral("com1 did not open"));
+    EventLoopSpan::idle(1000);
+
+    QPushButton* button = bench.button(window->configurationPage(), 1000);
+    const EventLoopSpan span = EventLoopSpan::around([button] { button->click(); });
+    const SimReport line = sim.stop();
+    if (line.requests != SerialExchange::maxSends)
+        return ChildRuns::fail(QStringLiteral("%1 requests reached the device, not %2")
+                                   .arg(line.requests)
+                                   .arg(SerialExchange::maxSends));
+    ChildRuns::note(QStringLiteral("%1 sends in %2 s, cpu %3 s = %4 of elapsed")
+                        .arg(line.requests)
+                        .arg(span.elapsed, 0, 'f', 3)
+                        .arg(span.cpu, 0, 'f', 3)
+                        .arg(span.cpuShare(), 0, 'f', 4));
+    ChildRuns::figure("cpuShare", span.cpuShare());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (ChildRuns::childMode(argc, argv) == QLatin1String("silent")) {
+        QApplication app(argc, argv);
+        return silentChild();
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = ChildRuns::runCount(argc, argv, 3);
+    std::printf("Silent device through the real window, button 1000, dornak-sim --pace --silent, "
+                "%d runs:\n",
+                runs);
+    const QList<RunFigures> silent = ChildRuns::run(QStringLiteral("silent"), runs, 60000);
+    BenchRow{"silent device, 11 sends", "program cpu/elapsed", 0.003, 4,
+             ChildRuns::values(silent, QStringLiteral("cpuShare"))}
+        .print();
     return 0;
 }

@@ -4,12 +4,16 @@
 #
 #   scripts/deps.sh            what the build, the tests and the demo need
 #   scripts/deps.sh --package  and what scripts/package.sh needs besides
+#   scripts/deps.sh --bench    and what the benchmarks need besides (bench/run_all.sh):
+#                              the DAMAGE listener's X libraries, a session bus and the
+#                              accessibility bus
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
 case "${1:-}" in
 "") ;;
 --package) packages+=(dpkg-dev file binutils lintian) ;;
+--bench) packages+=(pkgconf libx11-dev libxdamage-dev dbus-daemon at-spi2-core) ;;
 *)
     echo "deps.sh: unknown option $1" >&2
     exit 2

@@ -1,0 +1,6 @@
+#include "BenchPrompts.h"
+
+void BenchPrompts::message(const QString& text) {
+    messages << text;
+    emit messageShown(text);
+}

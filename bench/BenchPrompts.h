@@ -1,0 +1,30 @@
+#pragma once
+#include "pages/Prompts.h"
+
+#include <QObject>
+#include <QStringList>
+
+// Answers the window's modal questions at once, as a user who closes every
+// box would, so that no box stops a measurement. Says when a box was shown.
+class BenchPrompts : public QObject, public Prompts {
+    Q_OBJECT
+  public:
+    void message(const QString& text) override;
+    QString openFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    // No backup before a write, nothing chosen, nothing to read through.
+    bool ask(const QString&, const QString&, bool) override { return false; }
+    int chooseRow(const QString&, const QStringList&, const QList<QStringList>&) override {
+        return -1;
+    }
+    void showList(const QString&, const QString&, const std::function<void()>&) override {}
+
+    QStringList messages;
+
+  signals:
+    void messageShown(const QString& text);
+};
