@@ -1,17 +1,20 @@
 #include "MainWindow.h"
 
+#include "AccessKeys.h"
 #include "PasswordChange.h"
 #include "SettingsFiles.h"
+#include "TransferProgress.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/ControlText.h"
 #include "pages/HistoryPage.h"
 #include "pages/InfoPage.h"
-#include "pages/ControlText.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +22,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +33,9 @@ namespace {
 constexpr int windowWidthDu = 682;
 constexpr int windowHeightDu = 396;
 constexpr int passwordFieldDu = 40;
-constexpr int progressWidthDu = 70;
+// Room kept above the window for a title bar and the frame: on a small screen
+// the whole window fits.
+constexpr int titleBarAllowance = 40;
 constexpr int portListDu = 110;
 constexpr int searchButtonDu = 16;
 
@@ -93,13 +98,16 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     fillPortList();
     link_.setImeiText(text(36));
     setLabels();
+    applyAccessKeys(*this, edition_);
     layOutWindow();
+    if (settings_.traceEnabled) runTrace(true);
 }
 
 MainWindow::~MainWindow() {
     tickTimer_.stop();
     link_.port().closePort();
     link_.setPoster(nullptr);
+    link_.setTrace(nullptr);
 }
 
 void MainWindow::createControls() {
@@ -109,11 +117,9 @@ void MainWindow::createControls() {
     statusField_->setReadOnly(true);
     statusLabel_ = numbered<QLabel>(this, 1002);
     statusLabel_->setBuddy(statusField_);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("transferProgress"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setTextVisible(false);
+    progress_ = new TransferProgress(edition_, this);
+    connect(progress_, &TransferProgress::cancelRequested, this,
+            [this] { link_.cancelTransfer(); });
     searchButton_ = commandButton(this, 1003);
     searchButton_->setText(QStringLiteral("?"));
     portIndicator_ = numbered<QCheckBox>(this, 1004);
@@ -146,6 +152,13 @@ void MainWindow::createControls() {
 
     sheet_ = new QTabWidget(this);
     sheet_->setObjectName(QStringLiteral("propertySheet"));
+    // On a small screen the pages scroll, so the window's own rows stay in sight.
+    sheetArea_ = new QScrollArea(this);
+    sheetArea_->setObjectName(QStringLiteral("propertySheetArea"));
+    sheetArea_->setFrameShape(QFrame::NoFrame);
+    sheetArea_->setFocusPolicy(Qt::NoFocus);
+    sheetArea_->setWidgetResizable(true);
+    sheetArea_->setWidget(sheet_);
 }
 
 void MainWindow::createPages() {
@@ -194,7 +207,6 @@ void MainWindow::layOutWindow() {
     const QSizeF du = dialogUnit(fontMetrics());
     const auto width = [&du](int units) { return qRound(units * du.width()); };
 
-    progress_->setFixedWidth(width(progressWidthDu));
     searchButton_->setFixedWidth(qMax(width(searchButtonDu), fontMetrics().height() * 2));
     portList_->setMinimumWidth(width(portListDu));
     for (QLineEdit* field : {password_, newPassword_, confirmation_})
@@ -225,7 +237,7 @@ void MainWindow::layOutWindow() {
     passwordRow->addWidget(saveSettings_);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(sheet_, 1);
+    root->addWidget(sheetArea_, 1);
     root->addLayout(statusRow);
     root->addLayout(passwordRow);
 
@@ -236,8 +248,11 @@ void MainWindow::layOutWindow() {
 
     // The dialog's proportions at the window's font, within the screen.
     QSize size(width(windowWidthDu), qRound(windowHeightDu * du.height()));
-    if (const QScreen* shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size() * 0.95);
+    if (const QScreen* shown = screen()) {
+        const QSize available = shown->availableGeometry().size();
+        size = size.boundedTo(
+            QSize(qRound(available.width() * 0.95), available.height() - titleBarAllowance));
+    }
     resize(size.expandedTo(minimumSizeHint()));
 }
 
@@ -279,17 +294,15 @@ void MainWindow::postLogLine(const std::string& line) {
 }
 
 void MainWindow::transferProgress(uint32_t done, uint32_t total) {
-    // A request without data (the port probe, a firmware read) moves no bar.
-    if (total == 0) return;
-    progress_->setRange(0, static_cast<int>(total));
-    progress_->setValue(static_cast<int>(done));
+    progress_->advanced(done, total);
 }
 
 void MainWindow::transferActive(bool active) {
-    if (active) {
-        progress_->setRange(0, 1);
-        progress_->setValue(0);
-    }
+    if (active)
+        progress_->started(link_.portOpen() ? TransferEstimate::Unit::bytes
+                                            : TransferEstimate::Unit::pieces);
+    else
+        progress_->ended();
     setCommandsAvailable(!active);
 }
 
@@ -366,6 +379,31 @@ void MainWindow::saveSettingsFile() {
 }
 
 void MainWindow::reject() {
+    // Esc stops the running transfer (not the port search's probe) after
+    // the chunk or piece in flight; the window stays.
+    if (link_.busy() && !search_.probeRunning()) {
+        link_.cancelTransfer();
+        return;
+    }
     link_.port().closePort();
     QDialog::reject();
+}
+
+void MainWindow::setTraceEnabled(bool enabled) {
+    runTrace(enabled);
+    AppSettings::storeTraceEnabled(enabled);
+    showStatusLine(enabled ? toolText(edition_, ToolText::traceOn).arg(trace_->folder())
+                           : toolText(edition_, ToolText::traceOff));
+}
+
+void MainWindow::runTrace(bool enabled) {
+    if (!enabled) {
+        link_.setTrace(nullptr);
+        trace_.reset();
+        return;
+    }
+    if (trace_) return;
+    trace_ = std::make_unique<SupportTrace>(SupportTrace::Options{});
+    trace_->start();
+    link_.setTrace(trace_.get());
 }

@@ -2,6 +2,7 @@
 #include "PortSearch.h"
 #include "SettingsFiles.h"
 #include "device/DeviceLink.h"
+#include "device/SupportTrace.h"
 #include "link/Poster.h"
 #include "pages/PageHost.h"
 #include "platform/Settings.h"
@@ -25,9 +26,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
+class TransferProgress;
 
 // What the window starts with.
 struct WindowSetup {
@@ -81,6 +83,9 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     InfoPage* infoPage() const { return infoPage_; }
     ServicePage* servicePage() const { return servicePage_; }
     QTabWidget* propertySheet() const { return sheet_; }
+    TransferProgress* progress() const { return progress_; }
+    // The support trace while it records, else null.
+    SupportTrace* supportTrace() const { return trace_.get(); }
     bool servicePageShown() const { return servicePageShown_; }
     PortSearch& portSearch() { return search_; }
     QTimer& tickTimer() { return tickTimer_; }
@@ -95,8 +100,11 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // Buttons 1014 and 1015: the settings file of the four pages.
     void readSettingsFile();
     void saveSettingsFile();
-    // Close and Esc: the port closes before the window.
+    // Close and Esc: the port closes before the window. While a transfer
+    // runs they cancel it instead, and the window stays.
     void reject() override;
+    // The support trace on or off, and the setting trace/enabled with it.
+    void setTraceEnabled(bool enabled);
 
   private:
     void createControls();
@@ -106,12 +114,15 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void fillPortList();
     void checkAccessWord();
     void setCommandsAvailable(bool available);
+    void runTrace(bool enabled);
 
     const Edition& edition_;
     const AppSettings settings_;
     const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
+    // Before the link, so the link never outlives the trace it reports to.
+    std::unique_ptr<SupportTrace> trace_;
     DeviceLink link_;
     PortSearch search_;
     std::unique_ptr<SettingsFiles> settingsFiles_;
@@ -121,7 +132,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
 
     QLineEdit* statusField_ = nullptr; // 1001
     QLabel* statusLabel_ = nullptr;    // 1002
-    QProgressBar* progress_ = nullptr;
+    TransferProgress* progress_ = nullptr;
     QPushButton* searchButton_ = nullptr; // 1003
     QCheckBox* portIndicator_ = nullptr;  // 1004
     QComboBox* portList_ = nullptr;       // 1005
@@ -137,6 +148,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QPushButton* saveSettings_ = nullptr; // 1015
 
     QTabWidget* sheet_ = nullptr;
+    QScrollArea* sheetArea_ = nullptr; // scrolls the sheet on a small screen
     ConfigurationPage* configurationPage_ = nullptr;
     WeekProgramPage* weekProgramPage_ = nullptr;
     InternetPage* internetPage_ = nullptr;
