@@ -59,8 +59,8 @@ void TransferProgress::advanced(uint32_t done, uint32_t total) {
     // The label first: whoever watches the value reads the label that goes with it.
     bar_->setFormat(estimate_.label(edition_));
     bar_->setRange(0, static_cast<int>(estimate_.totalUnits()));
-    bar_->setValue(static_cast<int>(estimate_.doneUnits()));
     setShown(true);
+    bar_->setValue(static_cast<int>(estimate_.doneUnits()));
 }
 
 void TransferProgress::ended() {
