@@ -10,13 +10,15 @@ TEST_F(Settings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_EQ(settings.relayPort, 80);
     EXPECT_TRUE(settings.relayUserId.isEmpty());
     EXPECT_EQ(settings.portPath(1), defaultPortPath(1));
+    EXPECT_FALSE(settings.traceEnabled);
 }
 
 TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
     writeSettings("[device]\npassword=1234\n"
                   "[service]\naccessWord=otevri\n"
                   "[relay]\nhost=relay.example.org\nport=8080\nuserId=KX1\n"
-                  "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n");
+                  "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n"
+                  "[trace]\nenabled=true\n");
     const AppSettings settings = AppSettings::load();
     EXPECT_EQ(settings.devicePassword, "1234");
     EXPECT_EQ(settings.accessWord, "otevri");
@@ -27,6 +29,17 @@ TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
     EXPECT_EQ(settings.portPath(100), "/tmp/velaconf-port");
     EXPECT_EQ(settings.portPath(5), defaultPortPath(5)); // empty: the default map
     EXPECT_EQ(settings.portPath(4), defaultPortPath(4));
+    EXPECT_TRUE(settings.traceEnabled);
+}
+
+TEST_F(Settings, TheTraceSwitchIsStoredBesideTheOtherKeys) {
+    writeSettings("[relay]\nport=8080\n");
+    ASSERT_TRUE(AppSettings::storeTraceEnabled(true));
+    EXPECT_TRUE(AppSettings::load().traceEnabled);
+    ASSERT_TRUE(AppSettings::storeTraceEnabled(false));
+    const AppSettings settings = AppSettings::load();
+    EXPECT_FALSE(settings.traceEnabled);
+    EXPECT_EQ(settings.relayPort, 8080);
 }
 
 TEST_F(Settings, UnusableValuesKeepTheDefaults) {
