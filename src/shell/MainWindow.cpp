@@ -264,10 +264,12 @@ std::array<uint8_t, 4> MainWindow::passwordBytes() const {
 
 void MainWindow::showStatusText(int textNumber) {
     statusField_->setText(text(textNumber));
+    statusField_->setCursorPosition(0); // a long text shows its start
 }
 
 void MainWindow::showStatusLine(const QString& text) {
     statusField_->setText(text);
+    statusField_->setCursorPosition(0);
 }
 
 void MainWindow::setTabCaption(QWidget* page, const QString& caption) {

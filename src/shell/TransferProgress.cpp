@@ -34,13 +34,7 @@ TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(bar_, 1);
     row->addWidget(cancel_);
-    // Idle, the place stays empty: nothing that looks like a field, and the
-    // status row does not move when a transfer starts.
-    for (QWidget* part : {static_cast<QWidget*>(bar_), static_cast<QWidget*>(cancel_)}) {
-        QSizePolicy policy = part->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        part->setSizePolicy(policy);
-    }
+    // Idle, nothing that looks like a field: the status field has the room.
     setShown(false);
 }
 

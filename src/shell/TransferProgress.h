@@ -9,7 +9,8 @@ class QPushButton;
 
 // The progress bar beside the status field, with its label ("12 288 /
 // 34 816 B · 9 s") and the Cancel button. It shows only while a transfer of
-// more than one chunk or piece runs; idle, it leaves its place empty. Cancel
+// more than one chunk or piece runs; idle, it gives its room to the status
+// field. Cancel
 // asks for the transfer to stop after the chunk or piece in flight.
 class TransferProgress : public QWidget {
     Q_OBJECT
