@@ -187,6 +187,8 @@ void SupportTrace::writeAll() {
         text.clear();
         written_.fetch_add(taken, std::memory_order_release);
     }
+    // The file belongs to this thread; it closes here.
+    file_.reset();
 }
 
 void SupportTrace::append(const TraceRecord& record, std::string& text) {

@@ -101,9 +101,11 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void readSettingsFile();
     void saveSettingsFile();
     // Close and Esc: the port closes before the window. While a transfer
-    // runs they cancel it instead, and the window stays.
+    // runs (not a probe of the port search) they cancel it instead, and the
+    // window stays.
     void reject() override;
-    // The support trace on or off, and the setting trace/enabled with it.
+    // The support trace on or off, and the setting trace/enabled with it;
+    // the status field says where the trace goes. For the menu's switch.
     void setTraceEnabled(bool enabled);
 
   private:
@@ -121,7 +123,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
-    // Before the link, so the link never outlives the trace it reports to.
+    // Before the link, so the trace outlives the link that reports to it.
     std::unique_ptr<SupportTrace> trace_;
     DeviceLink link_;
     PortSearch search_;
