@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "link/Poster.h"
+#include "texts/ToolTexts.h"
 
 DeviceRequest DeviceCommand::request(uint8_t kind, uint8_t command, uint32_t address,
                                      uint32_t length) const {
@@ -29,6 +30,7 @@ Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
 Outcome DeviceCommand::transferNow(const Transfer& transfer) {
     Outcome outcome;
     outcome.ran = true;
+    outcome.write = transfer.write;
     if (link_.portOpen()) {
         outcome.serial = true;
         outcome.completed = link_.exchange().transferBlock(transfer.request, transfer.write, 0,
@@ -63,6 +65,8 @@ void DeviceCommand::report(const Outcome& outcome, int acceptedText, int serialF
         host_.showStatusText(acceptedText);
     else if (outcome.refused())
         host_.showStatusText(9);
+    else if (outcome.partlyWritten())
+        host_.showStatusLine(toolText(link_.edition(), ToolText::writeCancelled));
     else if (outcome.failed())
         host_.showStatusText(serialFailureText);
 }
@@ -106,6 +110,17 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
             break;
         }
     }
+    // A cancel comes after a piece has run, so a cancelled write has reached the unit.
+    if (out.cancelled) postCancelled(write, failureText);
+}
+
+void DeviceCommand::postCancelled(bool partlyWritten, int failureText) const {
+    Poster* poster = link_.poster();
+    if (!poster) return;
+    if (partlyWritten)
+        poster->postStatusLine(toolText(link_.edition(), ToolText::writeCancelled).toStdString());
+    else
+        poster->postStatusText(failureText);
 }
 
 BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, int failureText) {

@@ -27,6 +27,10 @@ struct Outcome {
     uint32_t replyLength = 0; // data bytes of the last reply
     bool cancelled = false;   // the user stopped it after a chunk; it is not completed
     uint32_t done = 0;        // bytes of the chunks answered (serial path)
+    bool write = false;       // data went to the device
+
+    // A write the user stopped after some of its data had reached the unit.
+    bool partlyWritten() const { return write && cancelled && done > 0; }
 
     // The device accepted the request and its answer is in the transfer buffer.
     bool accepted() const { return completed && replied && status == 'a'; }
@@ -71,7 +75,8 @@ class DeviceCommand {
     Outcome run(const Transfer& transfer, bool showTransferText = true);
 
     // The usual report: serial texts at once, server texts posted after the
-    // session's own. accepted: 5 after a read, 7 after a write.
+    // session's own. accepted: 5 after a read, 7 after a write. A write
+    // cancelled part-way says that the unit holds part of the block.
     void report(const Outcome& outcome, int acceptedText, int serialFailureText,
                 int serverFailureText) const;
     // The server path only: 222 for 'a', 9 for 'h', the failure text otherwise.
@@ -80,7 +85,9 @@ class DeviceCommand {
     // The server path of a large block: one session per piece of at most
     // 5632 bytes, piece k at address + 5632 k and transfer-buffer offset
     // 5632 k. Every piece is requested, whatever the others gave; after each,
-    // its result is posted (222, 9 or the failure text).
+    // its result is posted (222, 9 or the failure text). A cancel stops after
+    // the piece in flight and posts the failure text, or after a write the
+    // text that the unit holds part of the block.
     void runPieces(const DeviceRequest& whole, bool write, int failureText, PieceOutcomes& out);
     // A memory block on the path of the moment: text 3, then over the serial
     // link in chunks of 256 (reads) or 128 (writes) with the usual report
@@ -92,6 +99,8 @@ class DeviceCommand {
 
   private:
     Outcome transferNow(const Transfer& transfer);
+    // After the pieces of a cancelled block: why the block is not whole.
+    void postCancelled(bool partlyWritten, int failureText) const;
 
     CommandHost& host_;
     DeviceLink& link_;

@@ -92,7 +92,15 @@ AppSettings AppSettings::load() {
         settings.adapterLinks[n - 1] =
             file.value(QStringLiteral("ports/byId/com%1").arg(n)).toString().trimmed();
     }
+    settings.traceEnabled = file.value(QStringLiteral("trace/enabled"), false).toBool();
     return settings;
+}
+
+bool AppSettings::storeTraceEnabled(bool enabled) {
+    QSettings file(filePath(), QSettings::IniFormat);
+    file.setValue(QStringLiteral("trace/enabled"), enabled);
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 QString AppSettings::portPath(int n, const DeviceFolders& folders) const {

@@ -28,6 +28,10 @@ struct AppSettings {
     // ports/byId/comN: the adapter link (a path in the adapters folder) that
     // port n keeps across re-plugging, whatever node the adapter gets.
     std::array<QString, portCount> adapterLinks;
+    bool traceEnabled = false; // trace/enabled: the support trace records the link
+
+    // Stores trace/enabled in the settings file; false when it cannot be written.
+    static bool storeTraceEnabled(bool enabled);
 
     // The settings file of this user (it need not exist).
     static QString filePath();

@@ -25,12 +25,26 @@ QAction* DataTools::command(QMenu* menu, const char* name, ToolText caption,
     return action;
 }
 
+namespace {
+// A menu's title with its access key before the first letter key: letters
+// the pages' buttons and the window's own keys leave free in each edition
+// (Alt+S and Alt+N are the configuration page's in the Czech edition).
+QString menuTitle(const QString& title, QChar key) {
+    QString marked = title;
+    const qsizetype at = marked.indexOf(key, 0, Qt::CaseInsensitive);
+    marked.insert(at < 0 ? 0 : at, QLatin1Char('&'));
+    return marked;
+}
+} // namespace
+
 void DataTools::buildMenus(QWidget* window) {
     const Edition& chosen = host_.edition();
     menuBar_ = new QMenuBar(window);
     menuBar_->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu* file = menuBar_->addMenu(QLatin1Char('&') + toolText(chosen, ToolText::menuFile));
+    const bool czech = chosen.language == Edition::Language::czech;
+    QMenu* file = menuBar_->addMenu(
+        menuTitle(toolText(chosen, ToolText::menuFile), czech ? u'o' : u'f'));
     file->setObjectName(QStringLiteral("fileMenu"));
     linkCommands_ << command(file, "backUpUnit", ToolText::menuBackUp, &DataTools::backUpUnit)
                   << command(file, "restoreFromBackup", ToolText::menuRestore,
@@ -49,9 +63,21 @@ void DataTools::buildMenus(QWidget* window) {
                              &DataTools::compareWithUnit);
     QObject::connect(file, &QMenu::aboutToShow, menuBar_, [this] { showAvailability(); });
 
-    QMenu* help = menuBar_->addMenu(QLatin1Char('&') + toolText(chosen, ToolText::menuHelp));
+    QMenu* help = menuBar_->addMenu(
+        menuTitle(toolText(chosen, ToolText::menuHelp), czech ? u'p' : u'h'));
     help->setObjectName(QStringLiteral("helpMenu"));
     command(help, "about", ToolText::menuAbout, &DataTools::showAbout);
+}
+
+void DataTools::addTraceSwitch(bool on, std::function<void(bool)> flip) {
+    auto* file = menuBar_->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    if (file == nullptr) return;
+    file->addSeparator();
+    QAction* trace = file->addAction(toolText(host_.edition(), ToolText::menuTrace));
+    trace->setObjectName(QStringLiteral("supportTrace"));
+    trace->setCheckable(true);
+    trace->setChecked(on);
+    QObject::connect(trace, &QAction::toggled, menuBar_, std::move(flip));
 }
 
 void DataTools::showAvailability() {

@@ -6,6 +6,7 @@
 #include "texts/ToolTexts.h"
 
 #include <QList>
+#include <functional>
 
 class ConfigurationPage;
 class PageHost;
@@ -31,6 +32,9 @@ class DataTools {
     bool prepareUnitWrite() { return backups_.prepareUnitWrite(); }
     // The window's close paths: no edit lost without asking.
     bool mayClose() const { return closeGuard_.mayClose(); }
+    // The switch of the support trace, last in "Soubor": on as given, and
+    // switch(on) called when the user flips it.
+    void addTraceSwitch(bool on, std::function<void(bool)> flip);
 
   private:
     void buildMenus(QWidget* window);

@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "AccessKeys.h"
 #include "DataTools.h"
 #include "PasswordChange.h"
 #include "PortList.h"
 #include "RouteIndicator.h"
 #include "SettingsFiles.h"
+#include "TransferProgress.h"
 #include "WindowPrompts.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/ControlText.h"
@@ -15,6 +17,7 @@
 #include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,7 +38,9 @@ namespace {
 constexpr int windowWidthDu = 682;
 constexpr int windowHeightDu = 396;
 constexpr int passwordFieldDu = 40;
-constexpr int progressWidthDu = 70;
+// Room kept above the window for a title bar and the frame: on a small screen
+// the whole window fits.
+constexpr int titleBarAllowance = 40;
 constexpr int portListDu = 110;
 constexpr int searchButtonDu = 16;
 
@@ -106,6 +111,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     followPorts();
     link_.setImeiText(text(36));
     setLabels();
+    applyAccessKeys(*this, edition_);
     layOutWindow();
     // The backups, the comparison, the CSV files, closing: their menus on top,
     // their height taken from the margins, so the window with its title bar
@@ -114,6 +120,9 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     layout()->setMenuBar(dataTools_->menuBar());
     layout()->setContentsMargins(11, 4, 11, 6);
     layout()->setSpacing(4);
+    if (settings_.traceEnabled) runTrace(true);
+    dataTools_->addTraceSwitch(settings_.traceEnabled,
+                               [this](bool enabled) { setTraceEnabled(enabled); });
 }
 
 MainWindow::~MainWindow() {
@@ -121,6 +130,7 @@ MainWindow::~MainWindow() {
     link_.setTickWake({});
     link_.port().closePort();
     link_.setPoster(nullptr);
+    link_.setTrace(nullptr);
 }
 
 void MainWindow::createControls() {
@@ -130,11 +140,9 @@ void MainWindow::createControls() {
     statusField_->setReadOnly(true);
     statusLabel_ = numbered<QLabel>(this, 1002);
     statusLabel_->setBuddy(statusField_);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("transferProgress"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setTextVisible(false);
+    progress_ = new TransferProgress(edition_, this);
+    connect(progress_, &TransferProgress::cancelRequested, this,
+            [this] { link_.cancelTransfer(); });
     searchButton_ = commandButton(this, 1003);
     searchButton_->setText(QStringLiteral("?"));
     portIndicator_ = numbered<QCheckBox>(this, 1004);
@@ -171,6 +179,13 @@ void MainWindow::createControls() {
 
     sheet_ = new QTabWidget(this);
     sheet_->setObjectName(QStringLiteral("propertySheet"));
+    // On a small screen the pages scroll, so the window's own rows stay in sight.
+    sheetArea_ = new QScrollArea(this);
+    sheetArea_->setObjectName(QStringLiteral("propertySheetArea"));
+    sheetArea_->setFrameShape(QFrame::NoFrame);
+    sheetArea_->setFocusPolicy(Qt::NoFocus);
+    sheetArea_->setWidgetResizable(true);
+    sheetArea_->setWidget(sheet_);
 }
 
 void MainWindow::createPages() {
@@ -251,7 +266,6 @@ void MainWindow::layOutWindow() {
     const QSizeF du = dialogUnit(fontMetrics());
     const auto width = [&du](int units) { return qRound(units * du.width()); };
 
-    progress_->setFixedWidth(width(progressWidthDu));
     searchButton_->setFixedWidth(qMax(width(searchButtonDu), fontMetrics().height() * 2));
     portList_->setMinimumWidth(width(portListDu));
     for (QLineEdit* field : {password_, newPassword_, confirmation_})
@@ -283,7 +297,7 @@ void MainWindow::layOutWindow() {
     passwordRow->addWidget(saveSettings_);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(sheet_, 1);
+    root->addWidget(sheetArea_, 1);
     root->addLayout(statusRow);
     root->addLayout(passwordRow);
 
@@ -294,8 +308,11 @@ void MainWindow::layOutWindow() {
 
     // The dialog's proportions at the window's font, within the screen.
     QSize size(width(windowWidthDu), qRound(windowHeightDu * du.height()));
-    if (const QScreen* shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size() * 0.95);
+    if (const QScreen* shown = screen()) {
+        const QSize available = shown->availableGeometry().size();
+        size = size.boundedTo(
+            QSize(qRound(available.width() * 0.95), available.height() - titleBarAllowance));
+    }
     resize(size.expandedTo(minimumSizeHint()));
 }
 
@@ -312,7 +329,9 @@ void MainWindow::showStatusText(int textNumber) {
 void MainWindow::showStatusLine(const QString& text) {
     // An unchanged text is not set again: every setText reaches the
     // accessibility bus, and the port search writes its texts at every step.
-    if (statusField_->text() != text) statusField_->setText(text);
+    if (statusField_->text() == text) return;
+    statusField_->setText(text);
+    statusField_->setCursorPosition(0); // a long text shows its start
 }
 
 void MainWindow::setTabCaption(QWidget* page, const QString& caption) {
@@ -339,17 +358,15 @@ void MainWindow::postLogLine(const std::string& line) {
 }
 
 void MainWindow::transferProgress(uint32_t done, uint32_t total) {
-    // A request without data (the port probe, a firmware read) moves no bar.
-    if (total == 0) return;
-    progress_->setRange(0, static_cast<int>(total));
-    progress_->setValue(static_cast<int>(done));
+    progress_->advanced(done, total);
 }
 
 void MainWindow::transferActive(bool active) {
-    if (active) {
-        progress_->setRange(0, 1);
-        progress_->setValue(0);
-    }
+    if (active)
+        progress_->started(link_.portOpen() ? TransferEstimate::Unit::bytes
+                                            : TransferEstimate::Unit::pieces);
+    else
+        progress_->ended();
     setCommandsAvailable(!active);
 }
 
@@ -439,6 +456,7 @@ bool MainWindow::prepareUnitWrite() {
 }
 
 void MainWindow::reject() {
+    if (cancelRunningTransfer()) return;
     closeWindow();
 }
 
@@ -448,7 +466,19 @@ void MainWindow::accept() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The close button and the window manager take the way of Esc.
+    if (cancelRunningTransfer()) {
+        event->ignore();
+        return;
+    }
     event->setAccepted(closeWindow());
+}
+
+bool MainWindow::cancelRunningTransfer() {
+    // A running transfer (not the port search's probe) stops after the chunk
+    // or piece in flight; the window stays.
+    if (!link_.busy() || search_.probeRunning()) return false;
+    link_.cancelTransfer();
+    return true;
 }
 
 bool MainWindow::closeWindow() {
@@ -456,4 +486,23 @@ bool MainWindow::closeWindow() {
     link_.port().closePort();
     QDialog::reject();
     return true;
+}
+
+void MainWindow::setTraceEnabled(bool enabled) {
+    runTrace(enabled);
+    AppSettings::storeTraceEnabled(enabled);
+    showStatusLine(enabled ? toolText(edition_, ToolText::traceOn).arg(trace_->folder())
+                           : toolText(edition_, ToolText::traceOff));
+}
+
+void MainWindow::runTrace(bool enabled) {
+    if (!enabled) {
+        link_.setTrace(nullptr);
+        trace_.reset();
+        return;
+    }
+    if (trace_) return;
+    trace_ = std::make_unique<SupportTrace>(SupportTrace::Options{});
+    trace_->start();
+    link_.setTrace(trace_.get());
 }

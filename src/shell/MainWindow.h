@@ -3,6 +3,7 @@
 #include "PortSearch.h"
 #include "SettingsFiles.h"
 #include "device/DeviceLink.h"
+#include "device/SupportTrace.h"
 #include "link/Poster.h"
 #include "pages/PageHost.h"
 #include "platform/PortSurvey.h"
@@ -32,9 +33,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
+class TransferProgress;
 
 // What the window starts with.
 struct WindowSetup {
@@ -94,6 +96,9 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     InfoPage* infoPage() const { return infoPage_; }
     ServicePage* servicePage() const { return servicePage_; }
     QTabWidget* propertySheet() const { return sheet_; }
+    TransferProgress* progress() const { return progress_; }
+    // The support trace while it records, else null.
+    SupportTrace* supportTrace() const { return trace_.get(); }
     bool servicePageShown() const { return servicePageShown_; }
     PortSearch& portSearch() { return search_; }
     // The tick runs on its own clock; tests stop it and tick by hand.
@@ -111,10 +116,15 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     // Buttons 1014 and 1015: the settings file of the four pages.
     void readSettingsFile();
     void saveSettingsFile();
-    // Close and Esc: the port closes before the window. Both, and the OK
-    // command, ask first when the pages hold edits that would be lost.
+    // Close and Esc: the port closes before the window. While a transfer
+    // runs (not a probe of the port search) they cancel it instead, and the
+    // window stays. Both, and the OK command, ask first when the pages hold
+    // edits that would be lost.
     void reject() override;
     void accept() override;
+    // The support trace on or off, and the setting trace/enabled with it;
+    // the status field says where the trace goes. For the menu's switch.
+    void setTraceEnabled(bool enabled);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,12 +139,16 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void checkAccessWord();
     // The close sequence, once no edit would be lost; false when the user stays.
     bool closeWindow();
+    // Esc and closing while a transfer runs stop the transfer instead; false
+    // when none runs.
+    bool cancelRunningTransfer();
     void setCommandsAvailable(bool available);
     // Something counts ticks: the port search, or the link (a frame in
     // progress, a receiver to start again).
     bool countsTicks() const;
     // Ticks until the tick that checks the access word.
     unsigned ticksToAccessCheck() const { return serviceCheckTicks + 1 - serviceTicks_; }
+    void runTrace(bool enabled);
 
     const Edition& edition_;
     // The port map changes when a new adapter is remembered.
@@ -145,6 +159,8 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     const QString programFolder_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_;
+    // Before the link, so the trace outlives the link that reports to it.
+    std::unique_ptr<SupportTrace> trace_;
     DeviceLink link_;
     PortSearch search_;
     std::unique_ptr<SettingsFiles> settingsFiles_;
@@ -155,7 +171,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
 
     QLineEdit* statusField_ = nullptr; // 1001
     QLabel* statusLabel_ = nullptr;    // 1002
-    QProgressBar* progress_ = nullptr;
+    TransferProgress* progress_ = nullptr;
     QPushButton* searchButton_ = nullptr; // 1003
     QCheckBox* portIndicator_ = nullptr;  // 1004
     PortList* portList_ = nullptr;        // 1005
@@ -172,6 +188,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QPushButton* saveSettings_ = nullptr; // 1015
 
     QTabWidget* sheet_ = nullptr;
+    QScrollArea* sheetArea_ = nullptr; // scrolls the sheet on a small screen
     ConfigurationPage* configurationPage_ = nullptr;
     WeekProgramPage* weekProgramPage_ = nullptr;
     InternetPage* internetPage_ = nullptr;

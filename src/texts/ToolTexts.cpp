@@ -176,6 +176,17 @@ constexpr ToolTextEntry entries[] = {
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
+    {ToolText::progressBytes, "%1 / %2 B", "%1 / %2 B"},
+    {ToolText::progressPieces, "%1 / %2", "%1 / %2"},
+    {ToolText::progressTimeLeft, "%1 · %2 s", "%1 · %2 s"},
+    {ToolText::cancelTransfer, "zrušit", "cancel"},
+    {ToolText::writeCancelled,
+     "zápis zrušen: jednotka teď obsahuje jen zčásti zapsaný blok, zápis opakujte",
+     "write cancelled: the unit now holds a partly written block, repeat the write"},
+    {ToolText::traceOn, "záznam pro technickou podporu se ukládá do %1",
+     "the support trace goes to %1"},
+    {ToolText::traceOff, "záznam pro technickou podporu vypnut", "support trace off"},
+    {ToolText::menuTrace, "Záznam pro technickou podporu", "Support trace"},
 
     // -- Command line --
     {ToolText::commandLineSection, "", ""},

@@ -124,6 +124,14 @@ enum class ToolText {
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
+    progressBytes,    // %1 bytes done, %2 bytes in all (thousands grouped)
+    progressPieces,   // %1 pieces done, %2 pieces in all (through the relay server)
+    progressTimeLeft, // %1 what is done, %2 seconds left
+    cancelTransfer,   // the button beside the bar
+    writeCancelled,   // a write stopped part-way: the unit holds part of the block
+    traceOn,          // %1 the folder the trace goes to
+    traceOff,
+    menuTrace,        // the menu's switch of the support trace
 
     // -- Command line --
     commandLineSection,

@@ -41,7 +41,7 @@ TEST_P(WindowMenus, CarryTheEditionsWordsAndAddToTheControls) {
     ASSERT_NE(bar, nullptr);
     QStringList menus;
     for (const QAction* entry : bar->actions())
-        menus << entry->text().remove(u'&');
+        menus << QString(entry->text()).remove(u'&');
     EXPECT_EQ(menus, c.menus);
     EXPECT_EQ(commandTexts(menu("fileMenu")), c.fileCommands);
     EXPECT_EQ(commandTexts(menu("helpMenu")), QStringList{c.about});
@@ -49,7 +49,8 @@ TEST_P(WindowMenus, CarryTheEditionsWordsAndAddToTheControls) {
     EXPECT_FALSE(action("usedSlotsOnly")->isChecked());
 
     // The menu bar lies above the sheet; every control of the window stays.
-    EXPECT_LE(bar->geometry().bottom(), window->propertySheet()->geometry().top());
+    const QWidget* sheet = window->propertySheet();
+    EXPECT_LE(bar->geometry().bottom(), sheet->mapTo(window.get(), QPoint(0, 0)).y());
     for (int number = 1001; number <= 1015; ++number)
         EXPECT_NE(window->findChild<QWidget*>(QString::number(number), Qt::FindDirectChildrenOnly),
                   nullptr)
@@ -71,14 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("Zálohovat jednotku"), QStringLiteral("Obnovit ze zálohy"),
                   QStringLiteral("Exportovat čísla do CSV"),
                   QStringLiteral("Exportovat jen obsazené pozice"),
-                  QStringLiteral("Importovat čísla z CSV"), QStringLiteral("Porovnat s jednotkou")},
+                  QStringLiteral("Importovat čísla z CSV"), QStringLiteral("Porovnat s jednotkou"),
+                  QStringLiteral("Záznam pro technickou podporu")},
                  QStringLiteral("O programu")},
         MenuCase{"english",
                  &Edition::english,
                  {QStringLiteral("File"), QStringLiteral("Help")},
                  {QStringLiteral("Back up unit"), QStringLiteral("Restore from backup"),
                   QStringLiteral("Export numbers to CSV"), QStringLiteral("Export used slots only"),
-                  QStringLiteral("Import numbers from CSV"), QStringLiteral("Compare with unit")},
+                  QStringLiteral("Import numbers from CSV"), QStringLiteral("Compare with unit"),
+                  QStringLiteral("Support trace")},
                  QStringLiteral("About")}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -99,7 +99,9 @@ TEST_P(InternetStart, ShowsTheDefaultServerAndUserIdAndHoldsThemInTheBlock) {
     for (const auto& caption : captions) {
         auto* widget = control<QWidget>(&page, caption.control);
         ASSERT_NE(widget, nullptr) << caption.control;
-        EXPECT_EQ(widget->property("text").toString(), caption.caption) << caption.control;
+        // The window marks access keys with '&'; the text is the table's.
+        EXPECT_EQ(widget->property("text").toString().remove(QLatin1Char('&')), caption.caption)
+            << caption.control;
     }
     EXPECT_TRUE(logView()->toPlainText().isEmpty());
     EXPECT_TRUE(logView()->isReadOnly());
@@ -308,8 +310,7 @@ TEST_F(InternetLog, SessionLinesAppearResetEmptiesAndSaveWritesTheLog) {
     answers.fileAnswers.push_back(programFolder + QStringLiteral("internet_log/session.txt"));
     press(&internetPage(), 1041);
     EXPECT_EQ(status().toStdString(), "nastavení uloženo");
-    const QByteArray saved =
-        fileBytes(programFolder + QStringLiteral("internet_log/session.txt"));
+    const QByteArray saved = fileBytes(programFolder + QStringLiteral("internet_log/session.txt"));
     // "Připojeno k serveru": one byte per character, ř in the Czech code page.
     ASSERT_GE(saved.size(), 3);
     EXPECT_EQ(saved.left(3), QByteArray("P\xF8i"));

@@ -323,9 +323,10 @@ TEST_F(ShellFixture, LongEntriesAndRouteFitAWindowOf1024Pixels) {
     simulateDevice(3);
     MainWindow& w = openWindow(Edition::english());
     w.stopTicking();
-    const int leastWidth = w.minimumSizeHint().width();
     w.resize(1024, w.height());
     w.show();
+    // Measured shown: the controls' sizes are final once they are polished.
+    const int leastWidth = w.minimumSizeHint().width();
     choosePort(2);
     const QString serial = "com3 · " + canonical(sim->linkPath()) + " · 19200 8N1";
     ASSERT_TRUE(Wait::forMs([&] { return w.isVisible() && route()->text() == serial; }, bound))

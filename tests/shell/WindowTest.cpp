@@ -1,12 +1,12 @@
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
 
+#include "device/DeviceLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/ServicePage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
-#include "device/DeviceLink.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
@@ -56,7 +56,8 @@ TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
         QWidget* widget =
             w.findChild<QWidget*>(QString::number(control), Qt::FindDirectChildrenOnly);
         ASSERT_NE(widget, nullptr) << control;
-        const QString caption = widget->property("text").toString();
+        // Access keys add their marker '&'; the text is the table's.
+        const QString caption = widget->property("text").toString().remove(QLatin1Char('&'));
         EXPECT_EQ(caption, loadText(chosen, text)) << control;
         EXPECT_FALSE(caption.trimmed().isEmpty()) << control;
     }
@@ -223,9 +224,10 @@ TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     request.address = 0x800;
     request.length = 1000;
     ASSERT_TRUE(w.link().exchange().transferBlock(request, false, 0, 256));
-    values.removeAll(0); // the bar starts empty
+    values.removeAll(0); // the bar starts empty and empties again
     EXPECT_EQ(values, QList<int>({256, 512, 768, 1000}));
-    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(bar->isVisibleTo(&w));
 }
 
 } // namespace

@@ -11,6 +11,7 @@ TEST_F(Settings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_TRUE(settings.relayUserId.isEmpty());
     EXPECT_TRUE(settings.askBackupBeforeWrite);
     EXPECT_EQ(settings.portPath(1), defaultPortPath(1));
+    EXPECT_FALSE(settings.traceEnabled);
 }
 
 TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
@@ -18,7 +19,8 @@ TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
                   "[service]\naccessWord=otevri\n"
                   "[relay]\nhost=relay.example.org\nport=8080\nuserId=KX1\n"
                   "[ports]\ncom3=/dev/pts/7\ncom100=/tmp/velaconf-port\ncom5=\n"
-                  "[backup]\naskBeforeWrite=false\n");
+                  "[backup]\naskBeforeWrite=false\n"
+                  "[trace]\nenabled=true\n");
     const AppSettings settings = AppSettings::load();
     EXPECT_EQ(settings.devicePassword, "1234");
     EXPECT_EQ(settings.accessWord, "otevri");
@@ -30,6 +32,17 @@ TEST_F(Settings, EveryKeyIsReadFromTheUsersFile) {
     EXPECT_EQ(settings.portPath(100), "/tmp/velaconf-port");
     EXPECT_EQ(settings.portPath(5), defaultPortPath(5)); // empty: the default map
     EXPECT_EQ(settings.portPath(4), defaultPortPath(4));
+    EXPECT_TRUE(settings.traceEnabled);
+}
+
+TEST_F(Settings, TheTraceSwitchIsStoredBesideTheOtherKeys) {
+    writeSettings("[relay]\nport=8080\n");
+    ASSERT_TRUE(AppSettings::storeTraceEnabled(true));
+    EXPECT_TRUE(AppSettings::load().traceEnabled);
+    ASSERT_TRUE(AppSettings::storeTraceEnabled(false));
+    const AppSettings settings = AppSettings::load();
+    EXPECT_FALSE(settings.traceEnabled);
+    EXPECT_EQ(settings.relayPort, 8080);
 }
 
 TEST_F(Settings, UnusableValuesKeepTheDefaults) {

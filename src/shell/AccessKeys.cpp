@@ -1,0 +1,70 @@
+#include "AccessKeys.h"
+
+#include "texts/Edition.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+struct AccessKey {
+    const char* page; // the page's objectName; null for the window's own buttons
+    int control;
+    char czech;   // the letter in the Czech caption
+    char english; // the letter in the English caption
+};
+
+// The window's keys are free on every page. Pages reuse control numbers, so a
+// control is looked up within its page.
+constexpr AccessKey keys[] = {
+    {nullptr, 1014, 'v', 'e'},             // načti nastavení / read setting
+    {nullptr, 1015, 'e', 't'},             // ulož nastavení / save setting
+    {"ConfigurationPage", 1025, 'n', 'r'}, // načti data / read data
+    {"ConfigurationPage", 1026, 'u', 's'}, // ulož data / save data
+    {"ConfigurationPage", 1036, 's', 'n'}, // načti čísla / read numbers
+    {"ConfigurationPage", 1037, 'l', 'u'}, // ulož čísla / save numbers
+    {"WeekProgramPage", 1125, 'n', 'd'},   // načti program / download program
+    {"WeekProgramPage", 1126, 'u', 's'},   // ulož program / save program
+    {"InternetPage", 1042, 'n', 'r'},      // načti data / read data
+    {"InternetPage", 1019, 'u', 's'},      // ulož data / save data
+    {"HistoryPage", 1041, 'n', 'd'},       // načti historii / download history
+    {"HistoryPage", 1043, 'u', 's'},       // ulož / save
+    {"InfoPage", 1041, 'n', 'l'},          // načti info / load info
+    {"InfoPage", 1042, 's', 'm'},          // sepni výstupy / make output
+    {"ServicePage", 1042, 'n', 'n'},       // načti info (both editions)
+    {"ServicePage", 1043, 'u', 'u'},       // ulož info (both editions)
+};
+
+// Where the marker goes: the letter at the start of a word, else its first place.
+qsizetype markerPosition(const QString& caption, QChar letter) {
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i].toLower() != letter) continue;
+        if (i == 0 || caption[i - 1].isSpace()) return i;
+        if (first < 0) first = i;
+    }
+    return first;
+}
+
+QAbstractButton* buttonOf(QWidget& window, const AccessKey& key) {
+    const QString number = QString::number(key.control);
+    if (!key.page) return window.findChild<QAbstractButton*>(number, Qt::FindDirectChildrenOnly);
+    auto* page = window.findChild<QWidget*>(QLatin1String(key.page));
+    return page ? page->findChild<QAbstractButton*>(number) : nullptr;
+}
+
+} // namespace
+
+void applyAccessKeys(QWidget& window, const Edition& edition) {
+    for (const AccessKey& key : keys) {
+        QAbstractButton* button = buttonOf(window, key);
+        if (!button) continue; // a control the edition lacks
+        const QChar letter =
+            QLatin1Char(edition.language == Edition::Language::czech ? key.czech : key.english);
+        QString caption = button->text();
+        if (caption.contains(QLatin1Char('&'))) continue; // marked already
+        const qsizetype at = markerPosition(caption, letter);
+        if (at < 0) continue;
+        caption.insert(at, QLatin1Char('&'));
+        button->setText(caption);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "device/TransferEstimate.h"
+
+#include <QWidget>
+#include <cstdint>
+
+class QProgressBar;
+class QPushButton;
+
+// The progress bar beside the status field, with its label ("12 288 /
+// 34 816 B · 9 s") and the Cancel button. It shows only while a transfer of
+// more than one chunk or piece runs; idle, it gives its room to the status
+// field. Cancel
+// asks for the transfer to stop after the chunk or piece in flight.
+class TransferProgress : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TransferProgress(const Edition& edition, QWidget* parent = nullptr);
+
+    // A transfer holds the link: bytes are counted over the serial link,
+    // pieces through the relay server.
+    void started(TransferEstimate::Unit unit);
+    // done of total bytes have moved.
+    void advanced(uint32_t done, uint32_t total);
+    // The transfer is over: the bar empties and goes.
+    void ended();
+
+    bool running() const { return running_; }
+    QProgressBar* bar() const { return bar_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+  signals:
+    void cancelRequested();
+
+  private:
+    void setShown(bool shown);
+
+    const Edition& edition_;
+    TransferEstimate estimate_;
+    QProgressBar* bar_;
+    QPushButton* cancel_;
+    bool running_ = false;
+    bool shown_ = false;
+};

@@ -1,0 +1,102 @@
+// Pictures of the main window in both editions on the screen the offscreen
+// platform is given (QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json):
+// idle, with the progress bar in the middle of a paced read, and after a
+// write cancelled part-way. Not a test: window_screens <folder>.
+#include "pages/ConfigurationPage.h"
+#include "platform/Settings.h"
+#include "platform/Wait.h"
+#include "shell/MainWindow.h"
+#include "shell/PortSearch.h"
+#include "shell/TransferProgress.h"
+#include "support/SimPort.h"
+#include "support/gui/TestHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void save(QWidget& window, const QString& path) {
+    if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+QAbstractButton* pageButton(QWidget* page, int number) {
+    return page->findChild<QAbstractButton*>(QString::number(number));
+}
+
+// Presses a page button; once the bar has reached value, grabs the window
+// (when path is not empty) and clicks Cancel.
+void runAndCancel(MainWindow& w, int button, int value, const QString& path) {
+    QProgressBar* bar = w.progress()->bar();
+    bool acted = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(bar, &QProgressBar::valueChanged, &w, [&](int now) {
+            if (acted || now < value) return;
+            acted = true;
+            if (!path.isEmpty()) save(w, path);
+            QTimer::singleShot(0, w.progress()->cancelButton(), &QPushButton::click);
+        });
+    pageButton(w.configurationPage(), button)->click();
+    QObject::disconnect(watch);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    QTemporaryDir nowhere;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+    {
+        // Only the simulated device answers; no port of this machine is tried.
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        for (int n = 1; n <= AppSettings::portCount; ++n)
+            settings.setValue(QStringLiteral("ports/com%1").arg(n),
+                              nowhere.filePath(QStringLiteral("missing%1").arg(n)));
+    }
+    SimPort sim(1);
+    if (!sim.started()) return 1;
+
+    for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
+        const QString tag =
+            chosen == &Edition::czech() ? QStringLiteral("cz") : QStringLiteral("en");
+        sim.device.setFaults(Faults{});
+        TestHost answers(*chosen);
+        WindowSetup setup;
+        setup.edition = chosen;
+        setup.settings = AppSettings::load();
+        setup.prompts = &answers;
+        MainWindow w(setup);
+        w.show();
+        if (!Wait::forMs(
+                [&] { return w.link().portOpen() && w.portSearch().state() == PortSearch::idle; },
+                10000))
+            return 1;
+        const QSize screen = w.screen()->geometry().size();
+        const QString name = QStringLiteral("%1/window-%2-%3x%4")
+                                 .arg(folder, tag)
+                                 .arg(screen.width())
+                                 .arg(screen.height());
+        save(w, name + QStringLiteral(".png"));
+
+        Faults paced;
+        paced.pace = true;
+        paced.paceRepliesOnly = true;
+        sim.device.setFaults(paced);
+        runAndCancel(w, 1036, 12288, name + QStringLiteral("-transfer.png")); // read numbers
+        runAndCancel(w, 1037, 2048, QString());                               // save numbers
+        save(w, name + QStringLiteral("-write-cancelled.png"));
+        w.reject();
+    }
+    return 0;
+}
