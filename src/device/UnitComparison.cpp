@@ -14,7 +14,7 @@ constexpr int masterOption = 46, closureTime = 121, gprs = 133, ringTime = 140;
 constexpr int programA = 188, programB = 189, serverAddress = 200, userId = 201;
 } // namespace Caption
 
-constexpr std::array<ToolText, WeekProgramBlock::days> dayNames = {
+constexpr std::array<ToolText, WeekProgramBlock::days> weekDayTexts = {
     ToolText::compareMonday,   ToolText::compareTuesday, ToolText::compareWednesday,
     ToolText::compareThursday, ToolText::compareFriday,  ToolText::compareSaturday,
     ToolText::compareSunday,
@@ -145,7 +145,7 @@ void compareWeekProgram(const WeekProgramBlock& unit, const WeekProgramBlock& pa
                         Differences& out) {
     const QString weekProgram = out.numbered(Caption::weekProgram) + QStringLiteral(", ");
     for (int day = 0; day < WeekProgramBlock::days; ++day) {
-        const QString dayCaption = weekProgram + out.tool(dayNames[day]) + u' ';
+        const QString dayCaption = weekProgram + out.tool(weekDayTexts[day]) + u' ';
         for (int column = 0; column < WeekProgramBlock::columns; ++column)
             out.time(dayCaption + out.tool(timeColumnNames[column]), unit.timeText(column, day),
                      page.timeText(column, day));

@@ -33,7 +33,7 @@ constexpr int imeiLength = 15;
 const QString englishUserName = QStringLiteral("Vela-TOLMA-CZ");
 
 // Control numbers of dialog 130 that the commands and the tests refer to.
-namespace Control {
+namespace ConfigurationControl {
 constexpr int readFirmware = 1000, firmware = 1001, readImei = 1002, imei = 1003;
 constexpr int readSignal = 1004, signal = 1005, clock = 1006, writeClock = 1007;
 constexpr int creditCode = 1008, enquireCredit = 1009;
@@ -50,44 +50,44 @@ constexpr int programAGroup = 1185, programBGroup = 1186;
 constexpr int programA1 = 1187, programA2 = 1188, programB1 = 1189, programB2 = 1190;
 constexpr int masterNumber = 1221, unauthorisedRinging = 1222, master = 1223;
 constexpr int position = 1224, positionLabel = 1225;
-} // namespace Control
+} // namespace ConfigurationControl
 
 // Which text of the table each control shows from the start.
-constexpr Caption captions[] = {
-    {Control::readFirmware, 53},
-    {Control::firmwareLabel, 50},
-    {Control::readImei, 54},
-    {Control::imeiLabel, 51},
-    {Control::readSignal, 55},
-    {Control::signalLabel, 52},
-    {Control::clockGroup, 56},
-    {Control::readClock, 57},
-    {Control::writeClock, 58},
-    {Control::creditGroup, 59},
-    {Control::enquireCredit, 60},
-    {Control::userNameLabel, 78},
-    {Control::userName, 4},
-    {Control::outputsGroup, 120},
-    {Control::outputNameLabel, 82},
-    {Control::outputName1, 69},
-    {Control::outputName2, 70},
-    {Control::closureTimeLabel, 121},
-    {Control::ringTimeLabel, 140},
-    {Control::gprs, 133},
-    {Control::unauthorisedRinging, 44},
-    {Control::masterNumber, 46},
-    {Control::readData, 128},
-    {Control::saveData, 129},
-    {Control::entryLabel, 102},
-    {Control::empty, 103},
-    {Control::find, 142},
-    {Control::listLabel, 104},
-    {Control::positionLabel, 47},
-    {Control::master, 45},
-    {Control::programAGroup, 188},
-    {Control::programBGroup, 189},
-    {Control::readNumbers, 110},
-    {Control::saveNumbers, 111},
+constexpr Caption configurationCaptions[] = {
+    {ConfigurationControl::readFirmware, 53},
+    {ConfigurationControl::firmwareLabel, 50},
+    {ConfigurationControl::readImei, 54},
+    {ConfigurationControl::imeiLabel, 51},
+    {ConfigurationControl::readSignal, 55},
+    {ConfigurationControl::signalLabel, 52},
+    {ConfigurationControl::clockGroup, 56},
+    {ConfigurationControl::readClock, 57},
+    {ConfigurationControl::writeClock, 58},
+    {ConfigurationControl::creditGroup, 59},
+    {ConfigurationControl::enquireCredit, 60},
+    {ConfigurationControl::userNameLabel, 78},
+    {ConfigurationControl::userName, 4},
+    {ConfigurationControl::outputsGroup, 120},
+    {ConfigurationControl::outputNameLabel, 82},
+    {ConfigurationControl::outputName1, 69},
+    {ConfigurationControl::outputName2, 70},
+    {ConfigurationControl::closureTimeLabel, 121},
+    {ConfigurationControl::ringTimeLabel, 140},
+    {ConfigurationControl::gprs, 133},
+    {ConfigurationControl::unauthorisedRinging, 44},
+    {ConfigurationControl::masterNumber, 46},
+    {ConfigurationControl::readData, 128},
+    {ConfigurationControl::saveData, 129},
+    {ConfigurationControl::entryLabel, 102},
+    {ConfigurationControl::empty, 103},
+    {ConfigurationControl::find, 142},
+    {ConfigurationControl::listLabel, 104},
+    {ConfigurationControl::positionLabel, 47},
+    {ConfigurationControl::master, 45},
+    {ConfigurationControl::programAGroup, 188},
+    {ConfigurationControl::programBGroup, 189},
+    {ConfigurationControl::readNumbers, 110},
+    {ConfigurationControl::saveNumbers, 111},
 };
 
 } // namespace
@@ -127,9 +127,12 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     const struct {
         int label, button, edit;
         QLineEdit** field;
-    } rows[] = {{Control::firmwareLabel, Control::readFirmware, Control::firmware, &firmware_},
-                {Control::imeiLabel, Control::readImei, Control::imei, &imei_},
-                {Control::signalLabel, Control::readSignal, Control::signal, &signal_}};
+    } rows[] = {{ConfigurationControl::firmwareLabel, ConfigurationControl::readFirmware,
+                 ConfigurationControl::firmware, &firmware_},
+                {ConfigurationControl::imeiLabel, ConfigurationControl::readImei,
+                 ConfigurationControl::imei, &imei_},
+                {ConfigurationControl::signalLabel, ConfigurationControl::readSignal,
+                 ConfigurationControl::signal, &signal_}};
     int row = 0;
     for (const auto& r : rows) {
         identity->addWidget(numbered<QLabel>(r.label, half), row++, 1);
@@ -141,36 +144,42 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     column->addLayout(identity);
 
     auto* clockAndCredit = new QHBoxLayout;
-    auto* clockGroup = numbered<QGroupBox>(Control::clockGroup, half);
+    auto* clockGroup = numbered<QGroupBox>(ConfigurationControl::clockGroup, half);
     auto* clockLayout = new QGridLayout(clockGroup);
-    clock_ = numbered<QLineEdit>(Control::clock, clockGroup);
+    clock_ = numbered<QLineEdit>(ConfigurationControl::clock, clockGroup);
     clockLayout->addWidget(clock_, 0, 0, 1, 2);
-    clockLayout->addWidget(numbered<QPushButton>(Control::readClock, clockGroup), 1, 0);
-    auto* writeClock = numbered<QPushButton>(Control::writeClock, clockGroup);
+    clockLayout->addWidget(numbered<QPushButton>(ConfigurationControl::readClock, clockGroup), 1,
+                           0);
+    auto* writeClock = numbered<QPushButton>(ConfigurationControl::writeClock, clockGroup);
     writeClock->setVisible(host_.edition().writeClockVisible);
     clockLayout->addWidget(writeClock, 1, 1);
     clockAndCredit->addWidget(clockGroup, 3);
 
-    auto* creditGroup = numbered<QGroupBox>(Control::creditGroup, half);
+    auto* creditGroup = numbered<QGroupBox>(ConfigurationControl::creditGroup, half);
     auto* creditLayout = new QGridLayout(creditGroup);
     creditLayout->addWidget(new QLabel(QStringLiteral("credit number"), creditGroup), 0, 0);
-    creditCode_ = numbered<QLineEdit>(Control::creditCode, creditGroup);
+    creditCode_ = numbered<QLineEdit>(ConfigurationControl::creditCode, creditGroup);
     creditCode_->setText(QStringLiteral("*22#"));
     creditLayout->addWidget(creditCode_, 1, 0);
-    creditLayout->addWidget(numbered<QPushButton>(Control::enquireCredit, creditGroup), 1, 1);
+    creditLayout->addWidget(numbered<QPushButton>(ConfigurationControl::enquireCredit, creditGroup),
+                            1, 1);
     clockAndCredit->addWidget(creditGroup, 2);
     column->addLayout(clockAndCredit);
 
-    column->addWidget(numbered<QLabel>(Control::userNameLabel, half));
-    userName_ = numbered<QLineEdit>(Control::userName, half);
+    column->addWidget(numbered<QLabel>(ConfigurationControl::userNameLabel, half));
+    userName_ = numbered<QLineEdit>(ConfigurationControl::userName, half);
     column->addWidget(userName_);
 
-    auto* outputs = numbered<QGroupBox>(Control::outputsGroup, half);
+    auto* outputs = numbered<QGroupBox>(ConfigurationControl::outputsGroup, half);
     auto* outputsLayout = new QGridLayout(outputs);
-    outputsLayout->addWidget(numbered<QLabel>(Control::outputNameLabel, outputs), 0, 1);
-    outputsLayout->addWidget(numbered<QLabel>(Control::closureTimeLabel, outputs), 0, 2);
-    const int nameControls[2] = {Control::outputName1, Control::outputName2};
-    const int timeControls[2] = {Control::closureTime1, Control::closureTime2};
+    outputsLayout->addWidget(numbered<QLabel>(ConfigurationControl::outputNameLabel, outputs), 0,
+                             1);
+    outputsLayout->addWidget(numbered<QLabel>(ConfigurationControl::closureTimeLabel, outputs), 0,
+                             2);
+    const int nameControls[2] = {ConfigurationControl::outputName1,
+                                 ConfigurationControl::outputName2};
+    const int timeControls[2] = {ConfigurationControl::closureTime1,
+                                 ConfigurationControl::closureTime2};
     for (int i = 0; i < 2; ++i) {
         outputsLayout->addWidget(new QLabel(QString::number(i + 1), outputs), i + 1, 0);
         outputNames_[i] = numbered<QLineEdit>(nameControls[i], outputs);
@@ -185,16 +194,16 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     column->addWidget(outputs);
 
     auto* options = new QGridLayout;
-    options->addWidget(numbered<QLabel>(Control::ringTimeLabel, half), 0, 0, 2, 1);
-    ringTime_ = numbered<QComboBox>(Control::ringTime, half);
+    options->addWidget(numbered<QLabel>(ConfigurationControl::ringTimeLabel, half), 0, 0, 2, 1);
+    ringTime_ = numbered<QComboBox>(ConfigurationControl::ringTime, half);
     for (int seconds = 0; seconds <= 9; ++seconds)
         ringTime_->addItem(QString::number(seconds));
     options->addWidget(ringTime_, 0, 1, 2, 1, Qt::AlignVCenter);
-    gprs_ = numbered<QCheckBox>(Control::gprs, half);
+    gprs_ = numbered<QCheckBox>(ConfigurationControl::gprs, half);
     options->addWidget(gprs_, 0, 2);
     if (host_.edition().hasMasterNumber) {
-        unauthorisedRinging_ = numbered<QCheckBox>(Control::unauthorisedRinging, half);
-        masterNumber_ = numbered<QCheckBox>(Control::masterNumber, half);
+        unauthorisedRinging_ = numbered<QCheckBox>(ConfigurationControl::unauthorisedRinging, half);
+        masterNumber_ = numbered<QCheckBox>(ConfigurationControl::masterNumber, half);
         options->addWidget(unauthorisedRinging_, 1, 2);
         options->addWidget(masterNumber_, 0, 3);
     }
@@ -202,8 +211,8 @@ QWidget* ConfigurationPage::buildLeftHalf() {
     column->addLayout(options);
 
     auto* dataButtons = new QHBoxLayout;
-    dataButtons->addWidget(numbered<QPushButton>(Control::readData, half));
-    dataButtons->addWidget(numbered<QPushButton>(Control::saveData, half));
+    dataButtons->addWidget(numbered<QPushButton>(ConfigurationControl::readData, half));
+    dataButtons->addWidget(numbered<QPushButton>(ConfigurationControl::saveData, half));
     dataButtons->addStretch(1);
     column->addLayout(dataButtons);
     column->addStretch(1);
@@ -215,17 +224,18 @@ QWidget* ConfigurationPage::buildRightHalf() {
     auto* grid = new QGridLayout(half);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    grid->addWidget(numbered<QLabel>(Control::entryLabel, half), 0, 0);
+    grid->addWidget(numbered<QLabel>(ConfigurationControl::entryLabel, half), 0, 0);
     auto* entryRow = new QHBoxLayout;
-    entry_ = numbered<QLineEdit>(Control::entry, half);
+    entry_ = numbered<QLineEdit>(ConfigurationControl::entry, half);
     entryRow->addWidget(entry_, 1);
-    entryRow->addWidget(numbered<QPushButton>(Control::put, QStringLiteral("--->"), half));
+    entryRow->addWidget(
+        numbered<QPushButton>(ConfigurationControl::put, QStringLiteral("--->"), half));
     grid->addLayout(entryRow, 1, 0);
-    grid->addWidget(numbered<QPushButton>(Control::empty, half), 1, 1);
-    grid->addWidget(numbered<QLabel>(Control::listLabel, half), 2, 0);
-    grid->addWidget(numbered<QPushButton>(Control::find, half), 2, 1);
+    grid->addWidget(numbered<QPushButton>(ConfigurationControl::empty, half), 1, 1);
+    grid->addWidget(numbered<QLabel>(ConfigurationControl::listLabel, half), 2, 0);
+    grid->addWidget(numbered<QPushButton>(ConfigurationControl::find, half), 2, 1);
 
-    list_ = numbered<QListWidget>(Control::list, half);
+    list_ = numbered<QListWidget>(ConfigurationControl::list, half);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     // 2048 one-line entries: equal heights spare the view measuring each one.
     list_->setUniformItemSizes(true);
@@ -235,28 +245,30 @@ QWidget* ConfigurationPage::buildRightHalf() {
 
     auto* flags = new QVBoxLayout;
     if (host_.edition().hasMasterNumber) {
-        flags->addWidget(numbered<QLabel>(Control::positionLabel, half));
-        position_ = numbered<QLineEdit>(Control::position, half);
+        flags->addWidget(numbered<QLabel>(ConfigurationControl::positionLabel, half));
+        position_ = numbered<QLineEdit>(ConfigurationControl::position, half);
         position_->setReadOnly(true);
         position_->setMaximumWidth(
             position_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
         flags->addWidget(position_);
     }
-    auto* out1 = numbered<QCheckBox>(Control::output1, QStringLiteral("out1"), half);
-    auto* out2 = numbered<QCheckBox>(Control::output2, QStringLiteral("out2"), half);
-    auto* infoSms = numbered<QCheckBox>(Control::infoSms, QStringLiteral("info sms"), half);
+    auto* out1 = numbered<QCheckBox>(ConfigurationControl::output1, QStringLiteral("out1"), half);
+    auto* out2 = numbered<QCheckBox>(ConfigurationControl::output2, QStringLiteral("out2"), half);
+    auto* infoSms =
+        numbered<QCheckBox>(ConfigurationControl::infoSms, QStringLiteral("info sms"), half);
     flags->addWidget(out1);
     flags->addWidget(out2);
     flags->addWidget(infoSms);
     QCheckBox* master = nullptr;
     if (host_.edition().hasMasterNumber) {
-        master = numbered<QCheckBox>(Control::master, half);
+        master = numbered<QCheckBox>(ConfigurationControl::master, half);
         flags->addWidget(master);
     }
     QCheckBox* program[4] = {};
-    const int groups[2] = {Control::programAGroup, Control::programBGroup};
-    const int boxes[4] = {Control::programA1, Control::programA2, Control::programB1,
-                          Control::programB2};
+    const int groups[2] = {ConfigurationControl::programAGroup,
+                           ConfigurationControl::programBGroup};
+    const int boxes[4] = {ConfigurationControl::programA1, ConfigurationControl::programA2,
+                          ConfigurationControl::programB1, ConfigurationControl::programB2};
     for (int g = 0; g < 2; ++g) {
         auto* group = numbered<QGroupBox>(groups[g], half);
         auto* groupLayout = new QHBoxLayout(group);
@@ -280,8 +292,8 @@ QWidget* ConfigurationPage::buildRightHalf() {
                    {NumberFlag::programBOutput2, program[3]}}};
 
     auto* numberButtons = new QHBoxLayout;
-    numberButtons->addWidget(numbered<QPushButton>(Control::readNumbers, half));
-    numberButtons->addWidget(numbered<QPushButton>(Control::saveNumbers, half));
+    numberButtons->addWidget(numbered<QPushButton>(ConfigurationControl::readNumbers, half));
+    numberButtons->addWidget(numbered<QPushButton>(ConfigurationControl::saveNumbers, half));
     numberButtons->addStretch(1);
     grid->addLayout(numberButtons, 4, 0, 1, 2);
     grid->setRowStretch(3, 1);
@@ -291,7 +303,7 @@ QWidget* ConfigurationPage::buildRightHalf() {
 
 void ConfigurationPage::setCaptions() {
     // Controls the edition lacks are simply not found.
-    ::setCaptions(this, host_.edition(), captions);
+    ::setCaptions(this, host_.edition(), configurationCaptions);
     if (!host_.edition().hasMasterNumber) {
         userName_->setText(englishUserName);
         for (QLineEdit* time : closureTimes_)
@@ -318,19 +330,19 @@ void ConfigurationPage::connectCommands() {
         int control;
         void (ConfigurationPage::*command)();
     } commands[] = {
-        {Control::readFirmware, &ConfigurationPage::readFirmware},
-        {Control::readImei, &ConfigurationPage::readImei},
-        {Control::readSignal, &ConfigurationPage::readSignal},
-        {Control::readClock, &ConfigurationPage::readClock},
-        {Control::writeClock, &ConfigurationPage::writeClock},
-        {Control::enquireCredit, &ConfigurationPage::enquireCredit},
-        {Control::readData, &ConfigurationPage::readData},
-        {Control::saveData, &ConfigurationPage::saveData},
-        {Control::put, &ConfigurationPage::putNumber},
-        {Control::empty, &ConfigurationPage::emptyNumber},
-        {Control::find, &ConfigurationPage::findNumber},
-        {Control::readNumbers, &ConfigurationPage::readNumbers},
-        {Control::saveNumbers, &ConfigurationPage::saveNumbers},
+        {ConfigurationControl::readFirmware, &ConfigurationPage::readFirmware},
+        {ConfigurationControl::readImei, &ConfigurationPage::readImei},
+        {ConfigurationControl::readSignal, &ConfigurationPage::readSignal},
+        {ConfigurationControl::readClock, &ConfigurationPage::readClock},
+        {ConfigurationControl::writeClock, &ConfigurationPage::writeClock},
+        {ConfigurationControl::enquireCredit, &ConfigurationPage::enquireCredit},
+        {ConfigurationControl::readData, &ConfigurationPage::readData},
+        {ConfigurationControl::saveData, &ConfigurationPage::saveData},
+        {ConfigurationControl::put, &ConfigurationPage::putNumber},
+        {ConfigurationControl::empty, &ConfigurationPage::emptyNumber},
+        {ConfigurationControl::find, &ConfigurationPage::findNumber},
+        {ConfigurationControl::readNumbers, &ConfigurationPage::readNumbers},
+        {ConfigurationControl::saveNumbers, &ConfigurationPage::saveNumbers},
     };
     for (const auto& c : commands) {
         auto* button = findChild<QPushButton*>(QString::number(c.control));

@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace Control {
+namespace HistoryControl {
 constexpr int view = 1044;
 constexpr int readHistory = 1041;
 constexpr int readLabel = 1045;
@@ -31,11 +31,12 @@ constexpr int clearView = 1042;
 constexpr int fileGroup = 1046;
 constexpr int save = 1043;
 constexpr int load = 1020;
-} // namespace Control
+} // namespace HistoryControl
 
-constexpr Caption captions[] = {
-    {Control::readHistory, 151}, {Control::readLabel, 150}, {Control::clearView, 152},
-    {Control::fileGroup, 153},   {Control::save, 155},      {Control::load, 154},
+constexpr Caption historyCaptions[] = {
+    {HistoryControl::readHistory, 151}, {HistoryControl::readLabel, 150},
+    {HistoryControl::clearView, 152},   {HistoryControl::fileGroup, 153},
+    {HistoryControl::save, 155},        {HistoryControl::load, 154},
 };
 
 const QString fileFilter = QStringLiteral("MyType Files (*.txt);;All Files (*)");
@@ -48,14 +49,14 @@ HistoryPage::HistoryPage(PageHost& host, QWidget* parent)
       eventNames_(eventNames(host_.edition())) {
     setObjectName(QStringLiteral("HistoryPage"));
     buildControls();
-    ::setCaptions(this, host_.edition(), captions);
+    ::setCaptions(this, host_.edition(), historyCaptions);
     setWindowTitle(host_.text(23));
     host_.setTabCaption(this, host_.text(23));
 }
 
 void HistoryPage::buildControls() {
     auto* page = new QHBoxLayout(this);
-    view_ = numbered<QPlainTextEdit>(Control::view, this);
+    view_ = numbered<QPlainTextEdit>(HistoryControl::view, this);
     view_->setReadOnly(true);
     view_->setUndoRedoEnabled(false);
     // One record a line; the fixed pitch keeps the columns of the records in line.
@@ -65,27 +66,27 @@ void HistoryPage::buildControls() {
     page->addWidget(view_, 1);
 
     auto* side = new QVBoxLayout;
-    auto* readLabel = numbered<QLabel>(Control::readLabel, this);
+    auto* readLabel = numbered<QLabel>(HistoryControl::readLabel, this);
     readLabel->setWordWrap(true);
     side->addWidget(readLabel);
-    auto* read = numbered<QPushButton>(Control::readHistory, this);
+    auto* read = numbered<QPushButton>(HistoryControl::readHistory, this);
     connect(read, &QPushButton::clicked, this, &HistoryPage::readHistory);
     side->addWidget(read);
-    count_ = numbered<QLineEdit>(Control::count, this);
+    count_ = numbered<QLineEdit>(HistoryControl::count, this);
     count_->setReadOnly(true);
     count_->setAlignment(Qt::AlignCenter);
     side->addWidget(count_);
     side->addSpacing(12);
-    auto* clear = numbered<QPushButton>(Control::clearView, this);
+    auto* clear = numbered<QPushButton>(HistoryControl::clearView, this);
     connect(clear, &QPushButton::clicked, this, &HistoryPage::clearView);
     side->addWidget(clear);
     side->addSpacing(12);
 
-    auto* files = numbered<QGroupBox>(Control::fileGroup, this);
+    auto* files = numbered<QGroupBox>(HistoryControl::fileGroup, this);
     auto* fileButtons = new QVBoxLayout(files);
-    auto* save = numbered<QPushButton>(Control::save, files);
+    auto* save = numbered<QPushButton>(HistoryControl::save, files);
     connect(save, &QPushButton::clicked, this, &HistoryPage::saveToFile);
-    auto* load = numbered<QPushButton>(Control::load, files);
+    auto* load = numbered<QPushButton>(HistoryControl::load, files);
     connect(load, &QPushButton::clicked, this, &HistoryPage::loadFromFile);
     fileButtons->addWidget(save);
     fileButtons->addWidget(load);

@@ -1,11 +1,11 @@
 #include "InfoPage.h"
 
-#include "device/ConfigurationBlock.h"
 #include "NumberedControl.h"
-#include "device/OutputControlBlock.h"
 #include "PageHost.h"
 #include "Prompts.h"
+#include "device/ConfigurationBlock.h"
 #include "device/DeviceLink.h"
+#include "device/OutputControlBlock.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace Control {
+namespace InfoControl {
 constexpr int infoGroup = 1201;
 constexpr int readInfo = 1041;
 constexpr int infoSeconds = 1199;
@@ -29,13 +29,14 @@ constexpr int switchOutputs = 1042;
 constexpr int controlSeconds = 1200;
 constexpr int controlBoxes[2] = {1193, 1194};
 constexpr int controlTimes[2] = {1197, 1198};
-} // namespace Control
+} // namespace InfoControl
 
-constexpr Caption captions[] = {
-    {Control::infoGroup, 147},     {Control::readInfo, 145},       {Control::infoBoxes[0], 69},
-    {Control::infoBoxes[1], 70},   {Control::infoSeconds, 18},     {Control::controlGroup, 148},
-    {Control::switchOutputs, 146}, {Control::controlBoxes[0], 69}, {Control::controlBoxes[1], 70},
-    {Control::controlSeconds, 18},
+constexpr Caption infoCaptions[] = {
+    {InfoControl::infoGroup, 147},      {InfoControl::readInfo, 145},
+    {InfoControl::infoBoxes[0], 69},    {InfoControl::infoBoxes[1], 70},
+    {InfoControl::infoSeconds, 18},     {InfoControl::controlGroup, 148},
+    {InfoControl::switchOutputs, 146},  {InfoControl::controlBoxes[0], 69},
+    {InfoControl::controlBoxes[1], 70}, {InfoControl::controlSeconds, 18},
 };
 
 } // namespace
@@ -44,19 +45,19 @@ InfoPage::InfoPage(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), command_(host, host.link()) {
     setObjectName(QStringLiteral("InfoPage"));
     auto* page = new QHBoxLayout(this);
-    auto* info = buildGroup(Control::infoGroup, Control::readInfo, Control::infoSeconds,
-                            Control::infoBoxes, Control::infoTimes, info_);
-    auto* control =
-        buildGroup(Control::controlGroup, Control::switchOutputs, Control::controlSeconds,
-                   Control::controlBoxes, Control::controlTimes, control_);
+    auto* info = buildGroup(InfoControl::infoGroup, InfoControl::readInfo, InfoControl::infoSeconds,
+                            InfoControl::infoBoxes, InfoControl::infoTimes, info_);
+    auto* control = buildGroup(InfoControl::controlGroup, InfoControl::switchOutputs,
+                               InfoControl::controlSeconds, InfoControl::controlBoxes,
+                               InfoControl::controlTimes, control_);
     page->addWidget(info, 0, Qt::AlignTop);
     page->addWidget(control, 0, Qt::AlignTop);
     page->addStretch(1);
-    connect(findChild<QPushButton*>(QString::number(Control::readInfo)), &QPushButton::clicked,
+    connect(findChild<QPushButton*>(QString::number(InfoControl::readInfo)), &QPushButton::clicked,
             this, &InfoPage::readInfo);
-    connect(findChild<QPushButton*>(QString::number(Control::switchOutputs)), &QPushButton::clicked,
-            this, &InfoPage::switchOutputs);
-    ::setCaptions(this, host_.edition(), captions);
+    connect(findChild<QPushButton*>(QString::number(InfoControl::switchOutputs)),
+            &QPushButton::clicked, this, &InfoPage::switchOutputs);
+    ::setCaptions(this, host_.edition(), infoCaptions);
     setWindowTitle(host_.text(24));
     host_.setTabCaption(this, host_.text(24));
 }

@@ -1,11 +1,11 @@
 #include "ServicePage.h"
 
-#include "device/HistoryFormat.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
-#include "device/ProductionInfo.h"
 #include "Prompts.h"
 #include "device/DeviceLink.h"
+#include "device/HistoryFormat.h"
+#include "device/ProductionInfo.h"
 #include "texts/Edition.h"
 
 #include <QGroupBox>
@@ -16,12 +16,12 @@
 
 namespace {
 
-namespace Control {
+namespace ServiceControl {
 constexpr int text = 1047;
 constexpr int readInfo = 1042;
 constexpr int saveInfo = 1043;
 constexpr int clearHistory = 1041;
-} // namespace Control
+} // namespace ServiceControl
 
 } // namespace
 
@@ -32,12 +32,14 @@ ServicePage::ServicePage(PageHost& host, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("výrobní informace"), this);
     auto* groupLayout = new QVBoxLayout(group);
-    text_ = numbered<QLineEdit>(Control::text, group);
+    text_ = numbered<QLineEdit>(ServiceControl::text, group);
     groupLayout->addWidget(text_);
     auto* buttons = new QHBoxLayout;
-    auto* read = numbered<QPushButton>(Control::readInfo, QStringLiteral("načti info"), group);
+    auto* read =
+        numbered<QPushButton>(ServiceControl::readInfo, QStringLiteral("načti info"), group);
     connect(read, &QPushButton::clicked, this, &ServicePage::readInfo);
-    auto* save = numbered<QPushButton>(Control::saveInfo, QStringLiteral("ulož info"), group);
+    auto* save =
+        numbered<QPushButton>(ServiceControl::saveInfo, QStringLiteral("ulož info"), group);
     connect(save, &QPushButton::clicked, this, &ServicePage::saveInfo);
     buttons->addWidget(read);
     buttons->addWidget(save);
@@ -46,8 +48,8 @@ ServicePage::ServicePage(PageHost& host, QWidget* parent)
     page->addWidget(group);
 
     if (host_.edition().hasClearHistory) {
-        auto* clear =
-            numbered<QPushButton>(Control::clearHistory, QStringLiteral("Nuluj historii"), this);
+        auto* clear = numbered<QPushButton>(ServiceControl::clearHistory,
+                                            QStringLiteral("Nuluj historii"), this);
         connect(clear, &QPushButton::clicked, this, &ServicePage::clearHistory);
         auto* row = new QHBoxLayout;
         row->addWidget(clear);
@@ -72,7 +74,8 @@ void ServicePage::readInfo() {
     const Outcome outcome = command_.run(transfer);
     command_.report(outcome, 5, 6, 6);
     if (outcome.accepted())
-        text_->setText(ProductionInfo::read(host_.link().transferBuffer(), host_.edition().codePage));
+        text_->setText(
+            ProductionInfo::read(host_.link().transferBuffer(), host_.edition().codePage));
 }
 
 void ServicePage::saveInfo() {

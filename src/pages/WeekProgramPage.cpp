@@ -53,7 +53,7 @@ constexpr int programmeGroupNumbers[2] = {1110, 1111};
 constexpr int outputGroupNumbers[2] = {1183, 1184};
 constexpr int columnHeadNumbers[WeekProgramBlock::columns] = {1119, 1120, 1121, 1122};
 
-namespace Control {
+namespace WeekProgramControl {
 constexpr int hoursEntry = 1113;
 constexpr int minutesEntry = 1114;
 constexpr int clearEntries = 1115;
@@ -62,13 +62,21 @@ constexpr int hoursHead = 1123;
 constexpr int minutesHead = 1124;
 constexpr int readProgram = 1125;
 constexpr int saveProgram = 1126;
-} // namespace Control
+} // namespace WeekProgramControl
 
-constexpr Caption captions[] = {
-    {programmeGroupNumbers[0], 177}, {programmeGroupNumbers[1], 178}, {Control::clearAll, 179},
-    {columnHeadNumbers[0], 180},     {columnHeadNumbers[1], 181},     {columnHeadNumbers[2], 182},
-    {columnHeadNumbers[3], 183},     {Control::hoursHead, 184},       {Control::minutesHead, 185},
-    {Control::readProgram, 186},     {Control::saveProgram, 187},     {outputGroupNumbers[0], 190},
+constexpr Caption weekProgramCaptions[] = {
+    {programmeGroupNumbers[0], 177},
+    {programmeGroupNumbers[1], 178},
+    {WeekProgramControl::clearAll, 179},
+    {columnHeadNumbers[0], 180},
+    {columnHeadNumbers[1], 181},
+    {columnHeadNumbers[2], 182},
+    {columnHeadNumbers[3], 183},
+    {WeekProgramControl::hoursHead, 184},
+    {WeekProgramControl::minutesHead, 185},
+    {WeekProgramControl::readProgram, 186},
+    {WeekProgramControl::saveProgram, 187},
+    {outputGroupNumbers[0], 190},
     {outputGroupNumbers[1], 190},
 };
 
@@ -178,22 +186,25 @@ QWidget* WeekProgramPage::buildEntries() {
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* entries = new QGridLayout;
-    entries->addWidget(numbered<QLabel>(Control::hoursHead, panel), 0, 0, Qt::AlignHCenter);
-    entries->addWidget(numbered<QLabel>(Control::minutesHead, panel), 0, 1, Qt::AlignHCenter);
-    hoursEntry_ = entryField(Control::hoursEntry, panel);
-    minutesEntry_ = entryField(Control::minutesEntry, panel);
+    entries->addWidget(numbered<QLabel>(WeekProgramControl::hoursHead, panel), 0, 0,
+                       Qt::AlignHCenter);
+    entries->addWidget(numbered<QLabel>(WeekProgramControl::minutesHead, panel), 0, 1,
+                       Qt::AlignHCenter);
+    hoursEntry_ = entryField(WeekProgramControl::hoursEntry, panel);
+    minutesEntry_ = entryField(WeekProgramControl::minutesEntry, panel);
     entries->addWidget(hoursEntry_, 1, 0);
     entries->addWidget(minutesEntry_, 1, 1);
-    auto* zero = numbered<QPushButton>(Control::clearEntries, QStringLiteral("0"), panel);
+    auto* zero =
+        numbered<QPushButton>(WeekProgramControl::clearEntries, QStringLiteral("0"), panel);
     connect(zero, &QPushButton::clicked, this, &WeekProgramPage::clearEntries);
     entries->addWidget(zero, 2, 0, 1, 2);
     column->addLayout(entries);
     column->addSpacing(12);
 
     const std::pair<int, void (WeekProgramPage::*)()> commands[] = {
-        {Control::clearAll, &WeekProgramPage::clearAll},
-        {Control::readProgram, &WeekProgramPage::readProgram},
-        {Control::saveProgram, &WeekProgramPage::saveProgram},
+        {WeekProgramControl::clearAll, &WeekProgramPage::clearAll},
+        {WeekProgramControl::readProgram, &WeekProgramPage::readProgram},
+        {WeekProgramControl::saveProgram, &WeekProgramPage::saveProgram},
     };
     for (const auto& [control, action] : commands) {
         auto* button = numbered<QPushButton>(control, panel);
@@ -205,7 +216,7 @@ QWidget* WeekProgramPage::buildEntries() {
 }
 
 void WeekProgramPage::setCaptions() {
-    ::setCaptions(this, host_.edition(), captions);
+    ::setCaptions(this, host_.edition(), weekProgramCaptions);
     for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
         setControlText(this, host_.edition(), outputHeadNumbers[mask], outputHeadTexts[mask]);
     for (int programme = 0; programme < 2; ++programme)

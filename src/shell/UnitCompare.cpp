@@ -17,7 +17,7 @@
 
 namespace {
 const QString textSuffix = QStringLiteral("txt");
-constexpr int saveFailedText = 8;
+constexpr int compareSaveFailedText = 8;
 } // namespace
 
 UnitCompare::UnitCompare(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
@@ -59,5 +59,5 @@ void UnitCompare::saveText(const QString& text) {
     if (replaceFile(path, bytes.constData(), bytes.size()))
         host_.showStatusLine(toolText(chosen, ToolText::compareSaved).arg(path));
     else
-        host_.showStatusText(saveFailedText);
+        host_.showStatusText(compareSaveFailedText);
 }

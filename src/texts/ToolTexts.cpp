@@ -11,7 +11,7 @@ struct ToolTextEntry {
 };
 
 // UTF-8, in the order of the enumeration. Czech with its diacritics.
-constexpr ToolTextEntry entries[] = {
+constexpr ToolTextEntry toolEntries[] = {
     // -- Ports and the route of the data --
     {ToolText::portsSection, "", ""},
     {ToolText::portAbsent, "chybí", "absent"},
@@ -193,9 +193,9 @@ constexpr ToolTextEntry entries[] = {
 };
 
 constexpr bool inEnumerationOrder() {
-    if (std::size(entries) != static_cast<std::size_t>(ToolText::count)) return false;
-    for (std::size_t i = 0; i < std::size(entries); ++i)
-        if (static_cast<std::size_t>(entries[i].name) != i) return false;
+    if (std::size(toolEntries) != static_cast<std::size_t>(ToolText::count)) return false;
+    for (std::size_t i = 0; i < std::size(toolEntries); ++i)
+        if (static_cast<std::size_t>(toolEntries[i].name) != i) return false;
     return true;
 }
 static_assert(inEnumerationOrder(), "one entry for every name, in the order of the names");
@@ -203,8 +203,8 @@ static_assert(inEnumerationOrder(), "one entry for every name, in the order of t
 
 QString toolText(const Edition& chosen, ToolText text) {
     const auto index = static_cast<std::size_t>(text);
-    if (index >= std::size(entries)) return {};
-    const ToolTextEntry& entry = entries[index];
+    if (index >= std::size(toolEntries)) return {};
+    const ToolTextEntry& entry = toolEntries[index];
     return QString::fromUtf8(chosen.language == Edition::Language::czech ? entry.czech
                                                                          : entry.english);
 }

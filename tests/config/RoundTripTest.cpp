@@ -6,7 +6,7 @@
 #include <QListWidget>
 
 namespace {
-constexpr int flagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
+constexpr int roundTripFlagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
 constexpr int optionBoxes[3] = {1040, 1222, 1221};
 const QString czechNumber = QStringLiteral("Štěpán Žďár");
 } // namespace
@@ -34,7 +34,7 @@ TEST_P(RoundTrip, SaveDataAndNumbersThenReadThemBackOnANewPage) {
         edit(1031)->setText(slot == 4 ? czechNumber : QStringLiteral("+42060000000%1").arg(slot));
         press(1029);
         for (int bit = 0; bit < 8; ++bit)
-            box(flagBoxes[bit])->setChecked(((slot * 25) >> bit) & 1);
+            box(roundTripFlagBoxes[bit])->setChecked(((slot * 25) >> bit) & 1);
     }
     press(1026);
     press(1037);
@@ -54,7 +54,7 @@ TEST_P(RoundTrip, SaveDataAndNumbersThenReadThemBackOnANewPage) {
                   slot == 4 ? czechNumber : QStringLiteral("+42060000000%1").arg(slot));
         list()->setCurrentRow(slot);
         for (int bit = 0; bit < 8; ++bit)
-            EXPECT_EQ(box(flagBoxes[bit])->isChecked(), (((slot * 25) >> bit) & 1) != 0)
+            EXPECT_EQ(box(roundTripFlagBoxes[bit])->isChecked(), (((slot * 25) >> bit) & 1) != 0)
                 << "slot " << slot << " bit " << bit;
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString imei = QString::fromStdString(DeviceTexts{}.imei);
+const QString restoredImei = QString::fromStdString(DeviceTexts{}.imei);
 const QString otherImei = QStringLiteral("490154203237518");
 const QString listed = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -53,7 +53,7 @@ TEST_F(Restore, LoadsTheChosenBackupIntoThePagesAndSendsNothing) {
     });
     const BackupStore store(programFolder);
     const QDateTime now = QDateTime::currentDateTime().addSecs(-10);
-    const QString olderPath = store.write(*older, imei, now.addSecs(-7200));
+    const QString olderPath = store.write(*older, restoredImei, now.addSecs(-7200));
     const QString newerPath = store.write(*newer, otherImei, now);
     ASSERT_FALSE(olderPath.isEmpty());
     ASSERT_FALSE(newerPath.isEmpty());
@@ -66,7 +66,7 @@ TEST_F(Restore, LoadsTheChosenBackupIntoThePagesAndSendsNothing) {
     ASSERT_EQ(answers.choices.size(), 1);
     const QList<QStringList> rows{
         {otherImei, now.toString(listed), QStringLiteral("35204")},
-        {imei, now.addSecs(-7200).toString(listed), QStringLiteral("35204")}};
+        {restoredImei, now.addSecs(-7200).toString(listed), QStringLiteral("35204")}};
     EXPECT_EQ(answers.choices[0], rows);
     EXPECT_EQ(status(), QStringLiteral("Načteno ze zálohy ") + olderPath);
     EXPECT_EQ(userName()->text(), QStringLiteral("Studna Řečany"));
@@ -101,7 +101,7 @@ TEST_P(RestoreRefused, LeavesThePagesAsTheyWere) {
     openOn(UnitPath::serial);
     if (c.backupThere) {
         QDir().mkpath(backupFolder());
-        const QString name = BackupStore::fileName(imei, QDateTime::currentDateTime());
+        const QString name = BackupStore::fileName(restoredImei, QDateTime::currentDateTime());
         ASSERT_TRUE(writeFileBytes(backupFolder() + name, QByteArray(c.size, '\x41')));
     }
     QTest::keyClicks(userName(), QStringLiteral("abc"));

@@ -11,8 +11,8 @@
 
 namespace {
 
-const Edition& czech = Edition::czech();
-const Edition& english = Edition::english();
+const Edition& czechEdition = Edition::czech();
+const Edition& englishEdition = Edition::english();
 
 std::unique_ptr<NumberListBlock> newBlock() {
     return std::make_unique<NumberListBlock>();
@@ -61,15 +61,15 @@ void expectSameSlots(const NumberListBlock& a, const NumberListBlock& b, const E
 
 TEST(NumberListCsv, WritesTheHeaderAndOneQuotedRowPerUsedSlot) {
     auto block = newBlock();
-    block->setNumber(0, QStringLiteral("+420777123456"), czech.codePage);
+    block->setNumber(0, QStringLiteral("+420777123456"), czechEdition.codePage);
     block->setFlags(0, NumberFlag::output1 | NumberFlag::programBOutput2);
-    block->setNumber(2, QStringLiteral("a,\"b"), czech.codePage);
+    block->setNumber(2, QStringLiteral("a,\"b"), czechEdition.codePage);
     block->setFlags(2, NumberFlag::master);
-    block->setNumber(4, QStringLiteral("x"), czech.codePage); // emptied by the page
-    block->setFlags(5, NumberFlag::infoSms);                  // no number, a flag
-    block->setNumber(2047, QStringLiteral("Čeněk"), czech.codePage);
+    block->setNumber(4, QStringLiteral("x"), czechEdition.codePage); // emptied by the page
+    block->setFlags(5, NumberFlag::infoSms);                         // no number, a flag
+    block->setNumber(2047, QStringLiteral("Čeněk"), czechEdition.codePage);
 
-    EXPECT_EQ(NumberListCsv::write(*block, czech, NumberListCsv::Rows::used),
+    EXPECT_EQ(NumberListCsv::write(*block, czechEdition, NumberListCsv::Rows::used),
               QByteArray("slot,number,out1,out2,info_sms,master,progA_out1,progA_out2,"
                          "progB_out1,progB_out2\r\n"
                          "1,+420777123456,1,0,0,0,0,0,0,1\r\n"
@@ -81,13 +81,13 @@ TEST(NumberListCsv, WritesTheHeaderAndOneQuotedRowPerUsedSlot) {
     auto englishBlock = newBlock();
     englishBlock->setFlags(0, NumberFlag::master);
     englishBlock->setFlags(1, NumberFlag::master | NumberFlag::output2);
-    EXPECT_EQ(NumberListCsv::write(*englishBlock, english, NumberListCsv::Rows::used),
+    EXPECT_EQ(NumberListCsv::write(*englishBlock, englishEdition, NumberListCsv::Rows::used),
               QByteArray("slot,number,out1,out2,info_sms,progA_out1,progA_out2,"
                          "progB_out1,progB_out2\r\n"
                          "2,,0,1,0,0,0,0,0\r\n"));
 
     const QList<QByteArray> all =
-        NumberListCsv::write(*block, czech, NumberListCsv::Rows::all).split('\n');
+        NumberListCsv::write(*block, czechEdition, NumberListCsv::Rows::all).split('\n');
     ASSERT_EQ(all.size(), 2050); // header, 2048 rows, nothing after the last CRLF
     EXPECT_EQ(all[5], "5,,0,0,0,0,0,0,0,0\r");
     EXPECT_TRUE(all[2049].isEmpty());
@@ -100,10 +100,10 @@ TEST(NumberListCsv, EverySlotAndFlagComesBackThroughTheFile) {
         QString letters;
         QChar separator;
     } cases[] = {
-        {"Czech, comma", czech, QStringLiteral("ěščřž"), u','},
-        {"Czech, semicolon", czech, QStringLiteral("ŘŮŤĎŇ"), u';'},
-        {"English, comma", english, QStringLiteral("é€ßŸ"), u','},
-        {"English, semicolon", english, QStringLiteral("ñÆøœ"), u';'},
+        {"Czech, comma", czechEdition, QStringLiteral("ěščřž"), u','},
+        {"Czech, semicolon", czechEdition, QStringLiteral("ŘŮŤĎŇ"), u';'},
+        {"English, comma", englishEdition, QStringLiteral("é€ßŸ"), u','},
+        {"English, semicolon", englishEdition, QStringLiteral("ñÆøœ"), u';'},
     };
     for (const auto& c : cases) {
         const auto original = everySlotFilled(c.chosen, c.letters);
@@ -146,11 +146,13 @@ TEST(NumberListCsv, ReadsWhatSpreadsheetsWrite) {
          " slot , number , out1,out2,info_sms,master,progA_out1,progA_out2,progB_out1,progB_out2\n"
          "\n2048,\"a\"\"b\", 1 ,0,0,0,0,0,0,0\n\n",
          2048, QStringLiteral("a\"b"), NumberFlag::output1},
-        {"slot with leading zeros", header(czech) + row("0012", "ř"), 12, QStringLiteral("ř"), 0},
+        {"slot with leading zeros", header(czechEdition) + row("0012", "ř"), 12,
+         QStringLiteral("ř"), 0},
     };
     for (const auto& c : cases) {
-        const NumberListCsv::Reading reading = NumberListCsv::read(c.csv, czech);
-        ASSERT_TRUE(reading.ok()) << c.name << "\n" << reading.problemText(czech).toStdString();
+        const NumberListCsv::Reading reading = NumberListCsv::read(c.csv, czechEdition);
+        ASSERT_TRUE(reading.ok()) << c.name << "\n"
+                                  << reading.problemText(czechEdition).toStdString();
         ASSERT_EQ(reading.rows.size(), 1u) << c.name;
         EXPECT_EQ(reading.rows[0].slot, c.slot) << c.name;
         EXPECT_EQ(reading.rows[0].number, c.number) << c.name;
@@ -161,32 +163,32 @@ TEST(NumberListCsv, ReadsWhatSpreadsheetsWrite) {
 TEST(NumberListCsv, AGoodFileReplacesItsSlotsAndLeavesTheOthers) {
     auto block = newBlock();
     for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
-        block->setNumber(slot, QStringLiteral("old%1").arg(slot), czech.codePage);
+        block->setNumber(slot, QStringLiteral("old%1").arg(slot), czechEdition.codePage);
         block->setFlags(slot, 0xFF);
     }
-    block->setNumber(3, QString(), czech.codePage);
-    block->setNumber(4, QStringLiteral("x"), czech.codePage);
+    block->setNumber(3, QString(), czechEdition.codePage);
+    block->setNumber(4, QStringLiteral("x"), czechEdition.codePage);
     auto expected = std::make_unique<NumberListBlock>(*block);
 
-    const QByteArray csv = header(czech) + row("2", "+420777", "1,0,0,0,0,0,0,0") +
+    const QByteArray csv = header(czechEdition) + row("2", "+420777", "1,0,0,0,0,0,0,0") +
                            row("4", "", "0,1,0,0,0,0,0,0") + row("5", "", "0,0,1,0,0,0,0,0") +
                            row("6", "", "0,0,0,1,0,0,0,0") + row("7", "x", "0,0,0,0,1,0,0,0");
-    const NumberListCsv::Reading reading = NumberListCsv::import(csv, *block, czech);
-    ASSERT_TRUE(reading.ok()) << reading.problemText(czech).toStdString();
+    const NumberListCsv::Reading reading = NumberListCsv::import(csv, *block, czechEdition);
+    ASSERT_TRUE(reading.ok()) << reading.problemText(czechEdition).toStdString();
 
     // A number replaces the slot's; an empty one keeps an empty slot as it is
     // and empties a used one with the page's mark.
-    expected->setNumber(1, QStringLiteral("+420777"), czech.codePage);
-    expected->setNumber(5, QStringLiteral("x"), czech.codePage);
-    expected->setNumber(6, QStringLiteral("x"), czech.codePage);
+    expected->setNumber(1, QStringLiteral("+420777"), czechEdition.codePage);
+    expected->setNumber(5, QStringLiteral("x"), czechEdition.codePage);
+    expected->setNumber(6, QStringLiteral("x"), czechEdition.codePage);
     expected->setFlags(1, NumberFlag::output1);
     expected->setFlags(3, NumberFlag::output2);
     expected->setFlags(4, NumberFlag::infoSms);
     expected->setFlags(5, NumberFlag::master);
     expected->setFlags(6, NumberFlag::programAOutput1);
     expectSameBytes(*block, *expected, "after import");
-    EXPECT_EQ(block->number(3, czech.codePage), QString());
-    EXPECT_EQ(block->number(4, czech.codePage), QStringLiteral("x"));
+    EXPECT_EQ(block->number(3, czechEdition.codePage), QString());
+    EXPECT_EQ(block->number(4, czechEdition.codePage), QStringLiteral("x"));
 }
 
 TEST(NumberListCsv, ABadFileChangesNothingAndNamesEachBadLine) {
@@ -197,58 +199,65 @@ TEST(NumberListCsv, ABadFileChangesNothingAndNamesEachBadLine) {
         QByteArray csv;
         QString problems;
     } cases[] = {
-        {"slot 0", czech, header(czech) + good + row("0", "1"),
+        {"slot 0", czechEdition, header(czechEdition) + good + row("0", "1"),
          QStringLiteral("řádek 3: pořadí „0“ není číslo od 1 do 2048")},
-        {"slot 2049", czech, header(czech) + row("2049", "1") + good,
+        {"slot 2049", czechEdition, header(czechEdition) + row("2049", "1") + good,
          QStringLiteral("řádek 2: pořadí „2049“ není číslo od 1 do 2048")},
-        {"slot not a number", czech, header(czech) + row("5a", "1"),
+        {"slot not a number", czechEdition, header(czechEdition) + row("5a", "1"),
          QStringLiteral("řádek 2: pořadí „5a“ není číslo od 1 do 2048")},
-        {"16-character number", czech, header(czech) + good + row("2", "1234567890123456"),
+        {"16-character number", czechEdition,
+         header(czechEdition) + good + row("2", "1234567890123456"),
          QStringLiteral("řádek 3: číslo „1234567890123456“ je delší než 15 znaků")},
-        {"a letter Windows-1250 cannot hold", czech, header(czech) + row("2", "+420ñ"),
+        {"a letter Windows-1250 cannot hold", czechEdition,
+         header(czechEdition) + row("2", "+420ñ"),
          QStringLiteral("řádek 2: číslo „+420ñ“ obsahuje znak „ñ“, který jednotka neumí uložit")},
-        {"a letter Windows-1252 cannot hold", english, header(english) + "2,+420č,0,0,0,0,0,0,0\n",
+        {"a letter Windows-1252 cannot hold", englishEdition,
+         header(englishEdition) + "2,+420č,0,0,0,0,0,0,0\n",
          QStringLiteral(
              "line 2: number \"+420č\" holds the character \"č\", which the unit cannot store")},
-        {"a character beyond 16 bits", czech, header(czech) + row("2", "12\xF0\x9F\x93\x9E"),
+        {"a character beyond 16 bits", czechEdition,
+         header(czechEdition) + row("2", "12\xF0\x9F\x93\x9E"),
          QStringLiteral("řádek 2: číslo „12📞“ obsahuje znak „📞“, který jednotka neumí uložit")},
-        {"a line break inside a number", czech, header(czech) + row("2", "\"12\n34\"") + good,
+        {"a line break inside a number", czechEdition,
+         header(czechEdition) + row("2", "\"12\n34\"") + good,
          QStringLiteral("řádek 2: číslo obsahuje řídicí znak U+000A")},
-        {"flag 2", czech, header(czech) + row("2", "1", "0,2,0,0,0,0,0,0"),
+        {"flag 2", czechEdition, header(czechEdition) + row("2", "1", "0,2,0,0,0,0,0,0"),
          QStringLiteral("řádek 2: ve sloupci „out2“ je „2“, smí tam být jen 0 nebo 1")},
-        {"empty flag", czech, header(czech) + row("2", "1", "0,0,0,0,0,0,0,"),
+        {"empty flag", czechEdition, header(czechEdition) + row("2", "1", "0,0,0,0,0,0,0,"),
          QStringLiteral("řádek 2: ve sloupci „progB_out2“ je „“, smí tam být jen 0 nebo 1")},
-        {"slot twice", czech, header(czech) + row("5", "1") + good + row("5", "2"),
+        {"slot twice", czechEdition, header(czechEdition) + row("5", "1") + good + row("5", "2"),
          QStringLiteral("řádek 4: pořadí 5 už je na řádku 2")},
-        {"several faults in one row", czech,
-         header(czech) + row("0", "1234567890123456", "1,1,1,1,1,1,1,yes"),
+        {"several faults in one row", czechEdition,
+         header(czechEdition) + row("0", "1234567890123456", "1,1,1,1,1,1,1,yes"),
          QStringLiteral("řádek 2: pořadí „0“ není číslo od 1 do 2048; číslo „1234567890123456“ je "
                         "delší než 15 znaků; ve sloupci „progB_out2“ je „yes“, smí tam být jen 0 "
                         "nebo 1")},
-        {"too few fields", czech, header(czech) + good + "2,1,0,0\r\n",
+        {"too few fields", czechEdition, header(czechEdition) + good + "2,1,0,0\r\n",
          QStringLiteral("řádek 3: počet polí: 4, záhlaví jich má 10")},
-        {"quote never closed", czech, header(czech) + good + row("2", "\"12") + good,
+        {"quote never closed", czechEdition, header(czechEdition) + good + row("2", "\"12") + good,
          QStringLiteral("řádek 3: uvozovky otevřené na tomto řádku se už neuzavřou")},
-        {"quote inside a field", czech, header(czech) + row("2", "12\"3"),
+        {"quote inside a field", czechEdition, header(czechEdition) + row("2", "12\"3"),
          QStringLiteral("řádek 2: uvozovka uprostřed pole, které v uvozovkách není")},
-        {"text after a closing quote", czech, header(czech) + row("2", "\"12\"3"),
+        {"text after a closing quote", czechEdition, header(czechEdition) + row("2", "\"12\"3"),
          QStringLiteral("řádek 2: za uzavírací uvozovkou pokračuje text")},
-        {"empty file", czech, "", QStringLiteral("řádek 1: soubor je prázdný")},
-        {"only line breaks", czech, "\r\n\n\r\n", QStringLiteral("řádek 1: soubor je prázdný")},
-        {"header only", czech, header(czech),
+        {"empty file", czechEdition, "", QStringLiteral("řádek 1: soubor je prázdný")},
+        {"only line breaks", czechEdition, "\r\n\n\r\n",
+         QStringLiteral("řádek 1: soubor je prázdný")},
+        {"header only", czechEdition, header(czechEdition),
          QStringLiteral("řádek 1: soubor má jen záhlaví, žádné řádky s čísly")},
-        {"header only, English", english, header(english),
+        {"header only, English", englishEdition, header(englishEdition),
          QStringLiteral("line 1: the file has a header and no rows")},
-        {"misspelt column", czech,
+        {"misspelt column", czechEdition,
          "slot,number,out 1,out2,info_sms,master,progA_out1,progA_out2,progB_out1,progB_out2\n" +
              good,
          QStringLiteral("řádek 1: neznámý sloupec „out 1“; chybí sloupec „out1“")},
-        {"column twice", czech,
+        {"column twice", czechEdition,
          "slot,number,out1,out1,out2,info_sms,master,progA_out1,progA_out2,progB_out1,progB_out2\n",
          QStringLiteral("řádek 1: sloupec „out1“ je v záhlaví dvakrát")},
-        {"master column in the English edition", english, header(czech) + good,
+        {"master column in the English edition", englishEdition, header(czechEdition) + good,
          QStringLiteral("line 1: unknown column \"master\"")},
-        {"Windows-1250 bytes, not UTF-8", czech, header(czech) + good + row("2", "\xE8\xED\x9Alo"),
+        {"Windows-1250 bytes, not UTF-8", czechEdition,
+         header(czechEdition) + good + row("2", "\xE8\xED\x9Alo"),
          QStringLiteral("řádek 3: text není v kódování UTF-8")},
     };
     for (const auto& c : cases) {
@@ -263,50 +272,52 @@ TEST(NumberListCsv, ABadFileChangesNothingAndNamesEachBadLine) {
 }
 
 TEST(NumberListCsv, ListsTwentyBadRowsAndCountsTheRest) {
-    QByteArray csv = header(czech);
+    QByteArray csv = header(czechEdition);
     for (int i = 1; i <= 40; ++i)
         csv += i % 4 == 0 ? row(QByteArray::number(i), "1")
                           : row(QByteArray::number(i), "1", "0,0,0,0,0,0,0,7");
     // 30 bad rows (every row whose slot is not a multiple of 4), from line 2 on.
     auto block = newBlock();
-    const NumberListCsv::Reading reading = NumberListCsv::import(csv, *block, czech);
+    const NumberListCsv::Reading reading = NumberListCsv::import(csv, *block, czechEdition);
     ASSERT_EQ(reading.problems.size(), 20u);
     EXPECT_EQ(reading.unlistedProblems, 10);
     EXPECT_EQ(reading.problems.front().line, 2);
     EXPECT_EQ(reading.problems.back().line, 27); // slot 26, the 20th bad one
-    const QStringList lines = reading.problemText(czech).split(u'\n');
+    const QStringList lines = reading.problemText(czechEdition).split(u'\n');
     ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.front(),
               QStringLiteral("řádek 2: ve sloupci „progB_out2“ je „7“, smí tam být jen 0 nebo 1"));
     EXPECT_EQ(lines.back(), QStringLiteral("a 10 dalších"));
-    EXPECT_EQ(reading.problemText(english).split(u'\n').back(), QStringLiteral("and 10 more"));
+    EXPECT_EQ(reading.problemText(englishEdition).split(u'\n').back(),
+              QStringLiteral("and 10 more"));
     expectSameBytes(*block, *newBlock(), "30 bad rows");
 }
 
 TEST(NumberListCsv, FilesGoThroughTheSameChecks) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("numbers.csv"));
-    const auto original = everySlotFilled(czech, QStringLiteral("ž"));
-    ASSERT_TRUE(NumberListCsv::writeFile(path, *original, czech, NumberListCsv::Rows::used, u';'));
+    const auto original = everySlotFilled(czechEdition, QStringLiteral("ž"));
+    ASSERT_TRUE(
+        NumberListCsv::writeFile(path, *original, czechEdition, NumberListCsv::Rows::used, u';'));
     auto copy = newBlock();
-    const NumberListCsv::Reading reading = NumberListCsv::importFile(path, *copy, czech);
-    ASSERT_TRUE(reading.ok()) << reading.problemText(czech).toStdString();
-    expectSameSlots(*copy, *original, czech, "through a file");
+    const NumberListCsv::Reading reading = NumberListCsv::importFile(path, *copy, czechEdition);
+    ASSERT_TRUE(reading.ok()) << reading.problemText(czechEdition).toStdString();
+    expectSameSlots(*copy, *original, czechEdition, "through a file");
 
     const QString missing = folder.filePath(QStringLiteral("none.csv"));
-    EXPECT_EQ(NumberListCsv::importFile(missing, *copy, czech).problemText(czech),
+    EXPECT_EQ(NumberListCsv::importFile(missing, *copy, czechEdition).problemText(czechEdition),
               QStringLiteral("soubor %1 nelze přečíst").arg(missing));
 
     // Larger than any list, yet every row good: refused before reading a row.
     QFile large(path);
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
-    large.write(header(czech));
+    large.write(header(czechEdition));
     const QByteArray blankLines(NumberListCsv::maxFileSize, '\n');
     large.write(blankLines);
     large.write(row("1", "1"));
     large.close();
-    const NumberListCsv::Reading tooLarge = NumberListCsv::importFile(path, *copy, czech);
-    EXPECT_EQ(tooLarge.problemText(czech),
+    const NumberListCsv::Reading tooLarge = NumberListCsv::importFile(path, *copy, czechEdition);
+    EXPECT_EQ(tooLarge.problemText(czechEdition),
               QStringLiteral("soubor je větší než 4096 kB, tak velký seznam čísel být nemůže"));
-    expectSameSlots(*copy, *original, czech, "after the refused files");
+    expectSameSlots(*copy, *original, czechEdition, "after the refused files");
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-const Edition& czech = Edition::czech();
-const Edition& english = Edition::english();
+const Edition& comparedCzech = Edition::czech();
+const Edition& comparedEnglish = Edition::english();
 
 using Change = std::function<void(SettingsImage&)>;
 
@@ -52,7 +52,7 @@ void nothing(SettingsImage&) {}
 } // namespace
 
 TEST(UnitComparison, NamesEachChangedFieldAsThePagesDo) {
-    const CodePage cz = czech.codePage;
+    const CodePage cz = comparedCzech.codePage;
     const struct {
         const char* name;
         Change unit;
@@ -155,13 +155,13 @@ TEST(UnitComparison, NamesEachChangedFieldAsThePagesDo) {
           QStringLiteral("internet, ID uživatele: jednotka ABC, stránka XYZ")}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(differencesAfter(czech, c.unit, c.page), c.lines) << c.name;
+        EXPECT_EQ(differencesAfter(comparedCzech, c.unit, c.page), c.lines) << c.name;
 }
 
 TEST(UnitComparison, EnglishEditionInItsOwnWordsWithoutTheMasterNumber) {
-    const CodePage en = english.codePage;
+    const CodePage en = comparedEnglish.codePage;
     const QStringList lines = differencesAfter(
-        english,
+        comparedEnglish,
         [](SettingsImage& i) {
             i.numberList.setFlags(2, NumberFlag::output1 | NumberFlag::master);
         },
@@ -189,7 +189,7 @@ TEST(UnitComparison, EnglishEditionInItsOwnWordsWithoutTheMasterNumber) {
 // the bits no page shows. The number list's slots are all alike; its first
 // and last are enough.
 TEST(UnitComparison, EveryFieldIsCompared) {
-    for (const Edition* chosen : {&czech, &english}) {
+    for (const Edition* chosen : {&comparedCzech, &comparedEnglish}) {
         auto base = std::make_unique<SettingsImage>(*chosen);
         // Texts at full length, so a byte of their end counts too.
         const CodePage page = chosen->codePage;
@@ -234,8 +234,10 @@ TEST(UnitComparison, EveryFieldIsCompared) {
 }
 
 TEST(UnitComparison, TextHasOneLinePerDifferenceOrSaysTheyAgree) {
-    EXPECT_EQ(UnitComparison::text({}, czech), QStringLiteral("jednotka a stránka se shodují\n"));
-    EXPECT_EQ(UnitComparison::text({}, english), QStringLiteral("the unit and the page agree\n"));
-    EXPECT_EQ(UnitComparison::text({QStringLiteral("a"), QStringLiteral("b")}, czech),
+    EXPECT_EQ(UnitComparison::text({}, comparedCzech),
+              QStringLiteral("jednotka a stránka se shodují\n"));
+    EXPECT_EQ(UnitComparison::text({}, comparedEnglish),
+              QStringLiteral("the unit and the page agree\n"));
+    EXPECT_EQ(UnitComparison::text({QStringLiteral("a"), QStringLiteral("b")}, comparedCzech),
               QStringLiteral("a\nb\n"));
 }

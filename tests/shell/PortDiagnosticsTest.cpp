@@ -104,18 +104,19 @@ bool isGreyed(const QComboBox* list, int index) {
            list->palette().color(QPalette::Disabled, QPalette::Text);
 }
 
-struct EditionCase {
+struct PortEditionCase {
     const char* name;
     const Edition& (*edition)();
 };
-void PrintTo(const EditionCase& c, std::ostream* out) {
+void PrintTo(const PortEditionCase& c, std::ostream* out) {
     *out << c.name;
 }
-const auto editions = ::testing::Values(EditionCase{"czech", &Edition::czech},
-                                        EditionCase{"english", &Edition::english});
+const auto editions = ::testing::Values(PortEditionCase{"czech", &Edition::czech},
+                                        PortEditionCase{"english", &Edition::english});
 const auto editionName = [](const auto& info) { return std::string(info.param.name); };
 
-class PortListEntries : public ShellFixture, public ::testing::WithParamInterface<EditionCase> {};
+class PortListEntries : public ShellFixture,
+                        public ::testing::WithParamInterface<PortEditionCase> {};
 
 // Each entry shows the device its port leads to and what it is; an entry
 // without a device stays in its place, marked absent and greyed.

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto bound = 5s;
+constexpr auto timingBound = 5s;
 constexpr std::size_t requestSize = 17;  // a read: header only
 constexpr std::size_t oneByteReply = 20; // header, one data byte, sum, 0x0A
 
@@ -84,22 +84,22 @@ TEST(PtyTiming, lateRepliesLeaveInOrderEachAtItsTime) {
         // before, so it reaches the line while a late reply is held.
         const auto read = [](uint32_t i) { return frame(request(1, 'r', 0x400 + i, 1)); };
         const auto sendAfterTaken = [&](uint32_t i) {
-            ASSERT_TRUE(waitFor([&] { return model.requestCount() == i; }, bound));
+            ASSERT_TRUE(waitFor([&] { return model.requestCount() == i; }, timingBound));
             ASSERT_TRUE(client.send(read(i)));
         };
         std::vector<TimedPiece> replies;
         ASSERT_TRUE(client.send(read(0)));
-        for (const TimedPiece& p : client.readTimed(1, bound))
+        for (const TimedPiece& p : client.readTimed(1, timingBound))
             replies.push_back(p);
         ASSERT_TRUE(client.send(read(1)));
         sendAfterTaken(2);
         sendAfterTaken(3);
-        ASSERT_TRUE(waitFor([&] { return model.requestCount() == 4; }, bound));
+        ASSERT_TRUE(waitFor([&] { return model.requestCount() == 4; }, timingBound));
         const auto fourTaken = std::chrono::steady_clock::now();
-        for (const TimedPiece& p : client.readTimed(3, bound))
+        for (const TimedPiece& p : client.readTimed(3, timingBound))
             replies.push_back(p);
         ASSERT_TRUE(client.send(read(4)));
-        for (const TimedPiece& p : client.readTimed(1, bound))
+        for (const TimedPiece& p : client.readTimed(1, timingBound))
             replies.push_back(p);
 
         ASSERT_EQ(replies.size(), 5u);
@@ -140,8 +140,8 @@ TEST(PtyTiming, lateRepliesLeaveInOrderEachAtItsTime) {
         EXPECT_EQ(t[3].start, t[2].end) << "reply 4 should leave right behind reply 3";
 
         // The device counts the bytes once its write has returned.
-        EXPECT_TRUE(
-            waitFor([&] { return device.wireCounts().replyBytes == 5 * oneByteReply; }, bound));
+        EXPECT_TRUE(waitFor([&] { return device.wireCounts().replyBytes == 5 * oneByteReply; },
+                            timingBound));
         const WireCounts wire = device.wireCounts();
         EXPECT_EQ(wire.requestBytes, 5 * requestSize);
         const uint64_t pacedBytes =
@@ -178,7 +178,7 @@ TEST(PtyTiming, pacedRequestIsTakenWhenItsLastByteHasCrossed) {
         const Bytes write = frame(request(1, 'w', 0xE200, 1000), data);
         const auto sentAt = std::chrono::steady_clock::now();
         ASSERT_TRUE(client.send(write));
-        const std::vector<TimedPiece> replies = client.readTimed(1, bound);
+        const std::vector<TimedPiece> replies = client.readTimed(1, timingBound);
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_EQ(replies[0].piece.header.command, 'a');
         EXPECT_EQ(model.peek(0xE200, 1000), data);
@@ -198,7 +198,8 @@ TEST(PtyTiming, pacedRequestIsTakenWhenItsLastByteHasCrossed) {
         } else {
             EXPECT_EQ(t[0].received, t[0].lastRead);
         }
-        EXPECT_TRUE(waitFor([&] { return device.wireCounts().replyBytes == replySize; }, bound));
+        EXPECT_TRUE(
+            waitFor([&] { return device.wireCounts().replyBytes == replySize; }, timingBound));
         EXPECT_EQ(device.wireCounts().requestBytes, write.size());
     }
 }
@@ -218,12 +219,12 @@ TEST(PtyTiming, lateRepliesCountRequestsNotReplies) {
     ASSERT_TRUE(device.start("", error)) << error;
     LineClient client(device.slavePath());
     ASSERT_TRUE(client.send(frame(request(4, 'r', 0, 0))));
-    ASSERT_TRUE(waitFor([&] { return model.requestCount() == 1; }, bound));
+    ASSERT_TRUE(waitFor([&] { return model.requestCount() == 1; }, timingBound));
     faults.silent = false;
     device.setFaults(faults);
     ASSERT_TRUE(client.send(frame(request(4, 'r', 0, 0))));
     ASSERT_TRUE(client.send(frame(request(4, 'r', 0, 0))));
-    EXPECT_EQ(client.readTimed(2, bound).size(), 2u);
+    EXPECT_EQ(client.readTimed(2, timingBound).size(), 2u);
 
     const std::vector<ExchangeTiming> t = log.all();
     ASSERT_EQ(t.size(), 3u);

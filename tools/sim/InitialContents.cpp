@@ -8,7 +8,7 @@ namespace {
 
 using namespace ContentsWriter;
 
-void putConfiguration(DeviceMemory& memory) {
+void putCzechConfiguration(DeviceMemory& memory) {
     const uint32_t base = MemoryMap::configuration;
     putText(memory, base, "Zahradn\xED chatka Nov\xE1k\xF9"); // Zahradní chatka Nováků
     putText(memory, base + 64,
@@ -21,13 +21,13 @@ void putConfiguration(DeviceMemory& memory) {
     memory.write(base + 196, options, 4);
 }
 
-const NumberEntry numbers[] = {
+const NumberEntry czechNumbers[] = {
     {"+420603123456", 0x0F}, {"+420731554210", 0x33}, {"602987001", 0x01},
     {"+420777100200", 0x46}, {"800123456", 0x04},
 };
 
-const char* const callers[] = {"420603123456", "420731554210", "602987001", "420777100200",
-                               "739000111"};
+const char* const czechCallers[] = {"420603123456", "420731554210", "602987001", "420777100200",
+                                    "739000111"};
 
 } // namespace
 
@@ -36,11 +36,11 @@ DeviceMemory DeviceMemory::initialContents() {
     putText(memory, MemoryMap::password, "0958");
     putText(memory, MemoryMap::productionInfo,
             "Dornak GSM rel\xE9 2x, v\xFDr. \xE8. 21-0457, vyrobeno 03/2021, HW rev. C");
-    putConfiguration(memory);
-    putNumbers(memory, numbers);
+    putCzechConfiguration(memory);
+    putNumbers(memory, czechNumbers);
     putText(memory, MemoryMap::serverBlock, "356938035643809");
     putText(memory, MemoryMap::serverBlock + 64, "localhost");
-    putHistory(memory, callers);
+    putHistory(memory, czechCallers);
     putWeekProgram(memory);
     return memory;
 }

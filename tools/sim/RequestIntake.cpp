@@ -2,12 +2,12 @@
 
 namespace {
 // More than the largest frame, so a whole request can wait for its time.
-constexpr std::size_t capacity = 32768;
+constexpr std::size_t intakeCapacity = 32768;
 // A frame that stops arriving for this long is abandoned.
 constexpr auto frameGap = std::chrono::milliseconds(500);
 } // namespace
 
-RequestIntake::RequestIntake() : waiting_(capacity) {}
+RequestIntake::RequestIntake() : waiting_(intakeCapacity) {}
 
 void RequestIntake::reset() {
     waiting_.clear();
