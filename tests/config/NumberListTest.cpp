@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 
 namespace {
 
@@ -55,6 +56,7 @@ using NumberList = BothPaths;
 TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
     const bool serial = GetParam() == Path::serial;
     const auto stored = memory(listAddress, listSize);
+    QSignalSpy changes(list()->model(), &QAbstractItemModel::dataChanged);
     press(1036);
 
     // Both paths ask the device for 256 bytes at a time (the server path in
@@ -82,6 +84,10 @@ TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
     for (int slot = 0; slot < 2048; ++slot)
         ASSERT_EQ(entryText(list(), slot), slotText(stored, slot)) << slot;
     EXPECT_EQ(selectedEntry(list()), 0);
+    // The view learns of the whole list at once, not entry by entry.
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 2047);
     for (int bit = 0; bit < 8; ++bit)
         EXPECT_EQ(box(flagBoxes[bit])->isChecked(), ((stored[32768] >> bit) & 1) != 0) << bit;
 }
