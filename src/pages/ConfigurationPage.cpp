@@ -1,5 +1,6 @@
 #include "ConfigurationPage.h"
 
+#include "NumberListModel.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
@@ -14,11 +15,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
-#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -235,7 +236,11 @@ QWidget* ConfigurationPage::buildRightHalf() {
     grid->addWidget(numbered<QLabel>(ConfigurationControl::listLabel, half), 2, 0);
     grid->addWidget(numbered<QPushButton>(ConfigurationControl::find, half), 2, 1);
 
-    list_ = numbered<QListWidget>(ConfigurationControl::list, half);
+    // The view draws only the rows in sight from the model's texts: no item
+    // object per slot, and a list read whole is shown as one change.
+    list_ = numbered<QListView>(ConfigurationControl::list, half);
+    entries_ = new NumberListModel(list_);
+    list_->setModel(entries_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     // 2048 one-line entries: equal heights spare the view measuring each one.
     list_->setUniformItemSizes(true);
@@ -314,11 +319,7 @@ void ConfigurationPage::setCaptions() {
 void ConfigurationPage::initialiseNumberList() {
     ringTime_->setCurrentIndex(0);
     if (position_) position_->setText(QStringLiteral("1"));
-    QStringList entries;
-    entries.reserve(NumberListBlock::slotCount);
-    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
-        entries << NumberListBlock::emptySlotMark;
-    list_->addItems(entries);
+    // The model starts with the empty-slot mark in every entry.
     for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
         numbers_.setFlags(i, 0);
     shownSlot_ = 0;
@@ -348,12 +349,12 @@ void ConfigurationPage::connectCommands() {
         auto* button = findChild<QPushButton*>(QString::number(c.control));
         connect(button, &QPushButton::clicked, this, c.command);
     }
-    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selectingSlot_) numberSelectionChanged();
     });
     // After find has selected an entry, a click on that same entry changes no
     // selection, yet the user expects its flags.
-    connect(list_, &QListWidget::itemClicked, this, [this] {
+    connect(list_, &QAbstractItemView::clicked, this, [this] {
         if (selectedSlot() != shownSlot_) numberSelectionChanged();
     });
 }
@@ -441,13 +442,13 @@ void ConfigurationPage::showFlags(uint8_t flags) {
 }
 
 int ConfigurationPage::selectedSlot() const {
-    const int row = list_->currentRow();
+    const int row = list_->currentIndex().row();
     return row >= 0 && row < static_cast<int>(NumberListBlock::slotCount) ? row : -1;
 }
 
 void ConfigurationPage::selectSlot(int slot) {
     selectingSlot_ = true;
-    list_->setCurrentRow(slot);
+    list_->setCurrentIndex(entries_->index(slot));
     selectingSlot_ = false;
 }
 
@@ -462,17 +463,11 @@ void ConfigurationPage::numberSelectionChanged() {
 }
 
 void ConfigurationPage::collectNumberList() {
-    const CodePage page = host_.edition().codePage;
-    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
-        numbers_.setNumber(i, list_->item(static_cast<int>(i))->text(), page);
+    entries_->collectTexts(numbers_, host_.edition().codePage);
 }
 
 void ConfigurationPage::showNumberList() {
-    const CodePage page = host_.edition().codePage;
-    list_->setUpdatesEnabled(false);
-    for (std::size_t i = 0; i < NumberListBlock::slotCount; ++i)
-        list_->item(static_cast<int>(i))->setText(numbers_.number(i, page));
-    list_->setUpdatesEnabled(true);
+    entries_->showTexts(numbers_, host_.edition().codePage);
     selectSlot(0);
     shownSlot_ = 0;
     if (position_) position_->setText(QStringLiteral("1"));
@@ -487,14 +482,14 @@ void ConfigurationPage::takeNumberList() {
 void ConfigurationPage::putNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
-    list_->item(slot)->setText(entry_->text());
+    entries_->setText(slot, entry_->text());
     numberListEdits_.markModified();
 }
 
 void ConfigurationPage::emptyNumber() {
     const int slot = selectedSlot();
     if (slot < 0) return;
-    list_->item(slot)->setText(NumberListBlock::emptySlotMark);
+    entries_->setText(slot, NumberListBlock::emptySlotMark);
     // The flags follow when the boxes are next stored.
     showFlags(0);
     numberListEdits_.markModified();
@@ -506,7 +501,7 @@ void ConfigurationPage::findNumber() {
     const QString wanted = entry_->text();
     for (int step = 1; step <= count; ++step) {
         const int slot = (start + step) % count;
-        if (list_->item(slot)->text().compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (entries_->text(slot).compare(wanted, Qt::CaseInsensitive) == 0) {
             host_.showStatusText(144);
             selectSlot(slot);
             return;

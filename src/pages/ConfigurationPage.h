@@ -7,11 +7,12 @@
 #include <QWidget>
 #include <array>
 
+class NumberListModel;
 class PageHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 // The configuration page: on the left the device's identity, clock, credit
@@ -120,8 +121,9 @@ class ConfigurationPage : public QWidget {
     QCheckBox* masterNumber_ = nullptr;        // 1221, Czech edition only
 
     // Right half.
-    QLineEdit* entry_ = nullptr;    // 1031
-    QListWidget* list_ = nullptr;   // 1027
-    QLineEdit* position_ = nullptr; // 1224, Czech edition only
+    QLineEdit* entry_ = nullptr;         // 1031
+    QListView* list_ = nullptr;          // 1027
+    NumberListModel* entries_ = nullptr; // the texts list 1027 shows
+    QLineEdit* position_ = nullptr;      // 1224, Czech edition only
     std::array<FlagBox, 8> flagBoxes_{};
 };

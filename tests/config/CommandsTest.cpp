@@ -1,12 +1,13 @@
 #include "PageRig.h"
 
+#include "support/gui/ListEntries.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST_P(Commands, CreditCodeGoesOutAsCodePageBytesCutTo15AndItsAnswerIsShown) {
         // The code stands in the status field while the device works.
         EXPECT_EQ(host.statusHistory.front(), c.code.left(15));
         if (serial) {
-            EXPECT_EQ(host.statusHistory, (QStringList{c.code.left(15), loadText(Edition::czech(), 5), c.answer}));
+            EXPECT_EQ(host.statusHistory,
+                      (QStringList{c.code.left(15), loadText(Edition::czech(), 5), c.answer}));
         } else {
             ASSERT_EQ(poster.statusLines.size(), 1u);
             EXPECT_EQ(QString::fromStdString(poster.statusLines.front()), c.answer);
@@ -210,7 +212,7 @@ TEST_P(Commands, AWrongPasswordShowsText9AndChangesNothing) {
     for (int control : {1001, 1005, 1006})
         EXPECT_EQ(edit(control)->text(), QString()) << control;
     EXPECT_EQ(edit(1015)->text(), loadText(Edition::czech(), 4));
-    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("x"));
+    EXPECT_EQ(entryText(list(), 0), QStringLiteral("x"));
     EXPECT_TRUE(device.memory().bytes() == before);
 }
 

@@ -1,5 +1,6 @@
 #include "pages/ConfigurationPage.h"
 #include "sim/DeviceMemory.h"
+#include "support/gui/ListEntries.h"
 #include "support/gui/TestHost.h"
 #include "texts/ConfigFolder.h"
 #include "texts/Edition.h"
@@ -14,7 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,7 +108,8 @@ TEST_P(Page, HasEveryControlOfTheDialogWithItsCaption) {
 TEST_P(Page, StartsWithTheContentsOfItsEdition) {
     const bool czech = czechEdition(*GetParam());
     EXPECT_EQ(control(1007)->isVisibleTo(page.get()), !czech);
-    EXPECT_EQ(caption(control(1015)), czech ? loadText(*GetParam(), 4) : QStringLiteral("Vela-TOLMA-CZ"));
+    EXPECT_EQ(caption(control(1015)),
+              czech ? loadText(*GetParam(), 4) : QStringLiteral("Vela-TOLMA-CZ"));
     for (int number : {1021, 1022})
         EXPECT_EQ(caption(control(number)), czech ? QStringLiteral("3") : QStringLiteral("0"));
     EXPECT_EQ(caption(control(1008)), QStringLiteral("*22#"));
@@ -120,11 +122,11 @@ TEST_P(Page, StartsWithTheContentsOfItsEdition) {
     EXPECT_EQ(ring->currentIndex(), 0);
     EXPECT_EQ(ring->itemText(9), QStringLiteral("9"));
 
-    auto* list = page->findChild<QListWidget*>(QStringLiteral("1027"));
-    ASSERT_EQ(list->count(), 2048);
-    for (int i = 0; i < list->count(); ++i)
-        ASSERT_EQ(list->item(i)->text(), QStringLiteral("x"));
-    EXPECT_EQ(list->currentRow(), 0);
+    auto* list = page->findChild<QListView*>(QStringLiteral("1027"));
+    ASSERT_EQ(entryCount(list), 2048);
+    for (int i = 0; i < entryCount(list); ++i)
+        ASSERT_EQ(entryText(list, i), QStringLiteral("x"));
+    EXPECT_EQ(selectedEntry(list), 0);
     // The block copies stay zero until the first collect or take.
     const auto& block = page->configurationBlock();
     EXPECT_EQ(block.size(), static_cast<std::size_t>(GetParam()->configurationBlockSize));

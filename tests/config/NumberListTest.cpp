@@ -2,13 +2,15 @@
 
 #include "device/DeviceLink.h"
 
+#include "support/gui/ListEntries.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QSignalSpy>
 
 namespace {
 
@@ -54,6 +56,7 @@ using NumberList = BothPaths;
 TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
     const bool serial = GetParam() == Path::serial;
     const auto stored = memory(listAddress, listSize);
+    QSignalSpy changes(list()->model(), &QAbstractItemModel::dataChanged);
     press(1036);
 
     // Both paths ask the device for 256 bytes at a time (the server path in
@@ -79,15 +82,19 @@ TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
     EXPECT_EQ(poster.progress.back(), (std::pair<uint32_t, uint32_t>{listSize, listSize}));
 
     for (int slot = 0; slot < 2048; ++slot)
-        ASSERT_EQ(list()->item(slot)->text(), slotText(stored, slot)) << slot;
-    EXPECT_EQ(list()->currentRow(), 0);
+        ASSERT_EQ(entryText(list(), slot), slotText(stored, slot)) << slot;
+    EXPECT_EQ(selectedEntry(list()), 0);
+    // The view learns of the whole list at once, not entry by entry.
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 2047);
     for (int bit = 0; bit < 8; ++bit)
         EXPECT_EQ(box(flagBoxes[bit])->isChecked(), ((stored[32768] >> bit) & 1) != 0) << bit;
 }
 
 // Edits through the controls, then one save: what the device keeps.
 TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
-    auto select = [this](int slot) { list()->setCurrentRow(slot); };
+    auto select = [this](int slot) { selectEntry(list(), slot); };
     // Flags of slot 2 are stored when slot 7 is selected.
     select(2);
     box(1033)->setChecked(true);
@@ -100,8 +107,8 @@ TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
     select(5);
     edit(1031)->setText(QStringLiteral("12345678901234567890"));
     press(1029);
-    EXPECT_EQ(list()->item(5)->text(), QStringLiteral("12345678901234567890"));
-    EXPECT_EQ(list()->currentRow(), 5);
+    EXPECT_EQ(entryText(list(), 5), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(selectedEntry(list()), 5);
 
     // Emptying slot 3 shows "x" and clears its boxes; its flags follow at the next store.
     select(3);
@@ -113,7 +120,7 @@ TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
     edit(1031)->setText(QStringLiteral("777"));
     press(1029);
     press(1030);
-    EXPECT_EQ(list()->item(3)->text(), QStringLiteral("x"));
+    EXPECT_EQ(entryText(list(), 3), QStringLiteral("x"));
     for (int control : flagBoxes)
         EXPECT_FALSE(box(control)->isChecked()) << control;
 
@@ -143,7 +150,7 @@ TEST_P(NumberList, AnEmptyBlockShowsEmptyEntriesAndIsSavedEmpty) {
     setMemory(listAddress, std::vector<uint8_t>(listSize, 0));
     press(1036);
     for (int slot = 0; slot < 2048; ++slot)
-        ASSERT_EQ(list()->item(slot)->text(), QString());
+        ASSERT_EQ(entryText(list(), slot), QString());
     setMemory(listAddress, std::vector<uint8_t>(listSize, 0x33));
     press(1037);
     const auto stored = memory(listAddress, listSize);
@@ -168,17 +175,18 @@ TEST_F(PageRig, FindMatchesWholeEntriesIgnoringCaseAndWraps) {
         {2, QStringLiteral("AB"), 2},   {0, QStringLiteral("a"), -1},
         {9, QStringLiteral("nic"), -1},
     };
-    list()->item(2)->setText(QStringLiteral("aB"));
+    setEntryText(list(), 2, QStringLiteral("aB"));
     for (const auto& c : cases) {
         // The user selects the entry (from another one, so that it changes).
-        list()->setCurrentRow(c.selected == 0 ? 1 : 0);
-        list()->setCurrentRow(c.selected);
+        selectEntry(list(), c.selected == 0 ? 1 : 0);
+        selectEntry(list(), c.selected);
         box(1034)->setChecked(true); // a tick for the slot shown
         host.statusHistory.clear();
         entry->setText(c.wanted);
         press(1041);
-        EXPECT_EQ(host.statusHistory, QStringList{loadText(Edition::czech(), c.found < 0 ? 143 : 144)});
-        EXPECT_EQ(list()->currentRow(), c.found < 0 ? 0 : c.found) << c.wanted.toStdString();
+        EXPECT_EQ(host.statusHistory,
+                  QStringList{loadText(Edition::czech(), c.found < 0 ? 143 : 144)});
+        EXPECT_EQ(selectedEntry(list()), c.found < 0 ? 0 : c.found) << c.wanted.toStdString();
         // Find only selects: the boxes and the position stay with the slot shown.
         EXPECT_TRUE(box(1034)->isChecked());
         EXPECT_EQ(edit(1224)->text(), QString::number(c.selected + 1));
@@ -188,7 +196,7 @@ TEST_F(PageRig, FindMatchesWholeEntriesIgnoringCaseAndWraps) {
 // Through the server a list is taken only when every piece came back.
 TEST_F(PageRig, ServerReadNumbersKeepsTheListWhenAPieceFails) {
     use(Path::server);
-    list()->item(5)->setText(QStringLiteral("601 234 567"));
+    setEntryText(list(), 5, QStringLiteral("601 234 567"));
     {
         PieceWatch watch(host.link(), relay, 3);
         press(1036);
@@ -196,8 +204,8 @@ TEST_F(PageRig, ServerReadNumbersKeepsTheListWhenAPieceFails) {
         EXPECT_EQ(std::count(watch.statusTexts.begin(), watch.statusTexts.end(), 6), 1);
         EXPECT_EQ(std::count(watch.statusTexts.begin(), watch.statusTexts.end(), 222), 6);
     }
-    EXPECT_EQ(list()->item(5)->text(), QStringLiteral("601 234 567"));
-    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("x"));
+    EXPECT_EQ(entryText(list(), 5), QStringLiteral("601 234 567"));
+    EXPECT_EQ(entryText(list(), 0), QStringLiteral("x"));
 }
 
 TEST_F(EnglishPageRig, TheEnglishEditionHasNoMasterNumberFlag) {
@@ -208,22 +216,22 @@ TEST_F(EnglishPageRig, TheEnglishEditionHasNoMasterNumberFlag) {
     EXPECT_EQ(edit(1224), nullptr);
     for (int control : {1033, 1034, 1035, 1187, 1188, 1189, 1190})
         EXPECT_TRUE(box(control)->isChecked());
-    list()->setCurrentRow(1);
+    selectEntry(list(), 1);
     EXPECT_EQ(page->numberListBlock().flags(0), 0xF7);
     press(1037);
     EXPECT_EQ(memory(flagsAddress, 2), (std::vector<uint8_t>{0xF7, 0xF7}));
 }
 
 TEST_F(PageRig, AClickOnTheEntryFindSelectedShowsItsFlags) {
-    list()->setCurrentRow(6);
+    selectEntry(list(), 6);
     box(1035)->setChecked(true);
-    list()->setCurrentRow(0);
-    list()->item(6)->setText(QStringLiteral("606"));
+    selectEntry(list(), 0);
+    setEntryText(list(), 6, QStringLiteral("606"));
     edit(1031)->setText(QStringLiteral("606"));
     press(1041);
-    ASSERT_EQ(list()->currentRow(), 6);
+    ASSERT_EQ(selectedEntry(list()), 6);
     EXPECT_FALSE(box(1035)->isChecked()); // still slot 0's boxes
-    emit list()->itemClicked(list()->item(6));
+    emit list()->clicked(list()->model()->index(6, 0));
     EXPECT_EQ(edit(1224)->text(), QStringLiteral("7"));
     EXPECT_TRUE(box(1035)->isChecked());
 }

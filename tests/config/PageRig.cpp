@@ -3,13 +3,14 @@
 #include "device/DeviceLink.h"
 #include "platform/Settings.h"
 #include "support/SimPort.h"
+#include "support/gui/ListEntries.h"
 #include "texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <algorithm>
 
 std::time_t deviceTime() {
@@ -88,8 +89,8 @@ QCheckBox* PageRig::box(int control) const {
     return page->findChild<QCheckBox*>(QString::number(control));
 }
 
-QListWidget* PageRig::list() const {
-    return page->findChild<QListWidget*>(QStringLiteral("1027"));
+QListView* PageRig::list() const {
+    return page->findChild<QListView*>(QStringLiteral("1027"));
 }
 
 bool PageRig::statusShows(int textNumber) const {

@@ -17,7 +17,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 enum class Path { serial, server };
 std::string pathName(Path path);
@@ -52,7 +52,7 @@ class PageRig : public ConfigFolder {
     void press(int control);
     QLineEdit* edit(int control) const;
     QCheckBox* box(int control) const;
-    QListWidget* list() const;
+    QListView* list() const;
 
     // The texts the server path posted, or shown directly on the serial path.
     bool statusShows(int textNumber) const;

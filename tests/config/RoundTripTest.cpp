@@ -1,9 +1,10 @@
 #include "PageRig.h"
+#include "support/gui/ListEntries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 constexpr int roundTripFlagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
@@ -30,7 +31,7 @@ TEST_P(RoundTrip, SaveDataAndNumbersThenReadThemBackOnANewPage) {
 
     // Slot s of the first ten gets flags s * 25 and a number of its own.
     for (int slot = 0; slot < 10; ++slot) {
-        list()->setCurrentRow(slot);
+        selectEntry(list(), slot);
         edit(1031)->setText(slot == 4 ? czechNumber : QStringLiteral("+42060000000%1").arg(slot));
         press(1029);
         for (int bit = 0; bit < 8; ++bit)
@@ -50,9 +51,9 @@ TEST_P(RoundTrip, SaveDataAndNumbersThenReadThemBackOnANewPage) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(box(optionBoxes[i])->isChecked(), i != 1) << i;
     for (int slot = 0; slot < 10; ++slot) {
-        EXPECT_EQ(list()->item(slot)->text(),
+        EXPECT_EQ(entryText(list(), slot),
                   slot == 4 ? czechNumber : QStringLiteral("+42060000000%1").arg(slot));
-        list()->setCurrentRow(slot);
+        selectEntry(list(), slot);
         for (int bit = 0; bit < 8; ++bit)
             EXPECT_EQ(box(roundTripFlagBoxes[bit])->isChecked(), (((slot * 25) >> bit) & 1) != 0)
                 << "slot " << slot << " bit " << bit;

@@ -1,9 +1,10 @@
 #include "PageRig.h"
 
+#include "support/gui/ListEntries.h"
 #include "texts/Texts.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 struct Silent {
@@ -28,14 +29,14 @@ TEST_P(SilentDevice, GivesUpAfterElevenTriesAndKeepsThePage) {
     pty.setFaults(faults);
     const auto before = device.memory().bytes();
     const QString shown = edit(GetParam().control)->text();
-    list()->item(0)->setText(QStringLiteral("602 000 111"));
+    setEntryText(list(), 0, QStringLiteral("602 000 111"));
 
     press(GetParam().button);
 
     EXPECT_EQ(host.status, loadText(Edition::czech(), 6));
     EXPECT_EQ(requests().size(), 11u);
     EXPECT_EQ(edit(GetParam().control)->text(), shown);
-    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("602 000 111"));
+    EXPECT_EQ(entryText(list(), 0), QStringLiteral("602 000 111"));
     EXPECT_TRUE(device.memory().bytes() == before);
 }
 

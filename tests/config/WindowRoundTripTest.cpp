@@ -1,12 +1,13 @@
 #include "InternetFixture.h"
 
 #include "platform/Wait.h"
+#include "support/gui/ListEntries.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ class WindowRoundTrip : public InternetFixture {
     template <class Widget> Widget* at(int number) const {
         return control<Widget>(configurationPage(), number);
     }
-    QListWidget* list() const { return at<QListWidget>(1027); }
+    QListView* list() const { return at<QListView>(1027); }
 
     // Presses the button and waits for the result text the command leaves.
     bool command(int number, int resultText) {
@@ -94,7 +95,7 @@ TEST_F(WindowRoundTrip, SavedDataAndNumbersReadBackAfterAProgramRestart) {
         at<QCheckBox>(o.control)->setChecked(o.ticked);
     // The last slot's ticks are stored by save numbers itself.
     for (const Slot& s : numberSlots) {
-        list()->setCurrentRow(s.slot);
+        selectEntry(list(), s.slot);
         at<QLineEdit>(1031)->setText(QString::fromUtf8(s.number));
         press(configurationPage(), 1029);
         for (int bit = 0; bit < 8; ++bit)
@@ -124,8 +125,8 @@ TEST_F(WindowRoundTrip, SavedDataAndNumbersReadBackAfterAProgramRestart) {
     for (const Option& o : options)
         EXPECT_EQ(at<QCheckBox>(o.control)->isChecked(), o.ticked) << o.control;
     for (const Slot& s : numberSlots) {
-        EXPECT_EQ(list()->item(s.slot)->text().toStdString(), s.number) << s.slot;
-        list()->setCurrentRow(s.slot);
+        EXPECT_EQ(entryText(list(), s.slot).toStdString(), s.number) << s.slot;
+        selectEntry(list(), s.slot);
         for (int bit = 0; bit < 8; ++bit)
             EXPECT_EQ(at<QCheckBox>(flagBoxes[bit])->isChecked(), ((s.flags >> bit) & 1) != 0)
                 << "slot " << s.slot << " bit " << bit;

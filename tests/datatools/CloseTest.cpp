@@ -6,12 +6,13 @@
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/Wait.h"
+#include "support/gui/ListEntries.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -138,7 +139,7 @@ class ClosingAfter : public Closing, public ::testing::WithParamInterface<EditCa
             typeInto(edit(configuration, 1008), QStringLiteral("*101#"));
             typeInto(edit(configuration, 1031), QStringLiteral("603"));
             typeInto(edit(program, 1113), QStringLiteral("7"));
-            control<QListWidget>(configuration, 1027)->setCurrentRow(9);
+            selectEntry(control<QListView>(configuration, 1027), 9);
             break;
         case Edit::readFromTheUnit:
             command(configuration, 1025, "data načtena ");

@@ -5,10 +5,11 @@
 #include "device/DeviceLink.h"
 #include "device/NumberListBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "support/gui/ListEntries.h"
 
 #include <QAction>
 #include <QDir>
-#include <QListWidget>
+#include <QListView>
 #include <memory>
 #include <ostream>
 
@@ -20,7 +21,7 @@ const QByteArray header =
 class NumberCsv : public DataToolsFixture {
   protected:
     ConfigurationPage& page() const { return *window->configurationPage(); }
-    QListWidget* list() const { return control<QListWidget>(configurationPage(), 1027); }
+    QListView* list() const { return control<QListView>(configurationPage(), 1027); }
     QString csvPath(const char* name) const {
         return programFolder + QStringLiteral("config/") + QLatin1String(name);
     }
@@ -88,8 +89,7 @@ TEST_P(NumberCsvRoundTrip, EverySlotAndFlagComesBack) {
             << slot;
         ASSERT_EQ(back.flags(slot), original->flags(slot)) << slot;
     }
-    EXPECT_EQ(list()->item(2047)->text(),
-              QStringLiteral("2047 %1").arg(names[2047 % names.size()]));
+    EXPECT_EQ(entryText(list(), 2047), QStringLiteral("2047 %1").arg(names[2047 % names.size()]));
     EXPECT_TRUE(page().isModified());
     EXPECT_TRUE(answers.lists.empty());
 }

@@ -4,13 +4,14 @@
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/Wait.h"
+#include "support/gui/ListEntries.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <csignal>
 
 void InternetFixture::SetUp() {
@@ -41,7 +42,9 @@ void InternetFixture::press(QWidget* page, int number) const {
 
 bool InternetFixture::portFound() const {
     return Wait::forMs(
-        [this] { return window->link().portOpen() && window->portSearch().state() == PortSearch::idle; },
+        [this] {
+            return window->link().portOpen() && window->portSearch().state() == PortSearch::idle;
+        },
         10000);
 }
 
@@ -60,12 +63,16 @@ void addControls(QStringList& state, QWidget* page) {
     for (auto* combo : page->findChildren<QComboBox*>())
         state << prefix + combo->objectName() + QLatin1Char('=') +
                      QString::number(combo->currentIndex());
-    for (auto* list : page->findChildren<QListWidget*>()) {
+    for (auto* list : page->findChildren<QListView*>()) {
+        // A drop-down list's own view is no control of the page.
+        bool numbered = false;
+        list->objectName().toInt(&numbered);
+        if (!numbered) continue;
         QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
+        for (int i = 0; i < entryCount(list); ++i)
+            items << entryText(list, i);
         state << prefix + list->objectName() + QLatin1Char('@') +
-                     QString::number(list->currentRow()) + QLatin1Char('=') +
+                     QString::number(selectedEntry(list)) + QLatin1Char('=') +
                      items.join(QLatin1Char('|'));
     }
 }

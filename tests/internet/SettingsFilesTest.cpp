@@ -4,11 +4,12 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
+#include "support/gui/ListEntries.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <functional>
@@ -85,12 +86,12 @@ class SettingsFile : public InternetFixture {
         control<QLineEdit>(config, 1021)->setText(v.closure1);
         control<QLineEdit>(config, 1022)->setText(v.closure2);
         control<QCheckBox>(config, 1040)->setChecked(v.gprs);
-        auto* list = control<QListWidget>(config, 1027);
-        list->setCurrentRow(v.slot);
+        auto* list = control<QListView>(config, 1027);
+        selectEntry(list, v.slot);
         control<QLineEdit>(config, 1031)->setText(v.number);
         press(config, 1029);
         control<QCheckBox>(config, 1033)->setChecked(v.output1Flag);
-        list->setCurrentRow(0); // stores the boxes of the slot
+        selectEntry(list, 0); // stores the boxes of the slot
 
         control<QLineEdit>(&internetPage(), 1021)->setText(v.serverName);
         control<QLineEdit>(&internetPage(), 1022)->setText(v.userId);
@@ -199,8 +200,8 @@ TEST_F(SettingsFile, SaveCreatesTheConfigFolderAndAddsCfg) {
 // has stored them, as the page's own save numbers would write them.
 TEST_F(SettingsFile, TicksOfTheSelectedNumberAreSaved) {
     openWindow();
-    auto* list = control<QListWidget>(configurationPage(), 1027);
-    list->setCurrentRow(6);
+    auto* list = control<QListView>(configurationPage(), 1027);
+    selectEntry(list, 6);
     control<QCheckBox>(configurationPage(), 1033)->setChecked(true);
     const QString file = path(QStringLiteral("ticks.cfg"));
     save(file);
@@ -242,9 +243,8 @@ TEST_P(SettingsFileRefused, WithText29AndEveryPageAsItWas) {
     EXPECT_EQ(changedLines(before, pagesState()), "");
     EXPECT_TRUE(switches.empty());
     EXPECT_EQ(sheet().currentIndex(), 3);
-    EXPECT_EQ(
-        QByteArray(reinterpret_cast<const char*>(window->link().transferBuffer()), czechSize),
-        buffer);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->link().transferBuffer()), czechSize),
+              buffer);
 }
 
 QString resized(const QString& good, qsizetype size, const QString& name) {
