@@ -13,9 +13,16 @@ run_suite() {
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
 }
-# As shipped: optimised, without debug information (a fifth less build time).
-run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+# Each program and library compiles as a few large units: the Qt and test
+# headers are read once per unit rather than once per file, which takes the
+# build time down by more than half.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+# As shipped: optimised, without debug information.
+run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "${unity[@]}"
+# Line tables are enough for the sanitizers' stack traces.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVELA_SANITIZE=ON
+    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELA_SANITIZE=ON \
+    "${unity[@]}"
 # Everything below the window builds and passes without Qt Widgets.
-run_suite build-core -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVELA_GUI=OFF
+run_suite build-core -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    -DVELA_GUI=OFF "${unity[@]}"

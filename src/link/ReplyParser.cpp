@@ -17,6 +17,10 @@ void ReplyParser::expect(const ReplyExpectation& expectation) {
 void ReplyParser::expectNothing() {
     armed_ = false;
     expectation_ = {};
+    // A reply begun for the request that waited goes on to its end unstored
+    // and answers nothing: the buffer may hold other data by then.
+    target_ = Target::skip;
+    answering_ = false;
 }
 
 void ReplyParser::decodeHeader() {

@@ -265,6 +265,18 @@ TEST_F(ParserTest, AnotherReplyToAnAnsweredRequestIsNotStored) {
     EXPECT_EQ(parser.fitting(), 2u) << "it still counts as a reply that came";
 }
 
+TEST_F(ParserTest, AReplyBegunBeforeTheRequestStoppedWaitingIsNotStored) {
+    parser.expect(expectationFor(memoryRead(4), *buffer, 0));
+    const Bytes reply = replyFrame(1, 0, {1, 2, 3, 4});
+    feed(Bytes(reply.begin(), reply.begin() + Frame::headerSize + 1));
+    parser.expectNothing();
+    feed(Bytes(reply.begin() + Frame::headerSize + 1, reply.end()));
+    EXPECT_EQ(parser.answered(), 0u);
+    EXPECT_EQ(Bytes(buffer->bytes.begin() + 1, buffer->bytes.begin() + 5),
+              (Bytes{0, 0x55, 0x55, 0x55}))
+        << "only the byte that came while the request waited";
+}
+
 TEST_F(ParserTest, NothingIsStoredWhileNoRequestWaits) {
     parser.expectNothing();
     feed(replyFrame(1, 0, {9, 9}) + text("WRL: x\r\n"));
