@@ -34,7 +34,11 @@ class SerialLink {
     void writePort(const uint8_t* bytes, std::size_t count);
     bool portOpen() const { return port_.isOpen(); }
     int openIndex() const { return openIndex_; }
-    int lastError() const { return port_.lastError(); } // errno of the last failed openPort
+    int lastError() const { return port_.lastError(); }
+    // Where the port opens its device (a test's refusal; null: the system's).
+    void setSystemOpen(SerialPort::SystemOpen open) {
+        port_.setSystemOpen(open);
+    } // errno of the last failed openPort
 
     // The link's share of the tick: start the receiver when a port is open and
     // none runs, then drain the ring into the parser.

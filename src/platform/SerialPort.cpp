@@ -1,6 +1,5 @@
 #include "SerialPort.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,8 +12,6 @@ namespace {
 int systemOpen(const char* path, int flags) {
     return ::open(path, flags);
 }
-
-std::atomic<SerialPort::SystemOpen> openDevice{systemOpen};
 
 // DTR and RTS held inactive; a device without modem lines (a pseudo-terminal)
 // refuses the ioctl, which is not a failure.
@@ -43,7 +40,8 @@ int SerialPort::open(const std::string& path) {
         lastError_ = ENOENT;
         return 2;
     }
-    const int fd = openDevice.load()(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        (open_ ? open_ : systemOpen)(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(2);
     if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         const int result = fail(2);
@@ -73,7 +71,7 @@ int SerialPort::fail(int result) {
 }
 
 void SerialPort::setSystemOpen(SystemOpen open) {
-    openDevice.store(open ? open : systemOpen);
+    open_ = open;
 }
 
 void SerialPort::setReadMinimum(int bytes) {

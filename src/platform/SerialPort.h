@@ -37,16 +37,17 @@ class SerialPort {
     // the receive thread sleeps through a frame instead of waking per byte.
     void setReadMinimum(int bytes);
 
-    // Where every SerialPort opens its device: ::open unless a test puts a
-    // function of its own here (root opens any file, so a test cannot refuse
-    // access through file modes); nullptr restores ::open.
+    // Where this port opens its device: ::open unless a test puts a function
+    // of its own here (root opens any file, so a test cannot refuse access
+    // through file modes); nullptr restores ::open.
     using SystemOpen = int (*)(const char* path, int flags);
-    static void setSystemOpen(SystemOpen open);
+    void setSystemOpen(SystemOpen open);
 
   private:
     int fail(int result);
 
     int fd_ = -1;
     int lastError_ = 0;
-    termios applied_{}; // the line settings as open left them
+    termios applied_{};         // the line settings as open left them
+    SystemOpen open_ = nullptr; // null: ::open
 };

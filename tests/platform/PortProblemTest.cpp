@@ -25,18 +25,18 @@ int refusingOpen(const char*, int) {
     return -1;
 }
 
+// While it lives, the ports that failedOpen makes are refused with error.
 class RefusedOpen {
   public:
-    explicit RefusedOpen(int error) {
-        refusal = error;
-        SerialPort::setSystemOpen(refusingOpen);
-    }
-    ~RefusedOpen() { SerialPort::setSystemOpen(nullptr); }
+    explicit RefusedOpen(int error) { refusal = error; }
+    ~RefusedOpen() { refusal = 0; }
 };
 
-// Opens path on a SerialPort and describes why it failed.
+// Opens path on a SerialPort and describes why it failed; refused as
+// RefusedOpen says, when one lives.
 PortProblem failedOpen(const QString& path, int expectedResult = 2) {
     SerialPort port;
+    if (refusal != 0) port.setSystemOpen(refusingOpen);
     EXPECT_EQ(port.open(path.toStdString()), expectedResult);
     EXPECT_FALSE(port.isOpen());
     return PortProblem::diagnose(path, port.lastError());
@@ -69,9 +69,11 @@ TEST(SerialPortOpen, ResultsStayAndTheReasonIsKept) {
     EXPECT_EQ(port.lastError(), ENOENT);
     {
         const RefusedOpen refused(EACCES);
+        port.setSystemOpen(refusingOpen);
         EXPECT_EQ(port.open(terminal.path().toStdString()), 2);
         EXPECT_EQ(port.lastError(), EACCES);
     }
+    port.setSystemOpen(nullptr);
     EXPECT_EQ(port.open(terminal.path().toStdString()), 0); // the system's open is back
     EXPECT_EQ(port.lastError(), 0);
 }

@@ -51,18 +51,22 @@ int openRefusingSomePaths(const char* path, int flags) {
     return ::open(path, flags);
 }
 
+// The window's port refuses to open these paths while it lives.
 class RefusedOpen {
   public:
-    RefusedOpen(const QStringList& paths, int error) {
+    RefusedOpen(MainWindow& window, const QStringList& paths, int error) : window_(window) {
         for (const QString& path : paths)
             refusedPaths.append(QFile::encodeName(path));
         refusal = error;
-        SerialPort::setSystemOpen(openRefusingSomePaths);
+        window_.link().port().setSystemOpen(openRefusingSomePaths);
     }
     ~RefusedOpen() {
-        SerialPort::setSystemOpen(nullptr);
+        window_.link().port().setSystemOpen(nullptr);
         refusedPaths.clear();
     }
+
+  private:
+    MainWindow& window_;
 };
 
 // A file that stands for a device node, owned by group groupName.
@@ -213,7 +217,7 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
     }
     openWindow(c.edition());
     window->stopTicking();
-    const RefusedOpen refused({path}, c.error);
+    const RefusedOpen refused(*window, {path}, c.error);
 
     choosePort(3);
     EXPECT_EQ(status(), QString::fromUtf8(c.expected).arg(device));
@@ -258,7 +262,7 @@ TEST_F(ShellFixture, SearchWithoutADeviceTellsWhichPortsItMayNotOpen) {
         mapPort(number, denied.last().toStdString());
     }
     MainWindow& w = openWindow();
-    const RefusedOpen refused(denied, EACCES);
+    const RefusedOpen refused(w, denied, EACCES);
     // A refused port costs the three ticks of a missing one.
     tick(1 + 3 * PortSearch::searchedPorts);
     ASSERT_EQ(w.portSearch().state(), PortSearch::givenUp);

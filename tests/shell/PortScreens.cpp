@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         save(&window, QStringLiteral("%1/ports-window-server-%2.png").arg(folder, tag));
         // The adapter picked by a user who may not open it.
-        SerialPort::setSystemOpen(openAsAUser);
+        window.link().port().setSystemOpen(openAsAUser);
         list->setCurrentIndex(0);
         emit list->activated(0);
         QApplication::processEvents();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         window.resize(window.minimumSizeHint().width(), window.height());
         QApplication::processEvents();
         save(&window, QStringLiteral("%1/ports-window-narrow-%2.png").arg(folder, tag));
-        SerialPort::setSystemOpen(nullptr);
+        window.link().port().setSystemOpen(nullptr);
     }
     return 0;
 }
