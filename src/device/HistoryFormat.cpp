@@ -2,6 +2,8 @@
 
 #include "texts/Texts.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int unknownEvent = 7;
@@ -56,15 +58,17 @@ HistoryView renderHistory(const uint8_t* block, const EventNames& names) {
     const uint8_t* area = block + records.offset;
     HistoryView view;
     view.text.reserve(static_cast<qsizetype>(recordCount) * 80);
-    // Oldest first: from the write position to the end of the area.
+    // Oldest first: from the write position to the end of the area. A position
+    // off the 16-byte grid (which the device never writes) would make the last
+    // of these records reach past the area, so only whole ones are taken.
     if ((header & wrapFlag) && position < records.width) {
-        const std::size_t n = ((records.width - 1 - position) >> 4) + 1;
-        for (std::size_t k = 0; k < n; ++k)
-            view.text += formatHistoryRecord(area + position + k * recordSize, names);
+        for (std::size_t o = position; o + recordSize <= records.width; o += recordSize)
+            view.text += formatHistoryRecord(area + o, names);
     }
-    // Then from the start of the area to the write position; a damaged
-    // position beyond the area is not followed past its end.
-    for (std::size_t o = 0; o < position && o < records.width; o += recordSize) {
+    // Then from the start of the area to the write position: the records that
+    // end by it, and none past the end of the area.
+    const std::size_t newestEnd = std::min(position, records.width) / recordSize * recordSize;
+    for (std::size_t o = 0; o < newestEnd; o += recordSize) {
         view.text += formatHistoryRecord(area + o, names);
         ++view.count;
     }

@@ -20,10 +20,9 @@ constexpr uint16_t wrapFlag = 0x8000;
 constexpr uint16_t positionMask = 0x7FFF;
 constexpr std::size_t recordSize = 16;
 constexpr std::size_t recordCount = records.width / recordSize;
-// A position that is not a multiple of 16 makes the oldest records straddle
-// two stored ones, the last of them reaching past the record area: the bytes
-// renderHistory may read from the start of the block.
-constexpr std::size_t renderSpan = records.offset + records.width + recordSize;
+// The bytes renderHistory reads from the start of the block: the block and
+// nothing after it, whatever its header says.
+constexpr std::size_t renderSpan = size;
 } // namespace HistoryBlock
 
 // One event: its time stamp, its code and the telephone number involved.
@@ -55,5 +54,9 @@ struct HistoryView {
 
 // The whole history oldest first: after a wrap the records from the write
 // position to the end of the area, then those from its start to the write
-// position. block holds at least HistoryBlock::renderSpan bytes.
+// position. Only whole records inside the area are shown: after a wrap those
+// that start at the write position and end by the end of the area, then those
+// that end by the write position (a position that is not a multiple of 16 is
+// taken down to one). A position beyond the area (a damaged header) shows the
+// whole area once, from its start. block holds HistoryBlock::renderSpan bytes.
 HistoryView renderHistory(const uint8_t* block, const EventNames& names);

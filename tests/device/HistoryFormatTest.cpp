@@ -53,9 +53,10 @@ TEST(HistoryFormat, RecordLines) {
 }
 
 // A block whose record k carries k as its number, so every line tells which
-// stored bytes it came from; the bytes after the record area are marked.
+// stored bytes it came from. It lies in a buffer of exactly its size, so that
+// a read past the record area is a fault under AddressSanitizer.
 std::vector<uint8_t> numberedBlock(uint16_t header) {
-    std::vector<uint8_t> block(HistoryBlock::renderSpan + 64, 0x99);
+    std::vector<uint8_t> block(HistoryBlock::size, 0x99);
     block[0] = static_cast<uint8_t>(header);
     block[1] = static_cast<uint8_t>(header >> 8);
     for (std::size_t k = 0; k < HistoryBlock::recordCount; ++k) {
@@ -106,9 +107,14 @@ TEST(HistoryFormat, RingHeaders) {
         {"three records, no wrap", 0x0030, offsets(0, 3), 3},
         {"wrapped at 48", 0x8030, join(offsets(48, 765), offsets(0, 3)), 3},
         {"wrapped at 0", 0x8000, offsets(0, 768), 0},
-        {"position 8", 0x0008, offsets(0, 1), 1},
-        {"position 8, wrapped: straddling records", 0x8008, join(offsets(8, 768), offsets(0, 1)),
-         1},
+        // Off the 16-byte grid: whole records only, none past the area's end,
+        // and no stored byte shown twice.
+        {"position 8", 0x0008, {}, 0},
+        {"position 8, wrapped", 0x8008, offsets(8, 767), 0},
+        {"position 31, wrapped", 0x801F, join(offsets(31, 766), offsets(0, 1)), 1},
+        {"position 0x2FF8", 0x2FF8, offsets(0, 767), 767},
+        {"position 0x2FF8, wrapped", 0xAFF8, offsets(0, 767), 767},
+        {"last record, wrapped", 0xAFF0, join(offsets(0x2FF0, 1), offsets(0, 767)), 767},
         {"damaged position stops at the area's end", 0x3010, offsets(0, 768), 768},
         {"damaged position with the wrap flag", 0xFFFF, offsets(0, 768), 768},
     };
@@ -123,6 +129,27 @@ TEST(HistoryFormat, RingHeaders) {
         EXPECT_EQ(view.text.count(QLatin1Char('\n')), static_cast<qsizetype>(c.lines.size()))
             << c.name;
         EXPECT_TRUE(view.text == expected) << c.name;
+    }
+}
+
+// Every position on and off the grid near both ends of the area, with and
+// without the wrap flag: never more lines than the area has records. Under
+// AddressSanitizer a read past the block ends the test.
+TEST(HistoryFormat, NoHeaderReadsPastTheBlock) {
+    std::vector<uint16_t> headers = {0x3000, 0x3001, 0x7FFF};
+    for (uint16_t position = 0; position < 48; ++position)
+        headers.push_back(position);
+    for (uint16_t position = 0x3000 - 48; position < 0x3000; ++position)
+        headers.push_back(position);
+    for (std::size_t i = 0, n = headers.size(); i < n; ++i)
+        headers.push_back(static_cast<uint16_t>(headers[i] | HistoryBlock::wrapFlag));
+    for (uint16_t header : headers) {
+        const auto block = numberedBlock(header);
+        const HistoryView view = renderHistory(block.data(), czechNames());
+        EXPECT_LE(view.text.count(QLatin1Char('\n')),
+                  static_cast<qsizetype>(HistoryBlock::recordCount))
+            << std::hex << header;
+        EXPECT_LE(view.count, static_cast<int>(HistoryBlock::recordCount)) << std::hex << header;
     }
 }
 
