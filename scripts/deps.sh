@@ -7,6 +7,7 @@
 #   scripts/deps.sh --bench    and what the benchmarks need besides (bench/run_all.sh):
 #                              the DAMAGE listener's X libraries, a session bus and the
 #                              accessibility bus
+#   scripts/deps.sh --fuzz     and what scripts/fuzz.sh needs besides (clang, libFuzzer)
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
@@ -14,6 +15,7 @@ case "${1:-}" in
 "") ;;
 --package) packages+=(dpkg-dev file binutils lintian) ;;
 --bench) packages+=(pkgconf libx11-dev libxdamage-dev dbus-daemon at-spi2-core) ;;
+--fuzz) packages+=(clang libclang-rt-14-dev) ;;
 *)
     echo "deps.sh: unknown option $1" >&2
     exit 2

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets under fuzz/ with clang (libFuzzer, ASan and UBSan)
+# into build-fuzz/ and runs each for the given time, at most three at once.
+#
+#   scripts/fuzz.sh [seconds] [target...]    default: 60 seconds, every target
+#
+# A target starts from its seeds (fuzz/corpus/NAME/) and past findings
+# (fuzz/findings/NAME/) and grows a working corpus in build-fuzz/corpus/NAME/,
+# kept between runs. A finding (a crash, a sanitizer report or a broken
+# check) stops its target and is written to build-fuzz/findings/NAME/; run
+# build-fuzz/fuzz/fuzz_NAME FILE to see it again. Once mended, copy it to
+# fuzz/findings/NAME/ so that the replay test (ctest -R fuzz_replay) keeps it.
+# The summary gives executions and findings per target; the exit status is 1
+# when anything was found. VELA_JOBS sets the compile jobs (default: all
+# processors), VELA_FUZZ_PARALLEL the targets run at once (default 3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+    echo "fuzz.sh: the time is a number of seconds, not '$seconds'" >&2
+    exit 2
+fi
+
+# Longest input per target: room for the largest frame, answer, history
+# block, settings file and a long number list; the rest stay small.
+declare -A max_len=([reply_parser]=20000 [relay_answer]=12000 [history_render]=12400
+    [blocks]=4096 [codec]=4096 [settings_file]=36000 [number_list_csv]=32768)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(reply_parser relay_answer history_render blocks codec
+    settings_file number_list_csv)
+for name in "${targets[@]}"; do
+    if [ -z "${max_len[$name]:-}" ]; then
+        echo "fuzz.sh: no target '$name' (targets: ${!max_len[*]})" >&2
+        exit 2
+    fi
+done
+
+scripts/deps.sh --fuzz
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_FUZZ=ON \
+    -DVELA_TESTS=OFF -DVELA_GUI=OFF >/dev/null
+cmake --build "$build" -j"${VELA_JOBS:-$(nproc)}" --target fuzz_all
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/logs"
+stamp="$build/logs/started"
+touch "$stamp"
+
+run_target() {
+    local name=$1
+    local corpus=("$build/corpus/$name" "fuzz/corpus/$name")
+    [ -d "fuzz/findings/$name" ] && corpus+=("fuzz/findings/$name")
+    mkdir -p "$build/corpus/$name" "$build/findings/$name"
+    # The working corpus comes first: libFuzzer adds new inputs to it only.
+    "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="${max_len[$name]}" \
+        -timeout=25 -print_final_stats=1 -artifact_prefix="$build/findings/$name/" \
+        "${corpus[@]}" >"$build/logs/$name.log" 2>&1 || true
+}
+
+parallel=${VELA_FUZZ_PARALLEL:-3}
+echo "fuzzing ${#targets[@]} targets for $seconds s each, $parallel at a time"
+for name in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_target "$name" &
+done
+wait
+
+found=0
+printf '%-16s %12s %9s %7s  %s\n' target executions exec/s corpus findings
+for name in "${targets[@]}"; do
+    log="$build/logs/$name.log"
+    executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+    corpus=$(find "$build/corpus/$name" -type f | wc -l)
+    new=$(find "$build/findings/$name" -type f -newer "$stamp" | sort)
+    printf '%-16s %12s %9s %7s  %s\n' "$name" "${executions:-?}" "${rate:-?}" "$corpus" \
+        "$(if [ -n "$new" ]; then echo "$new" | wc -l; else echo 0; fi)"
+    if [ -n "$new" ]; then
+        found=1
+        echo "$new" | sed 's/^/    /'
+        grep -m3 -E 'ERROR|fuzz check failed|runtime error' "$log" | sed 's/^/    /' || true
+    fi
+done
+echo "logs: $build/logs/"
+exit "$found"
