@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // The entry point of every fuzz target: libFuzzer calls it in the fuzz build,
@@ -23,9 +24,15 @@ inline void fuzzCheck(bool holds, const char* what) {
 // of a fixed size from an input of any size.
 inline std::vector<uint8_t> tiled(const uint8_t* data, std::size_t size, std::size_t count) {
     std::vector<uint8_t> bytes(count, 0);
-    if (size == 0) return bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = data[i % size];
+    if (size == 0 || count == 0) return bytes;
+    std::size_t filled = std::min(size, count);
+    std::memcpy(bytes.data(), data, filled);
+    // Whole copies of the input so far, so each copy of them doubles it.
+    while (filled < count) {
+        const std::size_t more = std::min(filled, count - filled);
+        std::memcpy(bytes.data() + filled, bytes.data(), more);
+        filled += more;
+    }
     return bytes;
 }
 

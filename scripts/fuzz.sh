@@ -42,7 +42,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
     -DVELA_TESTS=OFF -DVELA_GUI=OFF >/dev/null
 cmake --build "$build" -j"${VELA_JOBS:-$(nproc)}" --target fuzz_all
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+# Allocation stacks of 8 frames: the Qt text targets allocate at every step,
+# and recording 30 frames for each allocation halves their executions.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/logs"
 stamp="$build/logs/started"
