@@ -10,8 +10,10 @@
 // records; the counted records are the first ones of the area, in order, and
 // end by the write position; the
 // lines before them (after a wrap) are whole records from the write position
-// on, all inside the area.
+// on, all inside the area; the view saved as a history file and loaded back
+// is the same text.
 #include "FuzzCheck.h"
+#include "device/HistoryFile.h"
 #include "device/HistoryFormat.h"
 
 #include <QStringList>
@@ -67,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                       formatHistoryRecord(record, names),
                   "each line one whole record, in ring order");
     }
+    fuzzCheck(HistoryFile::decode(HistoryFile::encode(view.text)) == view.text,
+              "the view saved and loaded back");
     return 0;
 }
