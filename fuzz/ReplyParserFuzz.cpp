@@ -16,9 +16,9 @@
 // the expectation armed anew from 0xE0 on.
 //
 // Checked: data land only inside the destination the expectation names (the
-// bytes around it keep their guard value), the idle count stays within 0 to
-// ReplyParser::idleLimit, the state is one of the parser's, and a reply
-// answers only an armed expectation that it fits.
+// bytes around it keep their guard value) and only while it is armed; the
+// idle count stays within 0 to ReplyParser::idleLimit; the state is one of
+// the parser's; a reply answers only an armed expectation that it fits.
 #include "FuzzCheck.h"
 #include "link/ReplyParser.h"
 #include "link/TransferBuffer.h"
@@ -85,7 +85,7 @@ class ParserRig {
             expectation_.owed = (flags >> 3) & 0x03;
         }
         if (flags & 0x40)
-            parser_.expectNothing();
+            disarm();
         else
             arm();
     }
@@ -99,13 +99,32 @@ class ParserRig {
             }
             checkParser();
         }
+        checkNothingStoredUnarmed();
         checkDestination();
     }
 
   private:
     void arm() {
+        checkNothingStoredUnarmed();
         parser_.expect(expectation_);
         armed_ = true;
+    }
+
+    // While nothing is expected every reply is dropped: the destination keeps
+    // what it held when the expectation ended, also under a reply that had
+    // begun before.
+    void disarm() {
+        if (armed_ && expectation_.destination != nullptr)
+            heldUnarmed_.assign(expectation_.destination,
+                                expectation_.destination + expectation_.length + 1);
+        parser_.expectNothing();
+        armed_ = false;
+    }
+
+    void checkNothingStoredUnarmed() const {
+        if (armed_ || heldUnarmed_.empty()) return;
+        fuzzCheck(std::equal(heldUnarmed_.begin(), heldUnarmed_.end(), expectation_.destination),
+                  "no data stored while nothing is expected");
     }
 
     void control(uint8_t op) {
@@ -119,8 +138,7 @@ class ParserRig {
         } else if (op < 0xC0) {
             parser_.reset();
         } else if (op < 0xE0) {
-            parser_.expectNothing();
-            armed_ = false;
+            disarm();
         } else {
             arm();
         }
@@ -143,6 +161,7 @@ class ParserRig {
     // A reply answered the expectation; state is where the parser stood
     // before the byte that completed it.
     void checkAnswer(int state) const {
+        checkNothingStoredUnarmed();
         fuzzCheck(armed_, "an answer only while a request waits");
         if (state == 103) {
             fuzzCheck(expectation_.lineAnswers, "a line answers only a request that takes one");
@@ -194,6 +213,7 @@ class ParserRig {
     bool chunkMode_ = false;
     std::size_t position_ = 0;
     std::unique_ptr<GuardedBuffer> direct_;
+    std::vector<uint8_t> heldUnarmed_; // the destination when the expectation ended
 };
 
 } // namespace

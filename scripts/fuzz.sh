@@ -6,12 +6,13 @@
 #
 # A target starts from its seeds (fuzz/corpus/NAME/) and past findings
 # (fuzz/findings/NAME/) and grows a working corpus in build-fuzz/corpus/NAME/,
-# kept between runs. A finding (a crash, a sanitizer report or a broken
-# check) stops its target and is written to build-fuzz/findings/NAME/; run
-# build-fuzz/fuzz/fuzz_NAME FILE to see it again. Once mended, copy it to
-# fuzz/findings/NAME/ so that the replay test (ctest -R fuzz_replay) keeps it.
-# The summary gives executions and findings per target; the exit status is 1
-# when anything was found. VELA_JOBS sets the compile jobs (default: all
+# kept between runs. Each target runs its whole time in libFuzzer's fork
+# mode: a finding (a crash, a sanitizer report or a broken check) is written
+# to build-fuzz/findings/NAME/ and the fuzzing goes on. Run
+# build-fuzz/fuzz/fuzz_NAME FILE to see a finding again; once mended, copy it
+# to fuzz/findings/NAME/ so that the replay test (ctest -R fuzz_replay) keeps
+# it. The summary gives executions and findings (with the check each broke)
+# per target; the exit status is 1 when anything was found. VELA_JOBS sets the compile jobs (default: all
 # processors), VELA_FUZZ_PARALLEL the targets run at once (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,9 +58,10 @@ run_target() {
     [ -d "fuzz/findings/$name" ] && corpus+=("fuzz/findings/$name")
     mkdir -p "$build/corpus/$name" "$build/findings/$name"
     # The working corpus comes first: libFuzzer adds new inputs to it only.
-    "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="${max_len[$name]}" \
-        -timeout=25 -print_final_stats=1 -artifact_prefix="$build/findings/$name/" \
-        "${corpus[@]}" >"$build/logs/$name.log" 2>&1 || true
+    "$build/fuzz/fuzz_$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+        -max_total_time="$seconds" -max_len="${max_len[$name]}" -timeout=25 \
+        -artifact_prefix="$build/findings/$name/" "${corpus[@]}" >"$build/logs/$name.log" 2>&1 ||
+        true
 }
 
 parallel=${VELA_FUZZ_PARALLEL:-3}
@@ -70,21 +72,32 @@ for name in "${targets[@]}"; do
 done
 wait
 
+# What a finding broke: the check, or the sanitizer's report.
+reason() {
+    local output
+    output=$("$build/fuzz/fuzz_$1" "$2" 2>&1 || true)
+    grep -m1 -oE 'fuzz check failed: .*|ERROR: [A-Za-z]+Sanitizer: [^ ]+( [^ ]+)?|runtime error: .*' \
+        <<<"$output" || echo "(no longer reproduces)"
+}
+
 found=0
 printf '%-16s %12s %9s %7s  %s\n' target executions exec/s corpus findings
 for name in "${targets[@]}"; do
     log="$build/logs/$name.log"
-    executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
-    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+    # The fork mode's last status line: "#executions: cov: ... exec/s N ...".
+    status=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+    executions=$(echo "$status" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+    rate=$(echo "$status" | grep -oE 'exec/s:? [0-9]+' | grep -oE '[0-9]+$' || true)
     corpus=$(find "$build/corpus/$name" -type f | wc -l)
     new=$(find "$build/findings/$name" -type f -newer "$stamp" | sort)
-    printf '%-16s %12s %9s %7s  %s\n' "$name" "${executions:-?}" "${rate:-?}" "$corpus" \
-        "$(if [ -n "$new" ]; then echo "$new" | wc -l; else echo 0; fi)"
-    if [ -n "$new" ]; then
-        found=1
-        echo "$new" | sed 's/^/    /'
-        grep -m3 -E 'ERROR|fuzz check failed|runtime error' "$log" | sed 's/^/    /' || true
-    fi
+    count=0
+    [ -z "$new" ] || count=$(echo "$new" | wc -l)
+    printf '%-16s %12s %9s %7s  %s\n' "$name" "${executions:-?}" "${rate:-?}" "$corpus" "$count"
+    [ -z "$new" ] && continue
+    found=1
+    for finding in $new; do
+        echo "    $finding: $(reason "$name" "$finding")"
+    done
 done
 echo "logs: $build/logs/"
 exit "$found"
