@@ -23,7 +23,7 @@ namespace {
 bool sameList(const NumberListBlock& a, const NumberListBlock& b, const Edition& edition) {
     const auto shown = [&](const NumberListBlock& list, std::size_t slot) {
         const QString number = list.number(slot, edition.codePage);
-        return number == NumberListCsv::emptySlotMark ? QString() : number;
+        return number == NumberListBlock::emptySlotMark ? QString() : number;
     };
     for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot)
         if (shown(a, slot) != shown(b, slot) || a.flags(slot) != b.flags(slot)) return false;
