@@ -1,6 +1,7 @@
 #include "UnitBlocks.h"
 
 #include "DeviceLink.h"
+#include "UnitQueries.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -97,8 +98,8 @@ UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image
     SettingsImage read = image;
     uint8_t* buffer = command.link().transferBuffer();
     for (Block block : order) {
-        const BlockOutcome outcome = command.runBlock(request(command, read, block, 'r'), false,
-                                                      failureText);
+        const BlockOutcome outcome =
+            command.runBlock(request(command, read, block, 'r'), false, failureText);
         if (!outcome.accepted()) {
             result.failed = block;
             result.refused = refused(outcome);
@@ -133,13 +134,7 @@ UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage
 }
 
 QString UnitBlocks::readImei(DeviceCommand& command) {
-    Transfer transfer;
-    transfer.request = command.request(RequestKind::imei, 'r', 0, 0);
-    const Outcome outcome = command.run(transfer);
-    if (!outcome.accepted()) return {};
-    const std::size_t count = std::min<std::size_t>(outcome.replyLength, imeiLength);
-    return Codec::fromCodePage(command.link().transferBuffer(), count,
-                               command.link().edition().codePage);
+    return UnitQueries::readText(command, RequestKind::imei).text.left(imeiLength);
 }
 
 QString UnitBlocks::name(const Edition& edition, Block block) {

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "device/ClockText.h"
 #include "device/DeviceLink.h"
+#include "device/UnitQueries.h"
 #include "link/Poster.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
@@ -522,12 +523,9 @@ QString ConfigurationPage::replyText(const Outcome& outcome, std::size_t maxCoun
 
 Outcome ConfigurationPage::readIdentity(uint8_t kind, QLineEdit* target) {
     if (linkBusy()) return {};
-    Transfer transfer;
-    transfer.request = command_.request(kind, 'r', 0, 0);
-    const Outcome outcome = command_.run(transfer);
-    if (outcome.accepted()) target->setText(replyText(outcome, TransferBuffer::size));
-    command_.report(outcome, 5, 6, 6);
-    return outcome;
+    const UnitQueries::TextReading reading = UnitQueries::readText(command_, kind);
+    if (reading.outcome.accepted()) target->setText(reading.text);
+    return reading.outcome;
 }
 
 void ConfigurationPage::readFirmware() {
@@ -536,7 +534,7 @@ void ConfigurationPage::readFirmware() {
 
 void ConfigurationPage::readImei() {
     const Outcome outcome = readIdentity(RequestKind::imei, imei_);
-    if (outcome.accepted()) host_.link().setImeiText(replyText(outcome, imeiLength));
+    if (outcome.accepted()) host_.link().setImeiText(imei_->text().left(imeiLength));
 }
 
 void ConfigurationPage::readSignal() {
@@ -545,30 +543,14 @@ void ConfigurationPage::readSignal() {
 
 void ConfigurationPage::readClock() {
     if (linkBusy()) return;
-    Transfer transfer;
-    transfer.request = command_.request(RequestKind::clock, 'r', 0, 0);
-    const Outcome outcome = command_.run(transfer);
-    if (outcome.accepted()) {
-        ClockReading reading;
-        std::memcpy(reading.data(), host_.link().transferBuffer(), reading.size());
-        // Through the server text 5 shows now and the session's end follows.
-        if (!outcome.serial) host_.showStatusText(5);
-        clock_->setText(QString::fromStdString(clockText(reading, outcome.serial)));
-    }
-    command_.report(outcome, 5, 6, 6);
+    const UnitQueries::ClockRead read = UnitQueries::readClock(command_);
+    if (read.outcome.accepted())
+        clock_->setText(QString::fromStdString(clockText(read.reading, read.outcome.serial)));
 }
 
 void ConfigurationPage::writeClock() {
     if (linkBusy()) return;
-    const ClockSetting setting = clockSettingNow();
-    std::memcpy(host_.link().transferBuffer(), setting.data(), setting.size());
-    Transfer transfer;
-    transfer.request = command_.request(RequestKind::clock, 'w', 0, setting.size());
-    transfer.write = true;
-    transfer.serialChunk = writeChunk;
-    transfer.sendData = setting.size();
-    transfer.position = 0;
-    command_.report(command_.run(transfer), 7, 6, 6);
+    UnitQueries::writeClock(command_, clockSettingNow());
 }
 
 void ConfigurationPage::enquireCredit() {
