@@ -1,5 +1,6 @@
 #include "BenchWindow.h"
 
+#include "BenchFolders.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/PortSearch.h"
@@ -11,15 +12,8 @@
 #include <QWindow>
 
 BenchWindow::BenchWindow(const QString& com1Path, const QHash<QString, QVariant>& extraSettings) {
-    const QDir base(folder_.path());
-    base.mkpath(QStringLiteral("config"));
-    base.mkpath(QStringLiteral("data/velaconf"));
-    qputenv("XDG_CONFIG_HOME", base.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", base.filePath(QStringLiteral("data")).toUtf8());
+    useFoldersWithoutPorts(folder_.path());
     QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-    for (int n = 1; n <= AppSettings::portCount; ++n)
-        settings.setValue(QStringLiteral("ports/com%1").arg(n),
-                          base.filePath(QStringLiteral("missing%1").arg(n)));
     if (!com1Path.isEmpty()) settings.setValue(QStringLiteral("ports/com1"), com1Path);
     for (auto it = extraSettings.cbegin(); it != extraSettings.cend(); ++it)
         settings.setValue(it.key(), it.value());

@@ -5,6 +5,7 @@
 // one after the other, after one start of each that fills the caches a
 // user's machine has filled long before (shown, but not in the row). The programs see a
 // settings folder of their own in which every port leads nowhere.
+#include "BenchFolders.h"
 #include "BenchRow.h"
 #include "platform/Settings.h"
 
@@ -23,18 +24,6 @@ struct Program {
     QString path;
     std::vector<double> seconds;
 };
-
-void prepareSettings(const QTemporaryDir& folder) {
-    const QDir base(folder.path());
-    base.mkpath(QStringLiteral("config"));
-    base.mkpath(QStringLiteral("data"));
-    qputenv("XDG_CONFIG_HOME", base.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", base.filePath(QStringLiteral("data")).toUtf8());
-    QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-    for (int n = 1; n <= AppSettings::portCount; ++n)
-        settings.setValue(QStringLiteral("ports/com%1").arg(n),
-                          base.filePath(QStringLiteral("missing%1").arg(n)));
-}
 
 void printAgainstReference(const Program& program, const Program& reference) {
     BenchRow ratio{"", "", 0, 2, {}};
@@ -70,7 +59,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QTemporaryDir folder;
-    prepareSettings(folder);
+    useFoldersWithoutPorts(folder.path());
     std::printf("Start to first paint under X (DAMAGE listener), %d runs after one untimed "
                 "start of each:\n",
                 runs);
