@@ -45,8 +45,8 @@ bool SerialExchange::sendAndWait(const DeviceRequest& chunk, uint32_t n, std::si
               position < TransferBuffer::size ? buffer_.at(position) : nullptr);
     ++sends_;
     deadline = timing_.replyDeadline();
-    const bool answered =
-        Wait::until([this, before] { return parser_.answered() != before; }, deadline);
+    const bool answered = Wait::until([this, before] { return parser_.answered() != before; },
+                                      deadline, Wait::Rechecks::eventsOnly);
     owed_ = parser_.owed();
     return answered;
 }
@@ -55,7 +55,7 @@ void SerialExchange::takeOwedReplies(const DeviceRequest& chunk, Wait::Clock::ti
     ReplyExpectation owedOnly = expectationFor(chunk, 0);
     owedOnly.destination = nullptr;
     parser_.expect(owedOnly);
-    Wait::until([this] { return parser_.owed() == 0; }, deadline);
+    Wait::until([this] { return parser_.owed() == 0; }, deadline, Wait::Rechecks::eventsOnly);
     owed_ = parser_.owed();
 }
 

@@ -139,7 +139,7 @@ void RelaySession::waitForAnswers() {
     for (;;) {
         dispatchMessages();
         nextPoll += timing_.pollPeriod;
-        Wait::until([] { return false; }, nextPoll);
+        Wait::until([] { return false; }, nextPoll, Wait::Rechecks::eventsOnly);
         if (++polls > timing_.maxStillPolls) {
             logText(226);
             return;
@@ -229,7 +229,7 @@ bool RelaySession::connectServer() {
             return state == QAbstractSocket::ConnectedState ||
                    state == QAbstractSocket::UnconnectedState;
         },
-        static_cast<int>(timing_.connectTimeout.count()));
+        static_cast<int>(timing_.connectTimeout.count()), Wait::Rechecks::eventsOnly);
     if (settled && socket.state() == QAbstractSocket::ConnectedState) return true;
     closeSocket();
     return false;
@@ -269,7 +269,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
             takeAnswerBytes();
             return receiveError_ || socket.state() == QAbstractSocket::UnconnectedState;
         },
-        timing_.receiveDeadline());
+        timing_.receiveDeadline(), Wait::Rechecks::eventsOnly);
     takeAnswerBytes();
     answer_[answerSize_] = 0;
     if (trace_ && answerSize_ > 0) traceAnswer();

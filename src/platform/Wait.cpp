@@ -10,7 +10,7 @@
 
 namespace Wait {
 
-bool until(const std::function<bool()>& condition, Clock::time_point deadline) {
+bool until(const std::function<bool()>& condition, Clock::time_point deadline, Rechecks rechecks) {
     using namespace std::chrono;
     // A single-shot timer wakes the blocking processEvents below at the
     // deadline, or sooner to look at a condition another thread may have set.
@@ -23,15 +23,16 @@ bool until(const std::function<bool()>& condition, Clock::time_point deadline) {
     while (!condition()) {
         const auto left = ceil<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return condition();
-        wake.start(static_cast<int>(std::min(left, recheck).count()));
+        wake.start(static_cast<int>(
+            (rechecks == Rechecks::timed ? std::min(left, recheck) : left).count()));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         recheck = std::min(recheck * 2, recheckLimit);
     }
     return true;
 }
 
-bool forMs(const std::function<bool()>& condition, int milliseconds) {
-    return until(condition, Clock::now() + std::chrono::milliseconds(milliseconds));
+bool forMs(const std::function<bool()>& condition, int milliseconds, Rechecks rechecks) {
+    return until(condition, Clock::now() + std::chrono::milliseconds(milliseconds), rechecks);
 }
 
 void wakeUp() {

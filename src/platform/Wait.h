@@ -14,8 +14,15 @@ namespace Wait {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds recheckLimit{50};
 
-bool until(const std::function<bool()>& condition, Clock::time_point deadline);
-bool forMs(const std::function<bool()>& condition, int milliseconds);
+// A condition that only the events of the waiting thread change (a reply
+// parsed from a posted drain, a socket's state) needs no timed rechecks:
+// each one would wake the process for nothing.
+enum class Rechecks { timed, eventsOnly };
+
+bool until(const std::function<bool()>& condition, Clock::time_point deadline,
+           Rechecks rechecks = Rechecks::timed);
+bool forMs(const std::function<bool()>& condition, int milliseconds,
+           Rechecks rechecks = Rechecks::timed);
 
 // From any thread: a waiting loop of the application's thread checks its
 // condition now.
