@@ -63,8 +63,10 @@ TEST_F(RelaySimTest, lateReplyFromTheEnglishUnit) {
     const auto ask = [&](const std::string& request) { return exchangeOnLoopback(port, request); };
     ASSERT_EQ(codeOf(ask(texts.plain("rd?"))), 1u);
     ASSERT_EQ(codeOf(ask(texts.post(0, request(4, 'r', 0, 0)))), 1u);
-    ASSERT_EQ(codeOf(ask(texts.post(1, request(1, 'r', 0x400, 198)))), 1u);
+    // Taken before the request goes: the server's 400 ms start when it takes
+    // the request, which is before the answer to the post gets back here.
     const auto posted = std::chrono::steady_clock::now();
+    ASSERT_EQ(codeOf(ask(texts.post(1, request(1, 'r', 0x400, 198)))), 1u);
     EXPECT_EQ(codeOf(ask(texts.plain("sz?"))), 2u);
     EXPECT_EQ(codeOf(ask(texts.plain("st?"))), 0x5u);
     EXPECT_EQ(codeOf(ask(texts.fetch(1))), 0u);
