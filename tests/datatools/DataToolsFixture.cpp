@@ -20,11 +20,6 @@ void DataToolsFixture::TearDown() {
     if (relay_) relay_->stop();
 }
 
-void DataToolsFixture::setSetting(const QString& key, const QVariant& value) {
-    QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-}
-
 void DataToolsFixture::openOn(UnitPath path, const Edition& chosen) {
     if (path == UnitPath::serial) {
         simulateDevice(3);
@@ -36,10 +31,7 @@ void DataToolsFixture::openOn(UnitPath path, const Edition& chosen) {
     relayUnit_ = std::make_unique<DeviceModel>();
     relayService_ = std::make_unique<RelayService>(*relayUnit_);
     relay_ = std::make_unique<RelayServer>(*relayService_);
-    std::string error;
-    ASSERT_TRUE(relay_->start("127.0.0.1", 0, error)) << error;
-    setSetting(QStringLiteral("relay/host"), QStringLiteral("127.0.0.1"));
-    setSetting(QStringLiteral("relay/port"), relay_->port());
+    ASSERT_TRUE(serveRelayOnLoopback(*relay_));
     // The relay session polls at a fraction of its real period.
     using Ms = std::chrono::milliseconds;
     timing = Timing::scaled(Ms{1000}, Ms{5000}, Ms{20}, Ms{5000});

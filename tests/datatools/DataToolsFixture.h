@@ -48,7 +48,6 @@ class DataToolsFixture : public InternetFixture {
     // Requests of the unit that write ('w').
     std::size_t writesSeen() const;
 
-    static void setSetting(const QString& key, const QVariant& value);
     // Types the text into the focused control as key presses do, Czech
     // letters too.
     static void typeInto(QWidget* control, const QString& text);

@@ -3,7 +3,9 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
+#include "platform/Settings.h"
 #include "platform/Wait.h"
+#include "relay-sim/RelayServer.h"
 #include "support/gui/ListEntries.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QSettings>
 #include <csignal>
 
 void InternetFixture::SetUp() {
@@ -126,4 +129,17 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, savedHandler_);
+}
+
+void InternetFixture::setSetting(const QString& key, const QVariant& value) {
+    QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+    settings.setValue(key, value);
+}
+
+::testing::AssertionResult InternetFixture::serveRelayOnLoopback(RelayServer& relay) {
+    std::string error;
+    if (!relay.start("127.0.0.1", 0, error)) return ::testing::AssertionFailure() << error;
+    setSetting(QStringLiteral("relay/host"), QStringLiteral("127.0.0.1"));
+    setSetting(QStringLiteral("relay/port"), relay.port());
+    return ::testing::AssertionSuccess();
 }

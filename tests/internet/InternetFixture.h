@@ -4,11 +4,14 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 
 class InternetPage;
 class QAbstractButton;
+class RelayServer;
 
 // The real window with a program folder of the test's own, so that config/
 // and internet_log/ start missing.
@@ -33,6 +36,11 @@ class InternetFixture : public ShellFixture {
     // What the four pages show and hold: every edit box, check box, list and
     // drop-down list, and the bytes of their block copies.
     QStringList pagesState() const;
+
+    // A key of the program's settings file, read by the window when it opens.
+    static void setSetting(const QString& key, const QVariant& value);
+    // Starts the relay server on loopback and points the settings at it.
+    static ::testing::AssertionResult serveRelayOnLoopback(RelayServer& relay);
 
   private:
     QTemporaryDir programDir_;

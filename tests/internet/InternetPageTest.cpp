@@ -21,13 +21,6 @@ namespace {
 
 constexpr uint32_t serverBlockAddress = 0xA000;
 
-void setSetting(const QString& key, const QVariant& value) {
-    {
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(key, value);
-    }
-}
-
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
@@ -258,10 +251,7 @@ class InternetLog : public InternetPageCase {
   protected:
     void SetUp() override {
         InternetPageCase::SetUp();
-        std::string error;
-        ASSERT_TRUE(relay.start("127.0.0.1", 0, error)) << error;
-        setSetting(QStringLiteral("relay/host"), QStringLiteral("127.0.0.1"));
-        setSetting(QStringLiteral("relay/port"), relay.port());
+        ASSERT_TRUE(serveRelayOnLoopback(relay));
     }
     void TearDown() override {
         relay.stop();

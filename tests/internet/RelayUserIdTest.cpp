@@ -38,11 +38,7 @@ class RelayUserId : public InternetFixture, public ::testing::WithParamInterface
             ids.emplace_back(id);
             return std::make_unique<DeviceModel>();
         });
-        std::string error;
-        ASSERT_TRUE(relay.start("127.0.0.1", 0, error)) << error;
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("relay/host"), QStringLiteral("127.0.0.1"));
-        settings.setValue(QStringLiteral("relay/port"), relay.port());
+        ASSERT_TRUE(serveRelayOnLoopback(relay));
     }
     void TearDown() override {
         relay.stop();
