@@ -46,6 +46,11 @@ QPushButton* BenchWindow::button(QWidget* page, int number) const {
     return page->findChild<QPushButton*>(QString::number(number));
 }
 
+bool BenchWindow::pickCom1() {
+    choosePort(0);
+    return waitForSearchEnd(5000) && window_->link().portOpen();
+}
+
 bool BenchWindow::waitForSearchEnd(int timeoutMs) {
     return Wait::forMs(
         [this] {

@@ -30,6 +30,9 @@ class BenchWindow {
     QPushButton* button(QWidget* page, int number) const;
     // Until the port search rests (found or given up) or timeoutMs passes.
     bool waitForSearchEnd(int timeoutMs);
+    // The user picks com1: it opens without a probe, so the line carries the
+    // benchmark's own requests alone. True once it is open.
+    bool pickCom1();
 
     MainWindow* window() const { return window_.get(); }
     BenchPrompts prompts;

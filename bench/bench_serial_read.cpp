@@ -89,11 +89,7 @@ int readChild(const ReadCase& read) {
     BenchWindow bench(sim.linkPath());
     MainWindow* window = bench.open();
     if (window == nullptr) return ChildRuns::fail(QStringLiteral("the window was not shown"));
-    // The user picks com1: the port opens without a probe, so the line
-    // carries the read alone.
-    bench.choosePort(0);
-    if (!bench.waitForSearchEnd(5000) || !window->link().portOpen())
-        return ChildRuns::fail(QStringLiteral("com1 did not open"));
+    if (!bench.pickCom1()) return ChildRuns::fail(QStringLiteral("com1 did not open"));
     QWidget* page = read.button == numbersCase.button
                         ? static_cast<QWidget*>(window->configurationPage())
                         : static_cast<QWidget*>(window->historyPage());

@@ -24,9 +24,7 @@ int silentChild() {
     MainWindow* window = bench.open();
     if (window == nullptr) return ChildRuns::fail(QStringLiteral("the window was not shown"));
     // A silent port is never found by the search; the user picks it.
-    bench.choosePort(0);
-    if (!bench.waitForSearchEnd(5000) || !window->link().portOpen())
-        return ChildRuns::fail(QStringLiteral("com1 did not open"));
+    if (!bench.pickCom1()) return ChildRuns::fail(QStringLiteral("com1 did not open"));
     EventLoopSpan::idle(1000);
 
     QPushButton* button = bench.button(window->configurationPage(), 1000);
