@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -100,28 +101,31 @@ QString BackupStore::write(const SettingsImage& image, const QString& imei,
     return image.writeFile(path) ? path : QString();
 }
 
+BackupStore::Table BackupStore::table(const std::vector<Backup>& backups, const Edition& chosen) {
+    Table table;
+    table.headings = {toolText(chosen, ToolText::backupUnit),
+                      toolText(chosen, ToolText::backupDate),
+                      toolText(chosen, ToolText::backupSize)};
+    const QString unknown = toolText(chosen, ToolText::backupUnknownUnit);
+    for (const Backup& backup : backups)
+        table.rows << QStringList{backup.imei.isEmpty() ? unknown : backup.imei,
+                                  backup.made.toString(listingTimeFormat),
+                                  QString::number(backup.size)};
+    return table;
+}
+
 QString BackupStore::listingText(const std::vector<Backup>& backups, const Edition& chosen) {
     if (backups.empty()) return toolText(chosen, ToolText::backupNone) + u'\n';
-    const QString unknown = toolText(chosen, ToolText::backupUnknownUnit);
-    QStringList units, times, sizes;
-    units << toolText(chosen, ToolText::backupUnit);
-    times << toolText(chosen, ToolText::backupDate);
-    sizes << toolText(chosen, ToolText::backupSize);
-    for (const Backup& backup : backups) {
-        units << (backup.imei.isEmpty() ? unknown : backup.imei);
-        times << backup.made.toString(listingTimeFormat);
-        sizes << QString::number(backup.size);
-    }
-    auto widest = [](const QStringList& column) {
-        qsizetype width = 0;
-        for (const QString& text : column)
-            width = std::max(width, text.size());
-        return width;
-    };
-    const qsizetype unitWidth = widest(units) + 2, timeWidth = widest(times) + 2;
+    Table listed = table(backups, chosen);
+    listed.rows.prepend(listed.headings);
+    // Every column but the last as wide as its widest text, and two spaces.
+    std::array<qsizetype, 2> widths{};
+    for (const QStringList& row : std::as_const(listed.rows))
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            widths[column] =
+                std::max(widths[column], row[static_cast<qsizetype>(column)].size() + 2);
     QString listing;
-    for (qsizetype row = 0; row < units.size(); ++row)
-        listing +=
-            padded(units[row], unitWidth) + padded(times[row], timeWidth) + sizes[row] + u'\n';
+    for (const QStringList& row : std::as_const(listed.rows))
+        listing += padded(row[0], widths[0]) + padded(row[1], widths[1]) + row[2] + u'\n';
     return listing;
 }

@@ -3,7 +3,9 @@
 #include "texts/Edition.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Backups of units: settings files (SettingsImage) in the folder "backups/"
@@ -46,7 +48,13 @@ class BackupStore {
     // the file, or empty when it could not be written (nothing is left behind).
     QString write(const SettingsImage& image, const QString& imei, const QDateTime& now) const;
 
-    // The backups as a table with a heading: unit, date and time, size.
+    // The backups as a table, one row each: unit, date and time, size.
+    struct Table {
+        QStringList headings;
+        QList<QStringList> rows;
+    };
+    static Table table(const std::vector<Backup>& backups, const Edition& chosen);
+    // The same table as text, in aligned columns under its heading.
     static QString listingText(const std::vector<Backup>& backups, const Edition& chosen);
 
   private:

@@ -31,10 +31,6 @@ QString SettingsFiles::folder() const {
     return host_.programFolder() + QStringLiteral("config/");
 }
 
-std::size_t SettingsFiles::fileSize() const {
-    return SettingsImage::sizeFor(host_.edition());
-}
-
 void SettingsFiles::showPage(QWidget* page, bool shown) {
     if (!shown) return;
     sheet_.setCurrentWidget(page);

@@ -47,8 +47,6 @@ class SettingsFiles {
 
     // programFolder + "config/", where the dialogs start.
     QString folder() const;
-    // The size of a settings file of this edition (35204 Czech, 35202 English).
-    std::size_t fileSize() const;
 
   private:
     void showPage(QWidget* page, bool shown = true);

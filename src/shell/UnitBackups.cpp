@@ -15,7 +15,6 @@
 #include <memory>
 
 namespace {
-const QString listedTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int fileUnreadableText = 29;
 } // namespace
 
@@ -90,16 +89,9 @@ void UnitBackups::restoreFromBackup() {
         host_.prompts().message(toolText(chosen, ToolText::backupNone));
         return;
     }
-    const QString unknown = toolText(chosen, ToolText::backupUnknownUnit);
-    QList<QStringList> rows;
-    for (const BackupStore::Backup& backup : backups)
-        rows << QStringList{backup.imei.isEmpty() ? unknown : backup.imei,
-                            backup.made.toString(listedTimeFormat), QString::number(backup.size)};
-    const QStringList headings{toolText(chosen, ToolText::backupUnit),
-                               toolText(chosen, ToolText::backupDate),
-                               toolText(chosen, ToolText::backupSize)};
-    const int row =
-        host_.prompts().chooseRow(toolText(chosen, ToolText::menuRestore), headings, rows);
+    const BackupStore::Table table = BackupStore::table(backups, chosen);
+    const int row = host_.prompts().chooseRow(toolText(chosen, ToolText::menuRestore),
+                                              table.headings, table.rows);
     if (row < 0 || row >= static_cast<int>(backups.size())) return;
 
     const QString& path = backups[static_cast<std::size_t>(row)].path;
