@@ -27,6 +27,7 @@ int SerialLink::openPort(int index) {
     openIndex_ = port_.isOpen() ? index : -1;
     // The receiver starts with the port, not at the next tick.
     if (result == 0) startReceiver();
+    if (port_.isOpen() && openChanged_) openChanged_();
     return result;
 }
 
@@ -39,8 +40,10 @@ void SerialLink::closePort() {
     joinReceiver();
     uint64_t drained = 0;
     [[maybe_unused]] ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
+    const bool wasOpen = port_.isOpen();
     port_.close();
     openIndex_ = -1;
+    if (wasOpen && openChanged_) openChanged_();
 }
 
 void SerialLink::writePort(const uint8_t* bytes, std::size_t count) {

@@ -53,6 +53,10 @@ class SerialLink {
     // window thread, so a reply is parsed when its last byte comes rather than
     // at the next tick. Set it while no receive thread runs.
     void setReceiveWake(std::function<void()> wake) { wake_ = std::move(wake); }
+    // Called after the port has opened or closed, on the thread that did it:
+    // whatever shows the route of the data follows every open and close,
+    // the port search's own included.
+    void setOpenChanged(std::function<void()> changed) { openChanged_ = std::move(changed); }
 
     // A dead line: the receive thread waits this long before it ends.
     static constexpr int receiveWaitMs = 200;
@@ -76,6 +80,7 @@ class SerialLink {
     std::atomic<bool> wakePending_{false};
     std::atomic<uint64_t> receiveWakeups_{0};
     std::function<void()> wake_;
+    std::function<void()> openChanged_;
     int wakeFd_ = -1;
     int openIndex_ = -1;
     std::function<std::string(int)> portPath_;

@@ -128,6 +128,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
 MainWindow::~MainWindow() {
     tickClock_.stop();
     link_.setTickWake({});
+    link_.port().setOpenChanged({});
     link_.port().closePort();
     link_.setPoster(nullptr);
     link_.setTrace(nullptr);
@@ -152,6 +153,7 @@ void MainWindow::createControls() {
     portList_ = numbered<PortList>(this, 1005);
     route_ = new RouteIndicator(
         edition_, link_, [this](int index) { return portPath(index); }, this);
+    link_.port().setOpenChanged([this] { route_->refresh(); });
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);
     password_ = passwordField(this, 1007);
@@ -228,10 +230,8 @@ void MainWindow::followPorts() {
     portWatch_.start();
     showPortEntries();
     connect(&portWatch_, &PortMapWatch::devicesChanged, this, &MainWindow::showPortEntries);
-    connect(&portWatch_, &PortMapWatch::disappeared, this, [this](int index) {
-        search_.deviceGone(index);
-        route_->refresh();
-    });
+    connect(&portWatch_, &PortMapWatch::disappeared, this,
+            [this](int index) { search_.deviceGone(index); });
     // The probe of a device that appeared waits for its reply: it runs from
     // the event loop, not inside the watch's report.
     connect(
@@ -398,7 +398,6 @@ void MainWindow::setCommandsAvailable(bool available) {
 
 void MainWindow::setPortIndicator(bool open) {
     portIndicator_->setChecked(open);
-    route_->refresh();
 }
 
 void MainWindow::showPortEntry(int index) {
@@ -412,7 +411,6 @@ bool MainWindow::countsTicks() const {
 }
 
 void MainWindow::tick() {
-    route_->refresh();
     checkAccessWord();
     if (!search_.step()) return;
     link_.tick();
