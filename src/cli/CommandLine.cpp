@@ -2,6 +2,7 @@
 
 #include "HelpText.h"
 #include "UnitRoute.h"
+#include "texts/ToolTexts.h"
 
 #include <QCommandLineParser>
 
@@ -30,10 +31,13 @@ struct Options {
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
+    QList<QCommandLineOption> all() const {
+        return {help,    version, port,  relay,  userId,   units, jobs, password,
+                edition, json,    quiet, dryRun, allSlots, now,   at,   quickWaits};
+    }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOptions({help, version, port, relay, userId, units, jobs, password, edition, json,
-                           quiet, dryRun, allSlots, now, at, quickWaits});
+        parser.addOptions(all());
     }
 };
 
@@ -89,15 +93,17 @@ bool takesFile(Command command) {
     return command != Command::info && command != Command::clockSet && command != Command::outputs;
 }
 
-QString unknownCommand(const QStringList& words) {
+QString unknownCommand(const Edition& texts, const QStringList& words) {
     if (words.value(0) == QLatin1String("numbers"))
-        return QStringLiteral("numbers wants export or import");
-    if (words.value(0) == QLatin1String("clock")) return QStringLiteral("clock wants set");
-    return QStringLiteral("unknown command \"%1\"").arg(words.value(0));
+        return toolText(texts, ToolText::cliNumbersWantsVerb);
+    if (words.value(0) == QLatin1String("clock"))
+        return toolText(texts, ToolText::cliClockWantsSet);
+    return toolText(texts, ToolText::cliUnknownCommand).arg(words.value(0));
 }
 
 // An option that belongs to other commands.
-QString misplacedOption(const QCommandLineParser& parser, const Options& options, Command command) {
+QString misplacedOption(const QCommandLineParser& parser, const Options& options, Command command,
+                        const Edition& texts) {
     const struct {
         const QCommandLineOption& option;
         Command command;
@@ -109,24 +115,25 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
-            return QStringLiteral("--%1 goes with %2 only")
-                .arg(entry.option.names().constLast(), commandName(entry.command));
+            return toolText(texts, ToolText::cliOnlyWith)
+                .arg(QStringLiteral("--") + entry.option.names().constLast(),
+                     commandName(entry.command));
     }
     return {};
 }
 
-QString readClockAt(const QString& text, Invocation& invocation) {
+QString readClockAt(const QString& text, const Edition& texts, Invocation& invocation) {
     QDateTime at = QDateTime::fromString(text.trimmed(), clockFormat);
-    if (!at.isValid())
-        return QStringLiteral("--at wants \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(text);
+    if (!at.isValid()) return toolText(texts, ToolText::cliClockFormat).arg(text);
     // The unit keeps the year as year - 2000 in one byte; its day names hold for 2000 to 2099.
     if (at.date().year() < 2000 || at.date().year() > 2099)
-        return QStringLiteral("--at %1: the unit's clock runs from 2000 to 2099").arg(text);
+        return toolText(texts, ToolText::cliClockYears).arg(text);
     invocation.clockAt = at;
     return {};
 }
 
-QString readRelay(const QString& text, const AppSettings& settings, Invocation& invocation) {
+QString readRelay(const QString& text, const AppSettings& settings, const Edition& texts,
+                  Invocation& invocation) {
     QString host = text.trimmed();
     int port = settings.relayPort;
     const qsizetype colon = host.lastIndexOf(u':');
@@ -134,10 +141,10 @@ QString readRelay(const QString& text, const AppSettings& settings, Invocation& 
         bool ok = false;
         port = host.mid(colon + 1).toInt(&ok);
         if (!ok || port < 1 || port > 65535)
-            return QStringLiteral("--relay %1: the port is a number from 1 to 65535").arg(text);
+            return toolText(texts, ToolText::cliRelayPortRange).arg(text);
         host.truncate(colon);
     }
-    if (host.isEmpty()) return QStringLiteral("--relay wants HOST[:PORT]");
+    if (host.isEmpty()) return toolText(texts, ToolText::cliRelayWantsHost);
     invocation.relayHost = host;
     invocation.relayPort = port;
     return {};
@@ -145,50 +152,54 @@ QString readRelay(const QString& text, const AppSettings& settings, Invocation& 
 
 // The route of one unit, or of a fleet.
 QString readRoute(const QCommandLineParser& parser, const Options& options,
-                  const AppSettings& settings, Invocation& invocation) {
+                  const AppSettings& settings, const Edition& texts, Invocation& invocation) {
+    const auto exclusive = [&texts](const char* one, const char* other) {
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QLatin1String(one), QLatin1String(other));
+    };
+    const auto onlyWith = [&texts](const char* option, const char* other) {
+        return toolText(texts, ToolText::cliOnlyWith)
+            .arg(QLatin1String(option), QLatin1String(other));
+    };
     const bool port = parser.isSet(options.port);
     const bool relay = parser.isSet(options.relay);
     if (parser.isSet(options.units)) {
-        if (port) return QStringLiteral("--units and --port exclude each other");
-        if (parser.isSet(options.userId))
-            return QStringLiteral("--units and --user-id exclude each other: the list names the "
-                                  "user ids");
+        if (port) return exclusive("--units", "--port");
+        if (parser.isSet(options.userId)) return toolText(texts, ToolText::cliUnitsNameUserIds);
         invocation.unitsFile = parser.value(options.units);
-        if (invocation.unitsFile.isEmpty()) return QStringLiteral("--units wants a file");
+        if (invocation.unitsFile.isEmpty()) return toolText(texts, ToolText::cliUnitsWantsFile);
     } else {
-        if (parser.isSet(options.jobs)) return QStringLiteral("--jobs goes with --units only");
-        if (port && relay) return QStringLiteral("--port and --relay exclude each other");
-        if (!port && !relay)
-            return QStringLiteral("no unit given: --port PATH|comN, --relay HOST[:PORT] --user-id "
-                                  "ID, or --units FILE");
+        if (parser.isSet(options.jobs)) return onlyWith("--jobs", "--units");
+        if (port && relay) return exclusive("--port", "--relay");
+        if (!port && !relay) return toolText(texts, ToolText::cliNoUnit);
     }
     if (port) {
         invocation.port = parser.value(options.port);
-        if (invocation.port.isEmpty()) return QStringLiteral("--port wants PATH or comN");
+        if (invocation.port.isEmpty()) return toolText(texts, ToolText::cliPortWantsPath);
         if (UnitRoute::looksLikeComName(invocation.port) &&
             UnitRoute::comNumber(invocation.port) == 0)
-            return QStringLiteral("--port %1: ports are com1 to com%2")
-                .arg(invocation.port)
+            return toolText(texts, ToolText::cliPortRange)
+                .arg(QStringLiteral("--port ") + invocation.port)
                 .arg(UnitRoute::maxPortNumber);
     }
     if (relay) {
-        if (const QString problem = readRelay(parser.value(options.relay), settings, invocation);
+        if (const QString problem =
+                readRelay(parser.value(options.relay), settings, texts, invocation);
             !problem.isEmpty())
             return problem;
         if (!invocation.fleet()) {
             invocation.userId =
                 parser.isSet(options.userId) ? parser.value(options.userId) : settings.relayUserId;
-            if (invocation.userId.isEmpty())
-                return QStringLiteral("--relay wants --user-id ID (or the setting relay/userId)");
+            if (invocation.userId.isEmpty()) return toolText(texts, ToolText::cliRelayWantsUserId);
         }
     } else if (parser.isSet(options.userId)) {
-        return QStringLiteral("--user-id goes with --relay only");
+        return onlyWith("--user-id", "--relay");
     }
     if (parser.isSet(options.jobs)) {
         bool ok = false;
         invocation.jobs = parser.value(options.jobs).toInt(&ok);
         if (!ok || invocation.jobs < 1 || invocation.jobs > maxJobs)
-            return QStringLiteral("--jobs wants a number from 1 to %1, not \"%2\"")
+            return toolText(texts, ToolText::cliJobsRange)
                 .arg(maxJobs)
                 .arg(parser.value(options.jobs));
     }
@@ -196,7 +207,8 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
 }
 
 QString readSettingsOptions(const QCommandLineParser& parser, const Options& options,
-                            const AppSettings& settings, Invocation& invocation) {
+                            const AppSettings& settings, const Edition& texts,
+                            Invocation& invocation) {
     invocation.password =
         parser.isSet(options.password) ? parser.value(options.password) : settings.devicePassword;
     if (parser.isSet(options.edition)) {
@@ -206,7 +218,7 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
         else if (edition == QLatin1String("en"))
             invocation.edition = &Edition::english();
         else
-            return QStringLiteral("--edition wants cz or en, not \"%1\"").arg(edition);
+            return toolText(texts, ToolText::cliEditionWanted).arg(edition);
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
@@ -214,60 +226,82 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     invocation.allSlots = parser.isSet(options.allSlots);
     invocation.quickWaits = parser.isSet(options.quickWaits);
     if (parser.isSet(options.now) && parser.isSet(options.at))
-        return QStringLiteral("--now and --at exclude each other");
-    if (parser.isSet(options.at)) return readClockAt(parser.value(options.at), invocation);
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--now"), QStringLiteral("--at"));
+    if (parser.isSet(options.at)) return readClockAt(parser.value(options.at), texts, invocation);
     return {};
 }
 
-QString firstUnknownOption(const QCommandLineParser& parser) {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (unknown.isEmpty()) return {};
-    const QString& name = unknown.first();
-    return QStringLiteral("unknown option %1%2").arg(name.size() == 1 ? u"-" : u"--", name);
+// What the parser found wrong, in words of our own: an unknown option, an
+// option without its value, or a switch given a value.
+QString parseProblem(const QCommandLineParser& parser, const Options& options,
+                     const QStringList& arguments, const Edition& texts) {
+    const auto dashed = [](const QString& name) {
+        return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    };
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return toolText(texts, ToolText::cliUnknownOption).arg(dashed(unknown.first()));
+    const QList<QCommandLineOption> all = options.all();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) break;
+        if (!argument.startsWith(u'-') || argument.size() < 2) continue;
+        const QString name =
+            argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(u'=', 0, 0);
+        for (const QCommandLineOption& option : all) {
+            if (!option.names().contains(name)) continue;
+            const bool given = argument.contains(u'=');
+            if (option.valueName().isEmpty() && given)
+                return toolText(texts, ToolText::cliUnexpectedValue).arg(dashed(name));
+            if (!option.valueName().isEmpty() && !given && i + 1 == arguments.size())
+                return toolText(texts, ToolText::cliMissingValue).arg(dashed(name));
+        }
+    }
+    return parser.errorText();
 }
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettings& settings) {
+ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettings& settings,
+                                   Edition::Language language) {
+    const Edition texts = wordsOf(language);
     QCommandLineParser parser;
     Options options;
     options.addTo(parser);
-    if (!parser.parse(arguments)) {
-        const QString unknown = firstUnknownOption(parser);
-        return failure(unknown.isEmpty() ? parser.errorText() : unknown);
-    }
+    if (!parser.parse(arguments)) return failure(parseProblem(parser, options, arguments, texts));
     const QStringList words = parser.positionalArguments();
     if (words.isEmpty()) {
-        if (parser.isSet(options.help)) return printing(generalHelp());
+        if (parser.isSet(options.help)) return printing(generalHelp(texts));
         if (parser.isSet(options.version)) return printing(versionText());
-        return failure(QStringLiteral("no command given"));
+        return failure(toolText(texts, ToolText::cliNoCommand));
     }
     ParsedCommandLine parsed;
     Invocation& invocation = parsed.invocation;
+    invocation.language = language;
     const int commandWords = readCommand(words, invocation.command);
-    if (commandWords == 0) return failure(unknownCommand(words));
-    if (parser.isSet(options.help)) return printing(commandHelp(invocation.command));
+    if (commandWords == 0) return failure(unknownCommand(texts, words));
+    if (parser.isSet(options.help)) return printing(commandHelp(texts, invocation.command));
 
     const QStringList rest = words.mid(commandWords);
     const QString name = commandName(invocation.command);
     if (takesFile(invocation.command)) {
         const QString argument = invocation.command == Command::numbersExport ||
                                          invocation.command == Command::numbersImport
-                                     ? QStringLiteral("CSV")
-                                     : QStringLiteral("FILE");
+                                     ? toolText(texts, ToolText::cliCsvArgument)
+                                     : toolText(texts, ToolText::cliFileArgument);
         if (rest.isEmpty() || rest.first().isEmpty())
-            return failure(QStringLiteral("%1 wants %2").arg(name, argument));
+            return failure(toolText(texts, ToolText::cliWantsArgument).arg(name, argument));
         if (rest.size() > 1)
-            return failure(
-                QStringLiteral("%1 takes one %2, not also \"%3\"").arg(name, argument, rest[1]));
+            return failure(toolText(texts, ToolText::cliOneArgument).arg(name, argument, rest[1]));
         invocation.file = FileNamePattern(rest.first());
     } else if (!rest.isEmpty()) {
-        return failure(QStringLiteral("%1 takes no argument, not \"%2\"").arg(name, rest.first()));
+        return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
-    for (const QString& problem : {misplacedOption(parser, options, invocation.command),
-                                   readRoute(parser, options, settings, invocation),
-                                   readSettingsOptions(parser, options, settings, invocation)}) {
+    for (const QString& problem :
+         {misplacedOption(parser, options, invocation.command, texts),
+          readRoute(parser, options, settings, texts, invocation),
+          readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
     parsed.action = ParsedCommandLine::Action::run;

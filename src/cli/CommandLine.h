@@ -17,5 +17,7 @@ struct ParsedCommandLine {
 };
 
 // arguments as QCoreApplication::arguments() has them (the program first);
-// settings give the defaults of the password, the relay port and the user id.
-ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettings& settings);
+// settings give the defaults of the password, the relay port and the user id;
+// language is that of the help and the errors.
+ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettings& settings,
+                                   Edition::Language language);

@@ -6,6 +6,7 @@
 #include "ProgressBar.h"
 #include "RunReport.h"
 #include "UnitList.h"
+#include "texts/ToolTexts.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -53,7 +54,7 @@ bool CommandRun::readUnits(int& exitCode) {
                                              : UnitRoute::serialPort(invocation_.port));
         return true;
     }
-    const UnitList list = UnitList::read(invocation_.unitsFile);
+    const UnitList list = UnitList::read(invocation_.unitsFile, plan_.words);
     if (!list.ok()) {
         printError(list.error);
         exitCode = ExitCode::badInput;
@@ -61,16 +62,14 @@ bool CommandRun::readUnits(int& exitCode) {
     }
     for (const UnitRoute& unit : list.units) {
         if (unit.path == UnitRoute::Path::relay && !invocation_.relay()) {
-            printError(QStringLiteral("%1: user id %2 wants --relay HOST[:PORT]")
+            printError(toolText(plan_.words, ToolText::cliUnitWantsRelay)
                            .arg(invocation_.unitsFile, unit.userId));
             exitCode = ExitCode::usage;
             return false;
         }
     }
     if (list.units.size() > 1 && invocation_.writesFile() && !invocation_.file.namesUnit()) {
-        printError(QStringLiteral("%1: in a fleet each unit writes a file of its own; name it "
-                                  "with {name} or {imei}")
-                       .arg(invocation_.file.text()));
+        printError(toolText(plan_.words, ToolText::cliFleetFileName).arg(invocation_.file.text()));
         exitCode = ExitCode::usage;
         return false;
     }
@@ -104,9 +103,10 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
         problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows);
     } else if (invocation_.readsFile()) {
         input.image.emplace(plan_.edition());
-        problem = InputFiles::readSettingsFile(input.path, *input.image, plan_.edition());
+        problem =
+            InputFiles::readSettingsFile(input.path, *input.image, plan_.edition(), plan_.words);
     } else if (invocation_.writesFile()) {
-        problem = InputFiles::checkOutputFolder(input.path);
+        problem = InputFiles::checkOutputFolder(input.path, plan_.words);
     }
     if (!problem.isEmpty()) {
         printError(problem);
@@ -171,5 +171,5 @@ void CommandRun::printResults(const std::vector<UnitResult>& results) const {
             text += QStringLiteral("== %1 ==\n%2\n").arg(units_[i].name, results[i].text);
         }
     }
-    printOut(text + RunReport::summaryTable(units_, results));
+    printOut(text + RunReport::summaryTable(units_, results, plan_.words));
 }

@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// What --help prints: the whole program, or one command.
-QString generalHelp();
-QString commandHelp(Command command);
+// What --help prints, in the language of words: the whole program, or one
+// command.
+QString generalHelp(const Edition& words);
+QString commandHelp(const Edition& words, Command command);
 // "velaconf-cli 0.1"
 QString versionText();

@@ -1,34 +1,37 @@
 #include "InputFiles.h"
 
+#include "texts/ToolTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-QString editionName(const Edition& chosen) {
-    return chosen.language == Edition::Language::czech ? QStringLiteral("Czech")
-                                                       : QStringLiteral("English");
+QString editionName(const Edition& chosen, const Edition& words) {
+    const bool czech = chosen.settingsFileSize() == Edition::czech().settingsFileSize();
+    return toolText(words, czech ? ToolText::cliEditionCzech : ToolText::cliEditionEnglish);
 }
 } // namespace
 
 namespace InputFiles {
 
-QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen) {
+QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen,
+                         const Edition& words) {
     switch (image.readFile(path)) {
     case SettingsImage::ReadResult::read:
         return {};
     case SettingsImage::ReadResult::wrongSize:
-        return QStringLiteral("%1: %2 bytes, but a settings file of the %3 edition has %4")
+        return toolText(words, ToolText::cliSettingsFileSize)
             .arg(path)
             .arg(QFileInfo(path).size())
-            .arg(editionName(chosen))
+            .arg(editionName(chosen, words))
             .arg(SettingsImage::sizeFor(chosen));
     case SettingsImage::ReadResult::unreadable:
         break;
     }
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    return QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+    return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
 }
 
 QString readNumbersCsv(const QString& path, const Edition& words,
@@ -44,16 +47,15 @@ QString readNumbersCsv(const QString& path, const Edition& words,
             ? QStringLiteral("%1:%2: %3").arg(path, QString::number(first.line), first.reason)
             : QStringLiteral("%1: %2").arg(path, first.reason);
     const int more = static_cast<int>(reading.problems.size()) - 1 + reading.unlistedProblems;
-    if (more > 0) text += QStringLiteral(" (and %1 more bad rows)").arg(more);
+    if (more > 0) text += toolText(words, ToolText::cliMoreBadRows).arg(more);
     return text;
 }
 
-QString checkOutputFolder(const QString& path) {
+QString checkOutputFolder(const QString& path, const Edition& words) {
     const QFileInfo file(path);
-    if (file.isDir()) return QStringLiteral("%1: is a folder").arg(path);
+    if (file.isDir()) return toolText(words, ToolText::cliIsFolder).arg(path);
     const QDir folder = file.absoluteDir();
-    if (!folder.exists())
-        return QStringLiteral("%1: the folder %2 does not exist").arg(path, folder.path());
+    if (!folder.exists()) return toolText(words, ToolText::cliNoFolder).arg(path, folder.path());
     return {};
 }
 

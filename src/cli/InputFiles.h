@@ -11,12 +11,13 @@
 // names the file (and the line), or nothing when all is well.
 namespace InputFiles {
 
-// A settings file of exactly the edition's size.
-QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen);
+// A settings file of exactly the edition's size; words gives the language of the error.
+QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen,
+                         const Edition& words);
 // Number-list rows, every one of them good; words gives the language of the reasons.
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows);
 // The folder a file is to be written in exists.
-QString checkOutputFolder(const QString& path);
+QString checkOutputFolder(const QString& path, const Edition& words);
 
 } // namespace InputFiles

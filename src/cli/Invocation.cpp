@@ -1,5 +1,7 @@
 #include "Invocation.h"
 
+#include <QLocale>
+
 bool Invocation::readsFile() const {
     return command == Command::restore || command == Command::diff ||
            command == Command::numbersImport;
@@ -8,6 +10,36 @@ bool Invocation::readsFile() const {
 bool Invocation::writesFile() const {
     return command == Command::backup || command == Command::numbersExport ||
            command == Command::history;
+}
+
+Edition Invocation::words() const {
+    Edition words = *edition;
+    words.language = language;
+    return words;
+}
+
+Edition wordsOf(Edition::Language language) {
+    Invocation defaults;
+    defaults.language = language;
+    return defaults.words();
+}
+
+// As gettext reads them: the messages' locale is the first of LC_ALL,
+// LC_MESSAGES and LANG that is set; LANGUAGE comes before it unless that
+// locale is C, so that LC_ALL=C always gives the untranslated words.
+Edition::Language localeLanguage() {
+    QString locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(name);
+        if (!locale.isEmpty()) break;
+    }
+    const QString base = locale.section(u'.', 0, 0);
+    if (base.isEmpty() || base == QLatin1String("C") || base == QLatin1String("POSIX"))
+        return Edition::Language::english;
+    const QString preferred = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+    const QString language = preferred.isEmpty() ? base : preferred;
+    return QLocale(language).language() == QLocale::Czech ? Edition::Language::czech
+                                                          : Edition::Language::english;
 }
 
 QString commandName(Command command) {

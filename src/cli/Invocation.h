@@ -35,6 +35,8 @@ struct Invocation {
 
     QString password;
     const Edition* edition = &Edition::czech();
+    // The language of what is printed, from the locale; the edition does not choose it.
+    Edition::Language language = Edition::Language::english;
     bool json = false;
     bool quiet = false;
     bool dryRun = false;   // restore
@@ -49,7 +51,15 @@ struct Invocation {
     // The command reads FILE (restore, diff, numbers import) rather than writing it.
     bool readsFile() const;
     bool writesFile() const;
+    // The edition's blocks and code page with the words of the language.
+    Edition words() const;
 };
+
+// The language of the locale's messages (LC_ALL, LC_MESSAGES, LANG and
+// LANGUAGE): Czech for Czech, English for any other and for the C locale.
+Edition::Language localeLanguage();
+// Words of the language before the command line has chosen an edition.
+Edition wordsOf(Edition::Language language);
 
 // The command's name as the command line writes it ("numbers export").
 QString commandName(Command command);

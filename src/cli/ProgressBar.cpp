@@ -1,6 +1,7 @@
 #include "ProgressBar.h"
 
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <cstdio>
 #include <sys/ioctl.h>
@@ -40,8 +41,9 @@ bool ProgressBar::stderrIsTerminal() {
     return isatty(STDERR_FILENO) == 1;
 }
 
-QString ProgressBar::line(uint64_t moved, uint64_t planned, double elapsedSeconds, int unitsDone,
-                          int units, const QString& status, int width) {
+QString ProgressBar::line(const Edition& words, uint64_t moved, uint64_t planned,
+                          double elapsedSeconds, int unitsDone, int units, const QString& status,
+                          int width) {
     QString text;
     if (planned > 0) {
         moved = std::min(moved, planned);
@@ -52,10 +54,11 @@ QString ProgressBar::line(uint64_t moved, uint64_t planned, double elapsedSecond
         if (moved > 0 && moved < planned) {
             const double left =
                 elapsedSeconds * static_cast<double>(planned - moved) / static_cast<double>(moved);
-            text += QStringLiteral(" %1 left").arg(minutesAndSeconds(left));
+            text += u' ' + toolText(words, ToolText::cliProgressLeft).arg(minutesAndSeconds(left));
         }
     }
-    if (units > 1) text += QStringLiteral(" units %1/%2").arg(unitsDone).arg(units);
+    if (units > 1)
+        text += u' ' + toolText(words, ToolText::cliProgressUnits).arg(unitsDone).arg(units);
     if (!status.isEmpty()) text += u' ' + status;
     text = text.trimmed();
     return text.size() > width - 1 ? text.left(width - 1) : text;
@@ -91,7 +94,7 @@ void ProgressBar::draw(const std::vector<std::unique_ptr<UnitProgress>>& units) 
     }
     const QString statusText = status > 0 ? loadText(words_, status).trimmed() : QString();
     const double seconds = static_cast<double>(elapsed_.elapsed()) / 1000.0;
-    const QString text = line(moved, planned, seconds, done, static_cast<int>(units.size()),
+    const QString text = line(words_, moved, planned, seconds, done, static_cast<int>(units.size()),
                               statusText, terminalWidth());
     std::fprintf(stderr, "\r%s\033[K", qUtf8Printable(text));
     std::fflush(stderr);

@@ -25,8 +25,9 @@ class ProgressBar {
     // The line for width columns: "[#####.....] 12.0/34.4 KiB 0:07 left"
     // followed by the units done and the status; only the status when
     // nothing is planned in bytes.
-    static QString line(uint64_t moved, uint64_t planned, double elapsedSeconds, int unitsDone,
-                        int units, const QString& status, int width);
+    static QString line(const Edition& words, uint64_t moved, uint64_t planned,
+                        double elapsedSeconds, int unitsDone, int units, const QString& status,
+                        int width);
 
     // Whether standard error is a terminal.
     static bool stderrIsTerminal();

@@ -1,8 +1,28 @@
 #include "RunReport.h"
 
 #include "ExitCode.h"
+#include "texts/ToolTexts.h"
 
 #include <algorithm>
+
+namespace {
+
+ToolText resultText(int exitCode) {
+    switch (exitCode) {
+    case ExitCode::success:
+        return ToolText::cliResultOk;
+    case ExitCode::refused:
+        return ToolText::cliResultRefused;
+    case ExitCode::noReply:
+        return ToolText::cliResultNoReply;
+    case ExitCode::badInput:
+        return ToolText::cliResultBadInput;
+    default:
+        return ToolText::cliResultFailed;
+    }
+}
+
+} // namespace
 
 namespace RunReport {
 
@@ -35,17 +55,19 @@ QJsonObject unitObject(const UnitRoute& route, const UnitResult& result) {
     return object;
 }
 
-QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results) {
+QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results,
+                     const Edition& words) {
     struct Row {
         QString unit, result, seconds, file;
     };
-    std::vector<Row> rows{{QStringLiteral("unit"), QStringLiteral("result"),
-                           QStringLiteral("seconds"), QStringLiteral("file")}};
+    std::vector<Row> rows{
+        {toolText(words, ToolText::cliColumnUnit), toolText(words, ToolText::cliColumnResult),
+         toolText(words, ToolText::cliColumnSeconds), toolText(words, ToolText::cliColumnFile)}};
     int succeeded = 0;
     for (std::size_t i = 0; i < units.size() && i < results.size(); ++i) {
         const UnitResult& result = results[i];
         if (result.exitCode == ExitCode::success) ++succeeded;
-        rows.push_back({units[i].name, resultWord(result.exitCode),
+        rows.push_back({units[i].name, toolText(words, resultText(result.exitCode)),
                         QString::number(result.seconds, 'f', 1),
                         result.file.isEmpty() ? QStringLiteral("-") : result.file});
     }
@@ -60,7 +82,7 @@ QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<Unit
         table += row.unit.leftJustified(unitWidth + 2) + row.result.leftJustified(resultWidth + 2) +
                  row.seconds.rightJustified(secondsWidth) + QStringLiteral("  ") + row.file + u'\n';
     }
-    table += QStringLiteral("%1 of %2 units succeeded\n").arg(succeeded).arg(units.size());
+    table += toolText(words, ToolText::cliSucceededCount).arg(succeeded).arg(units.size()) + u'\n';
     return table;
 }
 

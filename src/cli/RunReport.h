@@ -9,7 +9,8 @@
 // The results of a run as standard output shows them.
 namespace RunReport {
 
-// "ok", "refused", "no reply", "bad input" for an exit status.
+// "ok", "refused", "no reply", "bad input" for an exit status: the words of
+// the JSON documents, the same in every language.
 QString resultWord(int exitCode);
 
 // A unit's result as JSON: unit, route, result, exitCode, seconds, file and
@@ -18,7 +19,9 @@ QJsonObject unitObject(const UnitRoute& route, const UnitResult& result);
 
 // The table at the end of a fleet: unit, result, seconds and file, one row a
 // unit in the list's order, and a line with the count that succeeded.
-QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results);
+// words gives the language.
+QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results,
+                     const Edition& words);
 
 // The exit status of a fleet: that of the first unit in the list that failed.
 int fleetExitCode(const std::vector<UnitResult>& results);

@@ -15,6 +15,7 @@
 #include "platform/PortProblem.h"
 #include "platform/SerialPort.h"
 #include "texts/PortProblemText.h"
+#include "texts/ToolTexts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,12 +30,6 @@ using namespace std::chrono_literals;
 constexpr int blockFailureText = 6;
 // How the relay session tells that the server does not know the user id.
 const QString notRegisteredMessage = QStringLiteral("SID_NOT_REGISTRED");
-
-Edition englishWords(const Edition& chosen) {
-    Edition words = chosen;
-    words.language = Edition::Language::english;
-    return words;
-}
 
 QString twoDigitDate(int year2000, int month, int day, int hour, int minute, int second) {
     return QString::asprintf("20%02d-%02d-%02d %02d:%02d:%02d", year2000, month, day, hour, minute,
@@ -79,7 +74,7 @@ UnitResult succeeded(const QString& text, const QString& file = {}) {
 } // namespace
 
 RunPlan::RunPlan(const Invocation& invocation, const AppSettings& settings)
-    : invocation(invocation), settings(settings), words(englishWords(*invocation.edition)),
+    : invocation(invocation), settings(settings), words(invocation.words()),
       timing(invocation.quickWaits ? Timing::scaled(150ms, 1500ms, 20ms, 2000ms)
                                    : Timing::standard()),
       day(QDate::currentDate()) {}
@@ -136,20 +131,17 @@ bool UnitJob::openRoute(UnitResult& result) {
     const QString path =
         route_.portNumber > 0 ? plan_.settings.portPath(route_.portNumber) : route_.port;
     if (path.isEmpty()) {
-        result.error = QStringLiteral("%1: no device is mapped to this port (setting ports/%1)")
-                           .arg(route_.port.toLower());
+        result.error = text(ToolText::cliPortNotMapped).arg(route_.port.toLower());
         return false;
     }
     if (opened > 2) {
-        result.error =
-            QStringLiteral("%1: the line settings (19200 baud, 8N1) could not be applied")
-                .arg(path);
+        result.error = text(ToolText::cliLineSettings).arg(path);
         return false;
     }
     // The link keeps no reason; one more try tells why the device did not open.
     SerialPort probe;
     if (probe.open(QFile::encodeName(path).toStdString()) == 0 || probe.lastError() == 0) {
-        result.error = QStringLiteral("cannot open %1").arg(path);
+        result.error = text(ToolText::cliCannotOpen).arg(path);
         return false;
     }
     result.error = portProblemText(plan_.words, PortProblem::diagnose(path, probe.lastError()));
@@ -177,7 +169,7 @@ UnitResult UnitJob::runCommand() {
     case Command::outputs:
         return outputs();
     }
-    return badInput(QStringLiteral("unknown command"));
+    return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
 
 // ---- The commands ----------------------------------------------------------
@@ -186,29 +178,30 @@ UnitResult UnitJob::info() {
     const struct {
         uint8_t kind;
         const char* key;
-        const char* label;
-        const char* doing;
+        ToolText label;
+        ToolText doing;
     } readings[] = {
-        {RequestKind::firmware, "firmware", "firmware", "reading the firmware"},
-        {RequestKind::imei, "imei", "IMEI", "reading the IMEI"},
-        {RequestKind::signal, "signal", "signal", "reading the signal"},
+        {RequestKind::firmware, "firmware", ToolText::cliInfoFirmware,
+         ToolText::cliReadingFirmware},
+        {RequestKind::imei, "imei", ToolText::cliInfoImei, ToolText::cliReadingImei},
+        {RequestKind::signal, "signal", ToolText::cliInfoSignal, ToolText::cliReadingSignal},
     };
     UnitResult result;
     QJsonObject info;
     for (const auto& reading : readings) {
         const UnitQueries::TextReading read = UnitQueries::readText(*command_, reading.kind);
-        if (!read.outcome.accepted())
-            return outcomeFailure(read.outcome, QString::fromLatin1(reading.doing));
+        if (!read.outcome.accepted()) return outcomeFailure(read.outcome, text(reading.doing));
         info.insert(QLatin1String(reading.key), read.text);
-        result.text += QStringLiteral("%1: %2\n").arg(QLatin1String(reading.label), read.text);
+        result.text += QStringLiteral("%1: %2\n").arg(text(reading.label), read.text);
     }
     const UnitQueries::ClockRead clock = UnitQueries::readClock(*command_);
     if (!clock.outcome.accepted())
-        return outcomeFailure(clock.outcome, QStringLiteral("reading the clock"));
+        return outcomeFailure(clock.outcome, text(ToolText::cliReadingClock));
     info.insert(QLatin1String("clock"), readingText(clock.reading));
     // The clock as the window's field shows it (with the day's name on the serial path).
-    result.text += QStringLiteral("clock: %1\n")
-                       .arg(QString::fromStdString(clockText(clock.reading, clock.outcome.serial)));
+    result.text += QStringLiteral("%1: %2\n")
+                       .arg(text(ToolText::cliInfoClock),
+                            QString::fromStdString(clockText(clock.reading, clock.outcome.serial)));
     result.data.insert(QLatin1String("info"), info);
     return result;
 }
@@ -221,8 +214,8 @@ UnitResult UnitJob::backup() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
-    if (!image.writeFile(path)) return badInput(QStringLiteral("%1: cannot be written").arg(path));
-    return succeeded(QStringLiteral("wrote %1\n").arg(path), path);
+    if (!image.writeFile(path)) return badInput(text(ToolText::cliCannotWrite).arg(path));
+    return succeeded(line(ToolText::cliWrote).arg(path), path);
 }
 
 UnitResult UnitJob::restore() {
@@ -237,8 +230,8 @@ UnitResult UnitJob::restore() {
         return compared(unit, file, path);
     }
     const UnitBlocks::Result written = UnitBlocks::write(*command_, file);
-    if (!written.ok) return blocksFailure(written, QStringLiteral("writing"));
-    return succeeded(QStringLiteral("restored %1\n").arg(path), path);
+    if (!written.ok) return blocksFailure(written, ToolText::cliWritingBlock);
+    return succeeded(line(ToolText::cliRestored).arg(path), path);
 }
 
 UnitResult UnitJob::diff() {
@@ -256,16 +249,15 @@ UnitResult UnitJob::numbersExport() {
     UnitResult failure;
     QString path;
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
-        !moveBlock(NumberListBlock::address, NumberListBlock::size, false,
-                   QStringLiteral("the number list"), failure))
+        !moveBlock(NumberListBlock::address, NumberListBlock::size, false, numberList(), failure))
         return failure;
     NumberListBlock block;
     block.take(link_->transferBuffer());
     const auto rows =
         plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
     if (!NumberListCsv::writeFile(path, block, plan_.edition(), rows))
-        return badInput(QStringLiteral("%1: cannot be written").arg(path));
-    return succeeded(QStringLiteral("wrote %1\n").arg(path), path);
+        return badInput(text(ToolText::cliCannotWrite).arg(path));
+    return succeeded(line(ToolText::cliWrote).arg(path), path);
 }
 
 UnitResult UnitJob::numbersImport() {
@@ -279,7 +271,7 @@ UnitResult UnitJob::numbersImport() {
             !problem.isEmpty())
             return badInput(problem);
     }
-    const QString list = QStringLiteral("the number list");
+    const QString list = numberList();
     if (!moveBlock(NumberListBlock::address, NumberListBlock::size, false, list, failure))
         return failure;
     NumberListBlock block;
@@ -288,8 +280,7 @@ UnitResult UnitJob::numbersImport() {
     block.copyTo(link_->transferBuffer());
     if (!moveBlock(NumberListBlock::address, NumberListBlock::size, true, list, failure))
         return failure;
-    UnitResult result =
-        succeeded(QStringLiteral("imported %1 rows of %2\n").arg(rows.size()).arg(path), path);
+    UnitResult result = succeeded(line(ToolText::cliImported).arg(rows.size()).arg(path), path);
     result.data.insert(QLatin1String("rows"), static_cast<int>(rows.size()));
     return result;
 }
@@ -299,17 +290,16 @@ UnitResult UnitJob::history() {
     UnitResult failure;
     QString path;
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
-        !moveBlock(HistoryBlock::address, HistoryBlock::size, false, QStringLiteral("the history"),
-                   failure))
+        !moveBlock(HistoryBlock::address, HistoryBlock::size, false,
+                   text(ToolText::cliBlockHistory), failure))
         return failure;
     // The event names of the edition, as in the window's history files.
     const HistoryView view = renderHistory(link_->transferBuffer(), eventNames(plan_.edition()));
     const QByteArray bytes = HistoryFile::encode(view.text);
     if (!replaceFile(path, bytes.constData(), bytes.size()))
-        return badInput(QStringLiteral("%1: cannot be written").arg(path));
+        return badInput(text(ToolText::cliCannotWrite).arg(path));
     const auto events = static_cast<int>(view.text.count(u'\n'));
-    UnitResult result =
-        succeeded(QStringLiteral("wrote %1 (%2 events)\n").arg(path).arg(events), path);
+    UnitResult result = succeeded(line(ToolText::cliWroteEvents).arg(path).arg(events), path);
     result.data.insert(QLatin1String("events"), events);
     return result;
 }
@@ -318,8 +308,8 @@ UnitResult UnitJob::clockSet() {
     const std::optional<QDateTime>& at = plan_.invocation.clockAt;
     const ClockSetting setting = at ? settingAt(*at) : clockSettingNow();
     const Outcome outcome = UnitQueries::writeClock(*command_, setting);
-    if (!outcome.accepted()) return outcomeFailure(outcome, QStringLiteral("setting the clock"));
-    UnitResult result = succeeded(QStringLiteral("clock set to %1\n").arg(settingText(setting)));
+    if (!outcome.accepted()) return outcomeFailure(outcome, text(ToolText::cliSettingClock));
+    UnitResult result = succeeded(line(ToolText::cliClockSetTo).arg(settingText(setting)));
     result.data.insert(QLatin1String("clock"), settingText(setting));
     return result;
 }
@@ -327,15 +317,15 @@ UnitResult UnitJob::clockSet() {
 UnitResult UnitJob::outputs() {
     const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
     if (!read.outcome.accepted())
-        return outcomeFailure(read.outcome, QStringLiteral("reading the outputs"));
+        return outcomeFailure(read.outcome, text(ToolText::cliReadingOutputs));
     UnitResult result;
     QJsonArray outputs;
     for (int i = 0; i < 2; ++i) {
         const bool on = read.state.on[i];
         const int seconds = read.state.time[i];
-        result.text += QStringLiteral("output %1: %2, %3 s\n")
+        result.text += line(ToolText::cliOutputLine)
                            .arg(i + 1)
-                           .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                           .arg(text(on ? ToolText::cliOutputOn : ToolText::cliOutputOff))
                            .arg(seconds);
         outputs.append(QJsonObject{{QStringLiteral("output"), i + 1},
                                    {QStringLiteral("on"), on},
@@ -357,14 +347,15 @@ bool UnitJob::resolvePath(QString& path, UnitResult& failure) {
     if (pattern.needsImei()) {
         const UnitQueries::TextReading read = UnitQueries::readText(*command_, RequestKind::imei);
         if (!read.outcome.accepted()) {
-            failure = outcomeFailure(read.outcome, QStringLiteral("reading the IMEI"));
+            failure = outcomeFailure(read.outcome, text(ToolText::cliReadingImei));
             return false;
         }
         imei = read.text.left(15);
     }
     path = pattern.expand(route_.name, imei, plan_.day);
     if (plan_.invocation.writesFile()) {
-        if (const QString problem = InputFiles::checkOutputFolder(path); !problem.isEmpty()) {
+        if (const QString problem = InputFiles::checkOutputFolder(path, plan_.words);
+            !problem.isEmpty()) {
             failure = badInput(problem);
             return false;
         }
@@ -379,7 +370,8 @@ bool UnitJob::settingsInput(SettingsImage& image, QString& path, UnitResult& fai
         return true;
     }
     if (!resolvePath(path, failure)) return false;
-    if (const QString problem = InputFiles::readSettingsFile(path, image, plan_.edition());
+    if (const QString problem =
+            InputFiles::readSettingsFile(path, image, plan_.edition(), plan_.words);
         !problem.isEmpty()) {
         failure = badInput(problem);
         return false;
@@ -390,14 +382,14 @@ bool UnitJob::settingsInput(SettingsImage& image, QString& path, UnitResult& fai
 bool UnitJob::claimOutput(const QString& path, UnitResult& failure) {
     const QString owner = plan_.claims ? plan_.claims->claim(path, route_.name) : QString();
     if (owner.isEmpty()) return true;
-    failure = badInput(QStringLiteral("%1: also the file of unit %2").arg(path, owner));
+    failure = badInput(text(ToolText::cliAlsoFileOf).arg(path, owner));
     return false;
 }
 
 bool UnitJob::readUnitBlocks(SettingsImage& image, UnitResult& failure) {
     const UnitBlocks::Result read = UnitBlocks::read(*command_, image);
     if (read.ok) return true;
-    failure = blocksFailure(read, QStringLiteral("reading"));
+    failure = blocksFailure(read, ToolText::cliReadingBlock);
     return false;
 }
 
@@ -409,7 +401,7 @@ bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QSt
     if (outcome.accepted()) return true;
     failure = refusedOrFailed(
         blockRefused(outcome),
-        (write ? QStringLiteral("writing %1") : QStringLiteral("reading %1")).arg(what));
+        text(write ? ToolText::cliWritingBlock : ToolText::cliReadingBlock).arg(what));
     return false;
 }
 
@@ -427,29 +419,25 @@ UnitResult UnitJob::refusedOrFailed(bool refused, const QString& doing) const {
     UnitResult result;
     if (refused) {
         result.exitCode = ExitCode::refused;
-        result.error = QStringLiteral("the unit refused the password (%1)").arg(doing);
+        result.error = text(ToolText::cliRefused).arg(doing);
         return result;
     }
     result.exitCode = ExitCode::noReply;
     if (route_.path == UnitRoute::Path::serial) {
-        result.error = QStringLiteral("no reply from the unit on %1 (%2)").arg(route_.port, doing);
+        result.error = text(ToolText::cliNoReplySerial).arg(route_.port, doing);
         return result;
     }
     const RelaySession& relay = link_->relay();
     const QString server =
         QStringLiteral("%1:%2").arg(plan_.invocation.relayHost).arg(plan_.invocation.relayPort);
     if (relay.lastAnswerCode() == RequestFormat::loginRefused)
-        result.error = QStringLiteral("the relay server %1 refused the login of user id %2")
-                           .arg(server, route_.userId);
+        result.error = text(ToolText::cliLoginRefused).arg(server, route_.userId);
     else if (unregistered_)
-        result.error = QStringLiteral("the relay server %1 does not know user id %2")
-                           .arg(server, route_.userId);
+        result.error = text(ToolText::cliUnknownUserId).arg(server, route_.userId);
     else if (relay.framesPosted() == 0)
-        result.error = QStringLiteral("no answer from the relay server %1 (%2)").arg(server, doing);
+        result.error = text(ToolText::cliNoServerAnswer).arg(server, doing);
     else
-        result.error = QStringLiteral("no reply from the unit of user id %1 through the relay "
-                                      "server %2 (%3)")
-                           .arg(route_.userId, server, doing);
+        result.error = text(ToolText::cliNoReplyRelay).arg(route_.userId, server, doing);
     return result;
 }
 
@@ -457,10 +445,21 @@ UnitResult UnitJob::outcomeFailure(const Outcome& outcome, const QString& doing)
     return refusedOrFailed(outcome.refused(), doing);
 }
 
-UnitResult UnitJob::blocksFailure(const UnitBlocks::Result& result, const QString& verb) const {
-    return refusedOrFailed(
-        result.refused,
-        QStringLiteral("%1 the %2").arg(verb, UnitBlocks::name(plan_.words, result.failed)));
+UnitResult UnitJob::blocksFailure(const UnitBlocks::Result& result, ToolText doing) const {
+    return refusedOrFailed(result.refused,
+                           text(doing).arg(UnitBlocks::name(plan_.words, result.failed)));
+}
+
+QString UnitJob::text(ToolText name) const {
+    return toolText(plan_.words, name);
+}
+
+QString UnitJob::line(ToolText name) const {
+    return text(name) + u'\n';
+}
+
+QString UnitJob::numberList() const {
+    return UnitBlocks::name(plan_.words, UnitBlocks::Block::numberList);
 }
 
 UnitResult UnitJob::badInput(const QString& error) {

@@ -9,6 +9,7 @@
 #include "device/UnitBlocks.h"
 #include "platform/Settings.h"
 #include "platform/Timing.h"
+#include "texts/ToolTexts.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -25,8 +26,9 @@ class DeviceLink;
 struct RunPlan {
     Invocation invocation;
     AppSettings settings; // the port map for comN
-    // The edition's blocks and code page with English words: what the
-    // command line prints (comparisons, CSV problems, status texts) is English.
+    // The edition's blocks and code page with the words of the locale's
+    // language: what the command line prints (results, comparisons, CSV
+    // problems, status texts) is in that language.
     Edition words;
     Timing timing;
     QDate day; // {date}
@@ -96,7 +98,11 @@ class UnitJob {
 
     UnitResult refusedOrFailed(bool refused, const QString& doing) const;
     UnitResult outcomeFailure(const Outcome& outcome, const QString& doing) const;
-    UnitResult blocksFailure(const UnitBlocks::Result& result, const QString& verb) const;
+    UnitResult blocksFailure(const UnitBlocks::Result& result, ToolText doing) const;
+    // A text in the run's language; line adds the end of the line.
+    QString text(ToolText name) const;
+    QString line(ToolText name) const;
+    QString numberList() const;
     static UnitResult badInput(const QString& error);
     UnitResult compared(const SettingsImage& unit, const SettingsImage& file,
                         const QString& path) const;

@@ -1,5 +1,7 @@
 #include "UnitList.h"
 
+#include "texts/ToolTexts.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -20,30 +22,27 @@ QString routeKey(const UnitRoute& route) {
 
 } // namespace
 
-UnitList UnitList::read(const QString& path) {
+UnitList UnitList::read(const QString& path, const Edition& words) {
     UnitList list;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        list.error =
-            QStringLiteral("%1: cannot read the units list: %2").arg(path, file.errorString());
+        list.error = toolText(words, ToolText::cliUnitsUnreadable).arg(path, file.errorString());
         return list;
     }
     if (file.size() > maxFileSize) {
-        list.error = QStringLiteral("%1: larger than a units list can be (%2 bytes)")
-                         .arg(path)
-                         .arg(maxFileSize);
+        list.error = toolText(words, ToolText::cliUnitsTooLarge).arg(path).arg(maxFileSize);
         return list;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(file.readAll());
     if (utf8.hasError()) {
-        list.error = QStringLiteral("%1: not UTF-8 text").arg(path);
+        list.error = toolText(words, ToolText::cliUnitsNotUtf8).arg(path);
         return list;
     }
-    return parse(text, path);
+    return parse(text, path, words);
 }
 
-UnitList UnitList::parse(const QString& text, const QString& path) {
+UnitList UnitList::parse(const QString& text, const QString& path, const Edition& words) {
     static const QRegularExpression blank(QStringLiteral("\\s+"));
     UnitList list;
     QHash<QString, int> nameLines;
@@ -60,7 +59,7 @@ UnitList UnitList::parse(const QString& text, const QString& path) {
             if (UnitRoute::looksLikeComName(route) && UnitRoute::comNumber(route) == 0) {
                 list = {};
                 list.error = lineError(path, lineNumber,
-                                       QStringLiteral("%1: ports are com1 to com%2")
+                                       toolText(words, ToolText::cliPortRange)
                                            .arg(route)
                                            .arg(UnitRoute::maxPortNumber));
                 return list;
@@ -74,21 +73,20 @@ UnitList UnitList::parse(const QString& text, const QString& path) {
             list = {};
             list.error =
                 lineError(path, lineNumber,
-                          QStringLiteral("%1 is already on line %2").arg(route).arg(earlier));
+                          toolText(words, ToolText::cliRouteRepeated).arg(route).arg(earlier));
             return list;
         }
         if (const int earlier = nameLines.value(unit.name); earlier > 0) {
             list = {};
-            list.error = lineError(path, lineNumber,
-                                   QStringLiteral("the name \"%1\" is already on line %2")
-                                       .arg(unit.name)
-                                       .arg(earlier));
+            list.error =
+                lineError(path, lineNumber,
+                          toolText(words, ToolText::cliNameRepeated).arg(unit.name).arg(earlier));
             return list;
         }
         routeLines.insert(routeKey(unit), lineNumber);
         nameLines.insert(unit.name, lineNumber);
         list.units.push_back(unit);
     }
-    if (list.units.empty()) list.error = QStringLiteral("%1: lists no unit").arg(path);
+    if (list.units.empty()) list.error = toolText(words, ToolText::cliUnitsEmpty).arg(path);
     return list;
 }

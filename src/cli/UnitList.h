@@ -1,5 +1,6 @@
 #pragma once
 #include "UnitRoute.h"
+#include "texts/Edition.h"
 
 #include <QString>
 #include <vector>
@@ -23,7 +24,8 @@ struct UnitList {
     bool ok() const { return error.isEmpty(); }
 
     static constexpr qint64 maxFileSize = 1024 * 1024;
-    static UnitList read(const QString& path);
+    // words gives the language of the error.
+    static UnitList read(const QString& path, const Edition& words);
     // The same from the file's text; path only names the file in errors.
-    static UnitList parse(const QString& text, const QString& path);
+    static UnitList parse(const QString& text, const QString& path, const Edition& words);
 };

@@ -39,8 +39,3 @@ bool UnitRoute::looksLikePort(const QString& text) {
     return text.startsWith(u'/') || text.startsWith(QLatin1String("./")) ||
            text.startsWith(QLatin1String("../")) || looksLikeComName(text);
 }
-
-QString UnitRoute::describe() const {
-    if (path == Path::relay) return QStringLiteral("user id %1").arg(userId);
-    return port;
-}

@@ -24,7 +24,4 @@ struct UnitRoute {
     static bool looksLikeComName(const QString& text);
     // A device path ("/dev/ttyUSB0", "./tty", "../tty") or a com name.
     static bool looksLikePort(const QString& text);
-
-    // How messages name the route: "/dev/ttyUSB0", "com3", "user id ABC".
-    QString describe() const;
 };

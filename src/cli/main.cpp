@@ -2,6 +2,7 @@
 // line, for one unit or a fleet.
 #include "CommandLine.h"
 #include "CommandRun.h"
+#include "texts/ToolTexts.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -10,13 +11,15 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velaconf-cli"));
     const AppSettings settings = AppSettings::load();
-    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments(), settings);
+    const Edition::Language language = localeLanguage();
+    const ParsedCommandLine parsed =
+        parseCommandLine(QCoreApplication::arguments(), settings, language);
     switch (parsed.action) {
     case ParsedCommandLine::Action::print:
         std::fputs(qUtf8Printable(parsed.text), stdout);
         return parsed.exitCode;
     case ParsedCommandLine::Action::fail:
-        printError(parsed.text + QStringLiteral(" (see velaconf-cli --help)"));
+        printError(toolText(wordsOf(language), ToolText::cliSeeHelp).arg(parsed.text));
         return parsed.exitCode;
     case ParsedCommandLine::Action::run:
         break;

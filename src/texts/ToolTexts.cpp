@@ -190,6 +190,331 @@ constexpr ToolTextEntry toolEntries[] = {
 
     // -- Command line --
     {ToolText::commandLineSection, "", ""},
+    {ToolText::cliHelp,
+     "Použití: velaconf-cli TRASA [VOLBY] PŘÍKAZ [ARGUMENTY]\n"
+     "\n"
+     "Čte a zapisuje GSM relé Dornak sériovým portem nebo přes server stejně jako\n"
+     "velaconf: stejné rámce, bloky, opakování i požadavky na server a stejné\n"
+     "soubory. Výsledky jdou na standardní výstup, zprávy na standardní chybový výstup.\n"
+     "\n"
+     "Příkazy (každý zná --help):\n"
+     "  info                  firmware, IMEI, signál a hodiny jednotky\n"
+     "  backup SOUBOR         nastavení jednotky do souboru nastavení\n"
+     "  restore SOUBOR        soubor nastavení do jednotky\n"
+     "  diff SOUBOR           pole, v nichž se jednotka a soubor nastavení liší\n"
+     "  numbers export CSV    seznam telefonních čísel jednotky do souboru CSV\n"
+     "  numbers import CSV    soubor CSV do seznamu telefonních čísel jednotky\n"
+     "  history SOUBOR        historie událostí jednotky do souboru historie\n"
+     "  clock set             nastaví hodiny jednotky\n"
+     "  outputs               stav obou výstupů jednotky\n"
+     "\n"
+     "Trasa (jedna z nich):\n"
+     "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
+     "                        (nastavení ports/comN, jinak výchozí mapa)\n"
+     "  --relay HOST[:PORT]   server (PORT: nastavení relay/port, jinak 80)\n"
+     "  --user-id ID          s --relay: ID uživatele jednotky na serveru\n"
+     "                        (výchozí: nastavení relay/userId)\n"
+     "  --units SOUBOR        skupina jednotek: na řádku jedna, cesta k zařízení, comN\n"
+     "                        nebo ID uživatele na serveru, pak volitelně název;\n"
+     "                        jednotky na serveru potřebují --relay\n"
+     "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
+     "                        (výchozí 4); sériové jednotky jdou port po portu\n"
+     "\n"
+     "Volby:\n"
+     "  --password HESLO      heslo jednotky (výchozí: nastavení device/password)\n"
+     "  --edition cz|en       jednotka české (výchozí) nebo anglické verze: velikosti\n"
+     "                        bloků, velikost souboru nastavení a kódová stránka\n"
+     "  --json                výsledky jako jeden dokument JSON\n"
+     "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
+     "                        standardní chybový výstup terminál)\n"
+     "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
+     "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
+     "  --now                 clock set: místní čas počítače (výchozí)\n"
+     "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
+     "                        clock set: tento místní čas\n"
+     "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
+     "  --version             verze\n"
+     "\n"
+     "SOUBOR a CSV mohou pojmenovat soubor každé jednotky: {name} je název jednotky,\n"
+     "{imei} její IMEI, {date} den (YYYY-MM-DD). Ve skupině musí jméno zapisovaného\n"
+     "souboru jednotku určit. Každý soubor se nahradí, až když je celý zapsán.\n"
+     "\n"
+     "Zprávy jsou česky, když je jazykem národního prostředí čeština (například\n"
+     "LANG=cs_CZ.UTF-8), jinak anglicky.\n"
+     "\n"
+     "Návratový kód:\n"
+     "  0   úspěch\n"
+     "  1   jednotka odmítla heslo\n"
+     "  2   žádná odpověď nebo selhalo spojení: jednotka mlčí, port nejde otevřít,\n"
+     "      server neodpovídá, odmítne přihlášení nebo nezná ID uživatele\n"
+     "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
+     "      chybný seznam jednotek, soubor, který nejde přečíst nebo zapsat; nic\n"
+     "      se neodešle\n"
+     "  64  chybný příkazový řádek\n"
+     "Skupina jednotek končí kódem první jednotky ze seznamu, která selhala.\n"
+     "\n"
+     "Příklady:\n"
+     "  velaconf-cli --port com3 backup jednotka.cfg\n"
+     "  velaconf-cli --relay relay.example.net --units jednotky.txt --jobs 8 \\\n"
+     "      backup 'zalohy/{name}-{date}.cfg'\n"
+     "\n"
+     "Viz velaconf-cli(1).\n",
+     "Usage: velaconf-cli ROUTE [OPTIONS] COMMAND [ARGUMENTS]\n"
+     "\n"
+     "Reads and writes a Dornak GSM relay unit over a serial port or through a relay\n"
+     "server, as velaconf does: the same frames, chunks, retries and relay requests,\n"
+     "and the same files. Results go to standard output, messages to standard error.\n"
+     "\n"
+     "Commands (each takes --help):\n"
+     "  info                  firmware, IMEI, signal and clock of the unit\n"
+     "  backup FILE           the unit's settings into a settings file\n"
+     "  restore FILE          a settings file into the unit\n"
+     "  diff FILE             the fields in which the unit and a settings file differ\n"
+     "  numbers export CSV    the unit's telephone-number list into a CSV file\n"
+     "  numbers import CSV    a CSV file into the unit's telephone-number list\n"
+     "  history FILE          the unit's event history into a history file\n"
+     "  clock set             set the unit's clock\n"
+     "  outputs               the state of the unit's two outputs\n"
+     "\n"
+     "Route (one of):\n"
+     "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
+     "                        (the setting ports/comN, else the default map)\n"
+     "  --relay HOST[:PORT]   a relay server (PORT: the setting relay/port, else 80)\n"
+     "  --user-id ID          with --relay: the unit's user id on the server\n"
+     "                        (default: the setting relay/userId)\n"
+     "  --units FILE          a fleet: one unit a line, a device path, comN or a relay\n"
+     "                        user id, then an optional name; relay units need --relay\n"
+     "  --jobs N              with --units: relay units served at once (default 4);\n"
+     "                        serial units go one port after another\n"
+     "\n"
+     "Options:\n"
+     "  --password PASSWORD   the unit's password (default: the setting device/password)\n"
+     "  --edition cz|en       a unit of the Czech (default) or English edition: block\n"
+     "                        sizes, settings-file size and code page\n"
+     "  --json                results as one JSON document\n"
+     "  --quiet               no progress bar (shown only when standard error is a\n"
+     "                        terminal)\n"
+     "  --dry-run             restore: print what differs from the unit, write nothing\n"
+     "  --all-slots           numbers export: every slot, not only those in use\n"
+     "  --now                 clock set: the computer's local time (the default)\n"
+     "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
+     "                        clock set: this local time\n"
+     "  --help                this help, or with a command the command's help\n"
+     "  --version             the version\n"
+     "\n"
+     "FILE and CSV may name each unit's file: {name} is the unit's name, {imei} its\n"
+     "IMEI, {date} the day (YYYY-MM-DD). In a fleet, files written must name the unit.\n"
+     "Every file is replaced only once all of it is written.\n"
+     "\n"
+     "Messages are in Czech when the locale's language is Czech (LANG=cs_CZ.UTF-8,\n"
+     "say), else in English.\n"
+     "\n"
+     "Exit status:\n"
+     "  0   success\n"
+     "  1   the unit refused the password\n"
+     "  2   no reply or the session failed: a silent unit, a port that does not open,\n"
+     "      a relay server that does not answer, refuses the login or does not know\n"
+     "      the user id\n"
+     "  3   bad input: a settings file of the wrong size, bad CSV rows, a bad units\n"
+     "      list, a file that cannot be read or written; nothing is sent\n"
+     "  64  the command line is wrong\n"
+     "A fleet exits with the status of the first unit in its list that failed.\n"
+     "\n"
+     "Examples:\n"
+     "  velaconf-cli --port com3 backup unit.cfg\n"
+     "  velaconf-cli --relay relay.example.net --units units.txt --jobs 8 \\\n"
+     "      backup 'backups/{name}-{date}.cfg'\n"
+     "\n"
+     "See velaconf-cli(1).\n"},
+    {ToolText::cliCommandHelp, "Použití: velaconf-cli TRASA [VOLBY] %1\n\n%2\n%3",
+     "Usage: velaconf-cli ROUTE [OPTIONS] %1\n\n%2\n%3"},
+    {ToolText::cliRouteLine,
+     "Trasa: --port CESTA|comN, nebo --relay HOST[:PORT] --user-id ID, nebo pro skupinu\n"
+     "--units SOUBOR [--jobs N]. Volby: --password, --edition, --json, --quiet.\n",
+     "Route: --port PATH|comN, or --relay HOST[:PORT] --user-id ID, or --units FILE\n"
+     "[--jobs N] for a fleet. Options: --password, --edition, --json, --quiet.\n"},
+    {ToolText::cliUsageInfo, "info", "info"},
+    {ToolText::cliUsageBackup, "backup SOUBOR", "backup FILE"},
+    {ToolText::cliUsageRestore, "[--dry-run] restore SOUBOR", "[--dry-run] restore FILE"},
+    {ToolText::cliUsageDiff, "diff SOUBOR", "diff FILE"},
+    {ToolText::cliUsageNumbersExport, "[--all-slots] numbers export CSV",
+     "[--all-slots] numbers export CSV"},
+    {ToolText::cliUsageNumbersImport, "numbers import CSV", "numbers import CSV"},
+    {ToolText::cliUsageHistory, "history SOUBOR", "history FILE"},
+    {ToolText::cliUsageClockSet, "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]",
+     "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]"},
+    {ToolText::cliUsageOutputs, "outputs", "outputs"},
+    {ToolText::cliHelpInfo,
+     "Přečte z jednotky verzi firmwaru, IMEI, sílu signálu a hodiny a vypíše je,\n"
+     "každé na řádek, nebo s --json jako JSON.\n",
+     "Reads the unit's firmware version, IMEI, signal strength and clock and prints\n"
+     "them, one a line, or as JSON with --json.\n"},
+    {ToolText::cliHelpBackup,
+     "Přečte z jednotky konfiguraci, seznam telefonních čísel, nastavení serveru\n"
+     "a týdenní program do SOUBORU: souboru nastavení dané verze (35204 bajtů česká,\n"
+     "35202 anglická), bajt po bajtu takového, jaký ukládá velaconf.\n",
+     "Reads the configuration, the telephone-number list, the server settings and\n"
+     "the week program of the unit into FILE: a settings file of the edition (35204\n"
+     "bytes Czech, 35202 English), byte for byte as velaconf saves one.\n"},
+    {ToolText::cliHelpRestore,
+     "Zapíše čtyři bloky souboru nastavení SOUBOR do jednotky. Nejdřív se ověří\n"
+     "velikost souboru: soubor druhé verze nebo jakékoli jiné velikosti se odmítne\n"
+     "a nic se neodešle. S --dry-run se jednotka přečte a vypíšou se pole, která\n"
+     "se liší; nic se nezapíše.\n",
+     "Writes the four blocks of the settings file FILE into the unit. The file's\n"
+     "size is checked first: a file of the other edition or of any other size is\n"
+     "refused and nothing is sent. With --dry-run the unit is read and the fields\n"
+     "that differ are printed; nothing is written.\n"},
+    {ToolText::cliHelpDiff,
+     "Přečte jednotku a vypíše každé pole, v němž se liší od souboru nastavení\n"
+     "SOUBOR, na řádek jedno, slovy stránek programu velaconf: hodnotu jednotky,\n"
+     "pak hodnotu souboru (hodnota „stránky“).\n",
+     "Reads the unit and prints each field in which it differs from the settings\n"
+     "file FILE, one a line in the terms of velaconf's pages: the unit's value,\n"
+     "then the file's (the \"page\" value).\n"},
+    {ToolText::cliHelpNumbersExport,
+     "Přečte seznam telefonních čísel jednotky do souboru CSV: řádek záhlaví, pak\n"
+     "jeden řádek na každou obsazenou pozici (s --all-slots na každou): slot, number,\n"
+     "out1, out2, info_sms, master (česká verze), progA_out1, progA_out2, progB_out1,\n"
+     "progB_out2.\n",
+     "Reads the unit's telephone-number list into the CSV file: a header row, then\n"
+     "one row per slot in use (every slot with --all-slots): slot, number, out1,\n"
+     "out2, info_sms, master (Czech edition), progA_out1, progA_out2, progB_out1,\n"
+     "progB_out2.\n"},
+    {ToolText::cliHelpNumbersImport,
+     "Přečte soubor CSV (jak ho zapisuje numbers export; s čárkami nebo středníky),\n"
+     "pak seznam čísel jednotky, dá číslo a příznaky každého řádku na jeho pozici\n"
+     "a seznam zapíše zpět. Než se cokoli odešle, ověří se každý řádek.\n",
+     "Reads the CSV file (as numbers export writes it; comma or semicolon), then\n"
+     "the unit's number list, puts each row's number and flags into its slot and\n"
+     "writes the list back. Every row is checked before anything is sent.\n"},
+    {ToolText::cliHelpHistory,
+     "Přečte historii událostí jednotky do SOUBORU, souboru historie, jaký ukládá\n"
+     "velaconf (UTF-16LE, řádky ukončené CR LF), od nejstarší události.\n",
+     "Reads the unit's event history into FILE, a history file as velaconf saves\n"
+     "one (UTF-16LE, lines ended by CR LF), oldest event first.\n"},
+    {ToolText::cliHelpClockSet,
+     "Nastaví hodiny jednotky na místní čas počítače, nebo na zadaný čas.\n",
+     "Sets the unit's clock to the computer's local time, or to the time given.\n"},
+    {ToolText::cliHelpOutputs,
+     "Přečte stav obou výstupů jednotky: zapnuto nebo vypnuto a zbývající sekundy.\n",
+     "Reads the state of the unit's two outputs: on or off, and the seconds left.\n"},
+    {ToolText::cliFileArgument, "SOUBOR", "FILE"},
+    {ToolText::cliCsvArgument, "CSV", "CSV"},
+    {ToolText::cliSeeHelp, "%1 (viz velaconf-cli --help)", "%1 (see velaconf-cli --help)"},
+    {ToolText::cliNoCommand, "chybí příkaz", "no command given"},
+    {ToolText::cliUnknownCommand, "neznámý příkaz „%1“", "unknown command \"%1\""},
+    {ToolText::cliNumbersWantsVerb, "za numbers patří export nebo import",
+     "numbers wants export or import"},
+    {ToolText::cliClockWantsSet, "za clock patří set", "clock wants set"},
+    {ToolText::cliUnknownOption, "neznámá volba %1", "unknown option %1"},
+    {ToolText::cliMissingValue, "volbě %1 chybí hodnota", "%1 wants a value"},
+    {ToolText::cliUnexpectedValue, "volba %1 nemá hodnotu", "%1 takes no value"},
+    {ToolText::cliWantsArgument, "příkazu %1 chybí %2", "%1 wants %2"},
+    {ToolText::cliOneArgument, "příkaz %1 bere jen jeden %2, „%3“ je navíc",
+     "%1 takes one %2, not also \"%3\""},
+    {ToolText::cliNoArgument, "příkaz %1 nebere žádný argument, ne „%2“",
+     "%1 takes no argument, not \"%2\""},
+    {ToolText::cliOnlyWith, "%1 patří jen k %2", "%1 goes with %2 only"},
+    {ToolText::cliExcludeEachOther, "%1 a %2 se navzájem vylučují", "%1 and %2 exclude each other"},
+    {ToolText::cliUnitsNameUserIds,
+     "--units a --user-id se navzájem vylučují: ID uživatelů jsou v seznamu",
+     "--units and --user-id exclude each other: the list names the user ids"},
+    {ToolText::cliUnitsWantsFile, "volbě --units chybí soubor", "--units wants a file"},
+    {ToolText::cliNoUnit,
+     "chybí jednotka: --port CESTA|comN, --relay HOST[:PORT] --user-id ID nebo --units "
+     "SOUBOR",
+     "no unit given: --port PATH|comN, --relay HOST[:PORT] --user-id ID, or --units FILE"},
+    {ToolText::cliPortWantsPath, "volbě --port chybí CESTA nebo comN", "--port wants PATH or comN"},
+    {ToolText::cliPortRange, "%1: porty jsou com1 až com%2", "%1: ports are com1 to com%2"},
+    {ToolText::cliRelayWantsHost, "volbě --relay chybí HOST[:PORT]", "--relay wants HOST[:PORT]"},
+    {ToolText::cliRelayPortRange, "--relay %1: port je číslo od 1 do 65535",
+     "--relay %1: the port is a number from 1 to 65535"},
+    {ToolText::cliRelayWantsUserId, "k --relay patří --user-id ID (nebo nastavení relay/userId)",
+     "--relay wants --user-id ID (or the setting relay/userId)"},
+    {ToolText::cliJobsRange, "--jobs chce číslo od 1 do %1, ne „%2“",
+     "--jobs wants a number from 1 to %1, not \"%2\""},
+    {ToolText::cliEditionWanted, "--edition chce cz nebo en, ne „%1“",
+     "--edition wants cz or en, not \"%1\""},
+    {ToolText::cliClockFormat, "--at chce \"YYYY-MM-DD HH:MM:SS\", ne „%1“",
+     "--at wants \"YYYY-MM-DD HH:MM:SS\", not \"%1\""},
+    {ToolText::cliClockYears, "--at %1: hodiny jednotky jdou od roku 2000 do 2099",
+     "--at %1: the unit's clock runs from 2000 to 2099"},
+    {ToolText::cliUnitWantsRelay, "%1: k ID uživatele %2 patří --relay HOST[:PORT]",
+     "%1: user id %2 wants --relay HOST[:PORT]"},
+    {ToolText::cliFleetFileName,
+     "%1: ve skupině zapisuje každá jednotka vlastní soubor; pojmenujte ho pomocí {name} "
+     "nebo {imei}",
+     "%1: in a fleet each unit writes a file of its own; name it with {name} or {imei}"},
+    {ToolText::cliEditionCzech, "české", "Czech"},
+    {ToolText::cliEditionEnglish, "anglické", "English"},
+    {ToolText::cliSettingsFileSize, "%1: %2 bajtů, ale soubor nastavení %3 verze má %4",
+     "%1: %2 bytes, but a settings file of the %3 edition has %4"},
+    {ToolText::cliCannotRead, "%1: nelze přečíst (%2)", "%1: cannot be read (%2)"},
+    {ToolText::cliCannotWrite, "%1: nelze zapsat", "%1: cannot be written"},
+    {ToolText::cliMoreBadRows, " (a další chybné řádky: %1)", " (and %1 more bad rows)"},
+    {ToolText::cliIsFolder, "%1: je složka", "%1: is a folder"},
+    {ToolText::cliNoFolder, "%1: složka %2 neexistuje", "%1: the folder %2 does not exist"},
+    {ToolText::cliAlsoFileOf, "%1: je také souborem jednotky %2", "%1: also the file of unit %2"},
+    {ToolText::cliUnitsUnreadable, "%1: seznam jednotek nelze přečíst: %2",
+     "%1: cannot read the units list: %2"},
+    {ToolText::cliUnitsTooLarge, "%1: větší, než smí seznam jednotek být (%2 bajtů)",
+     "%1: larger than a units list can be (%2 bytes)"},
+    {ToolText::cliUnitsNotUtf8, "%1: není text v UTF-8", "%1: not UTF-8 text"},
+    {ToolText::cliUnitsEmpty, "%1: neuvádí žádnou jednotku", "%1: lists no unit"},
+    {ToolText::cliRouteRepeated, "%1 už je na řádku %2", "%1 is already on line %2"},
+    {ToolText::cliNameRepeated, "název „%1“ už je na řádku %2",
+     "the name \"%1\" is already on line %2"},
+    {ToolText::cliPortNotMapped,
+     "%1: tomuto portu není přiřazeno žádné zařízení (nastavení ports/%1)",
+     "%1: no device is mapped to this port (setting ports/%1)"},
+    {ToolText::cliLineSettings, "%1: nastavení linky (19200 Bd, 8N1) nelze použít",
+     "%1: the line settings (19200 baud, 8N1) could not be applied"},
+    {ToolText::cliCannotOpen, "%1 nelze otevřít", "cannot open %1"},
+    {ToolText::cliReadingFirmware, "čtení verze firmwaru", "reading the firmware"},
+    {ToolText::cliReadingImei, "čtení IMEI", "reading the IMEI"},
+    {ToolText::cliReadingSignal, "čtení signálu", "reading the signal"},
+    {ToolText::cliReadingClock, "čtení hodin", "reading the clock"},
+    {ToolText::cliSettingClock, "nastavení hodin", "setting the clock"},
+    {ToolText::cliReadingOutputs, "čtení výstupů", "reading the outputs"},
+    {ToolText::cliReadingBlock, "čtení bloku „%1“", "reading the %1"},
+    {ToolText::cliWritingBlock, "zápis bloku „%1“", "writing the %1"},
+    {ToolText::cliBlockHistory, "historie", "history"},
+    {ToolText::cliRefused, "jednotka odmítla heslo (%1)", "the unit refused the password (%1)"},
+    {ToolText::cliNoReplySerial, "jednotka na %1 neodpovídá (%2)",
+     "no reply from the unit on %1 (%2)"},
+    {ToolText::cliLoginRefused, "server %1 odmítl přihlášení ID uživatele %2",
+     "the relay server %1 refused the login of user id %2"},
+    {ToolText::cliUnknownUserId, "server %1 nezná ID uživatele %2",
+     "the relay server %1 does not know user id %2"},
+    {ToolText::cliNoServerAnswer, "server %1 neodpovídá (%2)",
+     "no answer from the relay server %1 (%2)"},
+    {ToolText::cliNoReplyRelay, "jednotka s ID uživatele %1 přes server %2 neodpovídá (%3)",
+     "no reply from the unit of user id %1 through the relay server %2 (%3)"},
+    {ToolText::cliInfoFirmware, "firmware", "firmware"},
+    {ToolText::cliInfoImei, "IMEI", "IMEI"},
+    {ToolText::cliInfoSignal, "signál", "signal"},
+    {ToolText::cliInfoClock, "hodiny", "clock"},
+    {ToolText::cliOutputLine, "výstup %1: %2, %3 s", "output %1: %2, %3 s"},
+    {ToolText::cliOutputOn, "zapnuto", "on"},
+    {ToolText::cliOutputOff, "vypnuto", "off"},
+    {ToolText::cliWrote, "zapsáno: %1", "wrote %1"},
+    {ToolText::cliWroteEvents, "zapsáno: %1 (událostí: %2)", "wrote %1 (%2 events)"},
+    {ToolText::cliRestored, "nahráno do jednotky: %1", "restored %1"},
+    {ToolText::cliImported, "nahráno do jednotky: %2 (řádků: %1)", "imported %1 rows of %2"},
+    {ToolText::cliClockSetTo, "hodiny nastaveny na %1", "clock set to %1"},
+    {ToolText::cliColumnUnit, "jednotka", "unit"},
+    {ToolText::cliColumnResult, "výsledek", "result"},
+    {ToolText::cliColumnSeconds, "sekundy", "seconds"},
+    {ToolText::cliColumnFile, "soubor", "file"},
+    {ToolText::cliResultOk, "v pořádku", "ok"},
+    {ToolText::cliResultRefused, "odmítnuto", "refused"},
+    {ToolText::cliResultNoReply, "bez odpovědi", "no reply"},
+    {ToolText::cliResultBadInput, "chybný vstup", "bad input"},
+    {ToolText::cliResultFailed, "selhalo", "failed"},
+    {ToolText::cliSucceededCount, "v pořádku %1 z %2 jednotek", "%1 of %2 units succeeded"},
+    {ToolText::cliProgressLeft, "zbývá %1", "%1 left"},
+    {ToolText::cliProgressUnits, "jednotky %1/%2", "units %1/%2"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -131,10 +131,117 @@ enum class ToolText {
     writeCancelled,   // a write stopped part-way: the unit holds part of the block
     traceOn,          // %1 the folder the trace goes to
     traceOff,
-    menuTrace,        // the menu's switch of the support trace
+    menuTrace, // the menu's switch of the support trace
 
     // -- Command line --
     commandLineSection,
+    cliHelp,        // the whole program's help
+    cliCommandHelp, // %1 the command's usage, %2 what it does, %3 cliRouteLine
+    cliRouteLine,   // the route options, below a command's help
+    cliUsageInfo,   // a command's arguments, as its usage line writes them
+    cliUsageBackup,
+    cliUsageRestore,
+    cliUsageDiff,
+    cliUsageNumbersExport,
+    cliUsageNumbersImport,
+    cliUsageHistory,
+    cliUsageClockSet,
+    cliUsageOutputs,
+    cliHelpInfo, // what a command does, in its help
+    cliHelpBackup,
+    cliHelpRestore,
+    cliHelpDiff,
+    cliHelpNumbersExport,
+    cliHelpNumbersImport,
+    cliHelpHistory,
+    cliHelpClockSet,
+    cliHelpOutputs,
+    cliFileArgument, // the placeholders of a command's argument
+    cliCsvArgument,
+    cliSeeHelp, // %1 the error: a wrong command line
+    cliNoCommand,
+    cliUnknownCommand, // %1 the word
+    cliNumbersWantsVerb,
+    cliClockWantsSet,
+    cliUnknownOption,    // %1 the option
+    cliMissingValue,     // %1 the option
+    cliUnexpectedValue,  // %1 the option
+    cliWantsArgument,    // %1 command, %2 its argument's placeholder
+    cliOneArgument,      // %1 command, %2 placeholder, %3 the extra word
+    cliNoArgument,       // %1 command, %2 the extra word
+    cliOnlyWith,         // %1 an option, %2 the command or option it goes with
+    cliExcludeEachOther, // %1, %2 two options
+    cliUnitsNameUserIds,
+    cliUnitsWantsFile,
+    cliNoUnit,
+    cliPortWantsPath,
+    cliPortRange, // %1 what names the port, %2 the highest port number
+    cliRelayWantsHost,
+    cliRelayPortRange, // %1 the option's value
+    cliRelayWantsUserId,
+    cliJobsRange,      // %1 the highest number, %2 the value given
+    cliEditionWanted,  // %1 the value given
+    cliClockFormat,    // %1 the value given
+    cliClockYears,     // %1 the value given
+    cliUnitWantsRelay, // %1 units list, %2 user id
+    cliFleetFileName,  // %1 the file name given
+    cliEditionCzech,   // the edition, in cliSettingsFileSize
+    cliEditionEnglish,
+    cliSettingsFileSize, // %1 path, %2 its size, %3 edition, %4 the edition's size
+    cliCannotRead,       // %1 path, %2 the system's reason
+    cliCannotWrite,      // %1 path
+    cliMoreBadRows,      // %1 how many
+    cliIsFolder,         // %1 path
+    cliNoFolder,         // %1 path, %2 folder
+    cliAlsoFileOf,       // %1 path, %2 the other unit
+    cliUnitsUnreadable,  // %1 path, %2 the system's reason
+    cliUnitsTooLarge,    // %1 path, %2 the largest size
+    cliUnitsNotUtf8,     // %1 path
+    cliUnitsEmpty,       // %1 path
+    cliRouteRepeated,    // %1 route, %2 the line it was on first
+    cliNameRepeated,     // %1 name, %2 the line it was on first
+    cliPortNotMapped,    // %1 comN
+    cliLineSettings,     // %1 device
+    cliCannotOpen,       // %1 device
+    cliReadingFirmware,  // what was being done when a unit failed
+    cliReadingImei,
+    cliReadingSignal,
+    cliReadingClock,
+    cliSettingClock,
+    cliReadingOutputs,
+    cliReadingBlock, // %1 block
+    cliWritingBlock, // %1 block
+    cliBlockHistory,
+    cliRefused,        // %1 what was being done
+    cliNoReplySerial,  // %1 port, %2 what was being done
+    cliLoginRefused,   // %1 server, %2 user id
+    cliUnknownUserId,  // %1 server, %2 user id
+    cliNoServerAnswer, // %1 server, %2 what was being done
+    cliNoReplyRelay,   // %1 user id, %2 server, %3 what was being done
+    cliInfoFirmware,   // the labels of info
+    cliInfoImei,
+    cliInfoSignal,
+    cliInfoClock,
+    cliOutputLine, // %1 output, %2 on or off, %3 seconds left
+    cliOutputOn,
+    cliOutputOff,
+    cliWrote,       // %1 path
+    cliWroteEvents, // %1 path, %2 events
+    cliRestored,    // %1 path
+    cliImported,    // %1 rows, %2 path
+    cliClockSetTo,  // %1 time
+    cliColumnUnit,  // the fleet's summary table
+    cliColumnResult,
+    cliColumnSeconds,
+    cliColumnFile,
+    cliResultOk,
+    cliResultRefused,
+    cliResultNoReply,
+    cliResultBadInput,
+    cliResultFailed,
+    cliSucceededCount, // %1 units that succeeded, %2 units
+    cliProgressLeft,   // %1 minutes:seconds
+    cliProgressUnits,  // %1 units done, %2 units
 
     count
 };

@@ -108,8 +108,14 @@ QStringList CliOutput::errLines() const {
     return err.split(u'\n', Qt::SkipEmptyParts);
 }
 
-CliOutput runCli(const QStringList& arguments) {
+CliOutput runCli(const QStringList& arguments, const QString& locale) {
     QProcess process;
+    // The messages' language follows the locale; the tests choose it, not the machine.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELACONF_CLI_PATH), arguments);
     CliOutput output;
     if (!process.waitForFinished(runBound)) {

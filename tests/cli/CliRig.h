@@ -66,8 +66,9 @@ struct CliOutput {
     QString err;
     QStringList errLines() const;
 };
-// Runs velaconf-cli with the arguments to its end (bounded).
-CliOutput runCli(const QStringList& arguments);
+// Runs velaconf-cli with the arguments to its end (bounded), in the locale
+// (LC_ALL): English messages in C.UTF-8, Czech in cs_CZ.UTF-8.
+CliOutput runCli(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"));
 
 // The four blocks of a settings file as they lie in a unit's memory: what a
 // backup of it must hold, byte for byte.

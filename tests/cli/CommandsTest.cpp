@@ -180,6 +180,45 @@ TEST_F(CommandsTest, NumbersExportAndImportTheWindowsCsv) {
     EXPECT_EQ(memory.at(MemoryMap::numberFlags + 4), 0x00);
 }
 
+// A technician whose locale is Czech reads results, errors and help in
+// Czech; what scripts read (JSON keys, result words, exit codes) stays as it is.
+TEST_F(CommandsTest, SpeaksCzechInACzechLocale) {
+    const QString czech = QStringLiteral("cs_CZ.UTF-8");
+    const QStringList route = {QStringLiteral("--port"), unit.link()};
+    const CliOutput info = runCli(route + QStringList{QStringLiteral("info")}, czech);
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QStringList lines = info.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << info.out.toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("signál: 17"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("hodiny: "))) << lines[3].toStdString();
+
+    const CliOutput outputs = runCli(route + QStringList{QStringLiteral("outputs")}, czech);
+    EXPECT_EQ(outputs.out, QStringLiteral("výstup 1: vypnuto, 0 s\nvýstup 2: vypnuto, 0 s\n"));
+
+    const CliOutput refused =
+        runCli(route + QStringList{QStringLiteral("--password"), QStringLiteral("1234"),
+                                   QStringLiteral("--json"), QStringLiteral("info")},
+               czech);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(
+        refused.errLines(),
+        QStringList{QStringLiteral("velaconf-cli: jednotka odmítla heslo (čtení verze firmwaru)")});
+    const QJsonObject result = QJsonDocument::fromJson(refused.out.toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("result")).toString(), QStringLiteral("refused"));
+    EXPECT_EQ(result.value(QStringLiteral("error")).toString(),
+              QStringLiteral("jednotka odmítla heslo (čtení verze firmwaru)"));
+
+    const CliOutput usage = runCli({QStringLiteral("backup")}, czech);
+    EXPECT_EQ(usage.exitCode, 64);
+    EXPECT_EQ(usage.errLines(), QStringList{QStringLiteral(
+                                    "velaconf-cli: příkazu backup chybí SOUBOR (viz velaconf-cli "
+                                    "--help)")});
+    const CliOutput help = runCli({QStringLiteral("--help")}, czech);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Použití: velaconf-cli TRASA")))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Návratový kód:")));
+}
+
 class SlowUnitTest : public CommandsTest {
   protected:
     QStringList simOptions() const override {

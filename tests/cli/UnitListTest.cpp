@@ -1,7 +1,10 @@
 // The units list of a fleet and the names of its files, without processes.
 #include "cli/UnitList.h"
 #include "CliRig.h"
+#include "cli/ExitCode.h"
 #include "cli/FileNamePattern.h"
+#include "cli/Invocation.h"
+#include "cli/RunReport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,7 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
                                                          "./tty-sim   sim\n"
                                                          "356938035643809 cottage\n"
                                                          "comfort-7\n"),
-                                          QStringLiteral("units.txt"));
+                                          QStringLiteral("units.txt"), Edition::english());
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     QStringList seen;
     for (const UnitRoute& unit : list.units)
@@ -40,20 +43,30 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
 TEST(UnitList, RefusesWhatWouldMakeTwoUnitsOneNamingTheLine) {
     const struct {
         const char* text;
-        const char* error;
+        const char* english;
+        const char* czech;
     } cases[] = {
-        {"com1 a\ncom300 b\n", "units.txt:2: com300: ports are com1 to com256"},
-        {"com0\n", "units.txt:1: com0: ports are com1 to com256"},
-        {"id-1 north\nid-2 south\nid-1 east\n", "units.txt:3: id-1 is already on line 1"},
-        {"com3\nCOM3 other\n", "units.txt:2: COM3 is already on line 1"},
-        {"id-1 pump\n# x\nid-2 pump\n", "units.txt:3: the name \"pump\" is already on line 1"},
-        {"# nobody\n\n", "units.txt: lists no unit"},
+        {"com1 a\ncom300 b\n", "units.txt:2: com300: ports are com1 to com256",
+         "units.txt:2: com300: porty jsou com1 až com256"},
+        {"com0\n", "units.txt:1: com0: ports are com1 to com256",
+         "units.txt:1: com0: porty jsou com1 až com256"},
+        {"id-1 north\nid-2 south\nid-1 east\n", "units.txt:3: id-1 is already on line 1",
+         "units.txt:3: id-1 už je na řádku 1"},
+        {"com3\nCOM3 other\n", "units.txt:2: COM3 is already on line 1",
+         "units.txt:2: COM3 už je na řádku 1"},
+        {"id-1 pump\n# x\nid-2 pump\n", "units.txt:3: the name \"pump\" is already on line 1",
+         "units.txt:3: název „pump“ už je na řádku 1"},
+        {"# nobody\n\n", "units.txt: lists no unit", "units.txt: neuvádí žádnou jednotku"},
     };
     for (const auto& c : cases) {
-        const UnitList list =
-            UnitList::parse(QString::fromUtf8(c.text), QStringLiteral("units.txt"));
-        EXPECT_EQ(list.error, QString::fromUtf8(c.error)) << c.text;
-        EXPECT_TRUE(list.units.empty()) << c.text;
+        for (const Edition* words : {&Edition::english(), &Edition::czech()}) {
+            const UnitList list =
+                UnitList::parse(QString::fromUtf8(c.text), QStringLiteral("units.txt"), *words);
+            EXPECT_EQ(list.error,
+                      QString::fromUtf8(words == &Edition::czech() ? c.czech : c.english))
+                << c.text;
+            EXPECT_TRUE(list.units.empty()) << c.text;
+        }
     }
 }
 
@@ -80,4 +93,63 @@ TEST(FileNamePattern, NamesEachUnitsFileWithoutLeavingItsFolder) {
     }
     EXPECT_TRUE(FileNamePattern(QStringLiteral("{imei}.cfg")).namesUnit());
     EXPECT_FALSE(FileNamePattern(QStringLiteral("{date}.cfg")).namesUnit());
+}
+
+TEST(RunReport, SummaryTableInTheLanguageOfTheRun) {
+    const std::vector<UnitRoute> units = {UnitRoute::relayUser(QStringLiteral("north")),
+                                          UnitRoute::relayUser(QStringLiteral("south-wing"))};
+    std::vector<UnitResult> results(2);
+    results[0].seconds = 1.2;
+    results[0].file = QStringLiteral("out/north.cfg");
+    results[1].exitCode = ExitCode::refused;
+    results[1].seconds = 0.5;
+    EXPECT_EQ(RunReport::summaryTable(units, results, Edition::english()),
+              QStringLiteral("unit        result   seconds  file\n"
+                             "north       ok           1.2  out/north.cfg\n"
+                             "south-wing  refused      0.5  -\n"
+                             "1 of 2 units succeeded\n"));
+    EXPECT_EQ(RunReport::summaryTable(units, results, Edition::czech()),
+              QStringLiteral("jednotka    výsledek   sekundy  soubor\n"
+                             "north       v pořádku      1.2  out/north.cfg\n"
+                             "south-wing  odmítnuto      0.5  -\n"
+                             "v pořádku 1 z 2 jednotek\n"));
+    // JSON keeps its words whatever the language.
+    EXPECT_EQ(RunReport::unitObject(units[1], results[1]).value(QStringLiteral("result")),
+              QStringLiteral("refused"));
+}
+
+// The language of the messages, as gettext picks the locale of messages.
+TEST(LocaleLanguage, FollowsTheMessagesLocaleAndLanguageUnlessTheLocaleIsC) {
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        bool czech;
+    } cases[] = {
+        {"", "", "cs_CZ.UTF-8", "", true},
+        {"", "", "en_US.UTF-8", "", false},
+        {"", "", "", "", false},
+        {"C.UTF-8", "", "cs_CZ.UTF-8", "", false},
+        {"", "cs_CZ", "en_GB.UTF-8", "", true},
+        {"", "", "en_US.UTF-8", "cs:en", true},
+        {"", "", "cs_CZ.UTF-8", "en", false},
+        {"C", "", "", "cs", false},
+        {"POSIX", "", "", "cs", false},
+        {"", "", "sk_SK.UTF-8", "", false},
+    };
+    for (const auto& c : cases) {
+        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.lcAll},
+                                                                 {"LC_MESSAGES", c.lcMessages},
+                                                                 {"LANG", c.lang},
+                                                                 {"LANGUAGE", c.language}};
+        for (const auto& [name, value] : variables) {
+            if (*value != 0)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        EXPECT_EQ(localeLanguage() == Edition::Language::czech, c.czech)
+            << c.lcAll << " / " << c.lcMessages << " / " << c.lang << " / " << c.language;
+    }
 }
