@@ -31,8 +31,9 @@ QString FileNamePattern::fileSafe(const QString& text) {
     safe.reserve(text.size());
     bool onlyDots = true;
     for (const QChar c : text) {
-        const bool keep =
-            (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'.' || c == u'-' || c == u'_';
+        // Letters of any script, so that "čerpadlo" keeps its name; never a
+        // separator, a blank or a control character.
+        const bool keep = c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_';
         safe += keep ? c : QChar(u'_');
         onlyDots = onlyDots && c == u'.';
     }

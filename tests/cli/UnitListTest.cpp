@@ -81,6 +81,8 @@ TEST(FileNamePattern, NamesEachUnitsFileWithoutLeavingItsFolder) {
         {"out/{name}-{date}.cfg", "pump house", "", "out/pump_house-2026-12-17.cfg"},
         {"out/{name}.cfg", "../../etc/x", "", "out/.._.._etc_x.cfg"},
         {"out/{name}.cfg", "..", "", "out/unit.cfg"},
+        {"out/{name}.cfg", "čerpadlo v kotelně", "", "out/čerpadlo_v_kotelně.cfg"},
+        {"out/{name}.cfg", "a\tb\u200bc/d", "", "out/a_b_c_d.cfg"},
         {"{imei}.cfg", "a", "35-69 38", "356938.cfg"},
         {"{imei}.cfg", "a", "", "unknown.cfg"},
         {"plain.cfg", "a", "1", "plain.cfg"},
