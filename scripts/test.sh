@@ -23,6 +23,8 @@ run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEB
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELA_SANITIZE=ON \
     "${unity[@]}"
-# Everything below the window builds and passes without Qt Widgets.
-run_suite build-core -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DVELA_GUI=OFF "${unity[@]}"
+# Everything below the window builds and passes without Qt Widgets. This
+# tree proves the build, not the optimiser (the first tree does that), so it
+# compiles unoptimised, a third faster, with its assertions on.
+run_suite build-core -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELA_GUI=OFF \
+    "${unity[@]}"
