@@ -28,9 +28,11 @@ TEST_F(ServiceSerial, SaveWritesTheTextCutAndEnded) {
         QString text;
         std::string bytes; // the first bytes of the block at the device
     };
+    // append, not + '\0': GCC 12 at -O2 takes the sum for a copy past the
+    // string's end (-Warray-bounds), depending on what it inlines.
     const Case cases[] = {
-        {x127, std::string(127, 'x') + '\0'},
-        {x127 + QStringLiteral("yz"), std::string(127, 'x') + '\0'},
+        {x127, std::string(127, 'x').append(1, '\0')},
+        {x127 + QStringLiteral("yz"), std::string(127, 'x').append(1, '\0')},
         {QString(), std::string("\0\0\xEE", 3)},
         {QStringLiteral("ab"), std::string("ab\0\0\xEE", 5)},
         {QStringLiteral("Výr. č. 5"), std::string("V\xFDr. \xE8. 5\0\0", 11)},
