@@ -120,11 +120,26 @@ void SerialLink::receiveThread() {
     int minimum = 0;
     bool trickling = false;
     std::array<uint8_t, 512> bytes;
+    const auto take = [&](std::size_t count) {
+        bool ended = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            ring_.append(bytes[i]);
+            ended = tracker.put(bytes[i]) || ended;
+        }
+        if (ended || !tracker.inFrame()) wakeWindow();
+    };
     for (;;) {
-        const uint32_t needed = tracker.remaining();
+        uint32_t needed = tracker.remaining();
         if (needed == 0) trickling = false;
         if (trickling && needed > sleepMargin) {
             if (!sleepFor(byteTime * (needed - sleepMargin))) break;
+            // What came meanwhile is taken now, so the driver's minimum counts
+            // only the last few bytes: one wake-up for them, where a frame
+            // longer than the minimum's 255 would take two.
+            std::size_t count = 0;
+            if (port_.readWaiting(bytes.data(), bytes.size(), count) == SerialPort::bytesRead)
+                take(count);
+            needed = tracker.remaining();
         }
         const int wanted = needed == 0 ? 1 : static_cast<int>(std::min<uint32_t>(needed, 255));
         if (wanted != minimum) {
@@ -155,13 +170,8 @@ void SerialLink::receiveThread() {
             break;
         }
         if (result != SerialPort::bytesRead) break;
-        bool ended = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            ring_.append(bytes[i]);
-            ended = tracker.put(bytes[i]) || ended;
-        }
+        take(count);
         if (tracker.inFrame() && count <= tricklingBytes) trickling = true;
-        if (ended || !tracker.inFrame()) wakeWindow();
     }
     running_.store(false, std::memory_order_release);
     // Whoever waits for the receiver to end hears of it.

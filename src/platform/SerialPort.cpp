@@ -121,20 +121,25 @@ SerialPort::ReadResult SerialPort::read(uint8_t* bytes, std::size_t capacity, st
     if (ready < 0) return failed;
     if (ready == 0) return timedOut;
     if (watched == 2 && p[1].revents) return woken;
-    if (p[0].revents & POLLIN) {
-        // The driver hands the bytes over in small pieces: take all that have
-        // come, so one wake-up takes one burst.
-        while (count < capacity) {
-            const ssize_t n = ::read(fd_, bytes + count, capacity - count);
-            if (n > 0) {
-                count += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (count > 0 || (n < 0 && errno == EAGAIN)) break;
-            return failed;
-        }
-        return count > 0 ? bytesRead : timedOut;
-    }
+    if (p[0].revents & POLLIN) return readWaiting(bytes, capacity, count);
     return failed; // POLLHUP, POLLERR, POLLNVAL: the line is gone
+}
+
+SerialPort::ReadResult SerialPort::readWaiting(uint8_t* bytes, std::size_t capacity,
+                                               std::size_t& count) const {
+    count = 0;
+    // The driver hands the bytes over in small pieces: take all that have
+    // come, so one wake-up takes one burst. The descriptor does not block, so
+    // a read minimum not yet reached still hands over what is there.
+    while (count < capacity) {
+        const ssize_t n = ::read(fd_, bytes + count, capacity - count);
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (count > 0 || (n < 0 && errno == EAGAIN)) break;
+        return failed;
+    }
+    return count > 0 ? bytesRead : timedOut;
 }

@@ -33,6 +33,10 @@ class SerialPort {
     ReadResult read(uint8_t* bytes, std::size_t capacity, std::size_t& count, int timeoutMs,
                     int wakeFd) const;
 
+    // Takes the bytes that have come, up to capacity, without waiting and
+    // whatever the read minimum: bytesRead, timedOut (none) or failed.
+    ReadResult readWaiting(uint8_t* bytes, std::size_t capacity, std::size_t& count) const;
+
     // Until this many bytes (1 to 255) have come, a wait in read sees none:
     // the receive thread sleeps through a frame instead of waking per byte.
     void setReadMinimum(int bytes);

@@ -36,6 +36,12 @@ TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     row->addWidget(cancel_);
     // Idle, nothing that looks like a field: the status field has the room.
     setShown(false);
+
+    drawPause_.setSingleShot(true);
+    drawPause_.setInterval(drawPause);
+    connect(&drawPause_, &QTimer::timeout, this, [this] {
+        if (!bar_->updatesEnabled()) drawLater();
+    });
 }
 
 void TransferProgress::started(TransferEstimate::Unit unit) {
@@ -50,19 +56,30 @@ void TransferProgress::advanced(uint32_t done, uint32_t total) {
     // A transfer that is over with its first report needs no bar.
     if (!shown_ && done >= total) return;
     estimate_.update(done, total, TransferEstimate::Clock::now());
+    // A bar with updates off takes its values without drawing them.
+    bar_->setUpdatesEnabled(false);
     // The label first: whoever watches the value reads the label that goes with it.
     bar_->setFormat(estimate_.label(edition_));
     bar_->setRange(0, static_cast<int>(estimate_.totalUnits()));
     setShown(true);
     bar_->setValue(static_cast<int>(estimate_.doneUnits()));
+    if (!drawPause_.isActive()) drawLater();
+}
+
+void TransferProgress::drawLater() {
+    bar_->setUpdatesEnabled(true); // schedules one drawing, not one now
+    drawPause_.start();
 }
 
 void TransferProgress::ended() {
     running_ = false;
+    drawPause_.stop();
+    // Out of sight first: an emptied bar in view would be drawn at once.
+    setShown(false);
+    bar_->setUpdatesEnabled(true);
     bar_->setFormat(QString());
     bar_->setRange(0, 1);
     bar_->setValue(0);
-    setShown(false);
 }
 
 void TransferProgress::setShown(bool shown) {

@@ -1,7 +1,9 @@
 #pragma once
 #include "device/TransferEstimate.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 
 class QProgressBar;
@@ -10,8 +12,12 @@ class QPushButton;
 // The progress bar beside the status field, with its label ("12 288 /
 // 34 816 B · 9 s") and the Cancel button. It shows only while a transfer of
 // more than one chunk or piece runs; idle, it gives its room to the status
-// field. Cancel
-// asks for the transfer to stop after the chunk or piece in flight.
+// field. Cancel asks for the transfer to stop after the chunk or piece in
+// flight.
+//
+// The bar takes every chunk's value at once but draws later, from the event
+// loop, and at most every drawPause: a drawing here would stand between a
+// reply and the next request, and a chunk comes every 150 ms.
 class TransferProgress : public QWidget {
     Q_OBJECT
   public:
@@ -29,11 +35,15 @@ class TransferProgress : public QWidget {
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }
 
+    static constexpr std::chrono::milliseconds drawPause{250};
+
   signals:
     void cancelRequested();
 
   private:
     void setShown(bool shown);
+    // Lets the bar draw what it holds, from the event loop, then pauses.
+    void drawLater();
 
     const Edition& edition_;
     TransferEstimate estimate_;
@@ -41,4 +51,5 @@ class TransferProgress : public QWidget {
     QPushButton* cancel_;
     bool running_ = false;
     bool shown_ = false;
+    QTimer drawPause_;
 };

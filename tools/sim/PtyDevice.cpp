@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 PtyDevice::PtyDevice(DeviceModel& model) : model_(model) {}
@@ -87,6 +88,9 @@ WireCounts PtyDevice::wireCounts() const {
 }
 
 void PtyDevice::run() {
+    // A paced byte goes out when its time has come, not up to the kernel's
+    // default 50 us later: the line's timing is what this thread is for.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // The thread's copy of the faults, taken again only when they change: a
     // paced line wakes the thread for every byte.
     Faults faults;
