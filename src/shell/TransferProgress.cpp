@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <utility>
 
 TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     : QWidget(parent), edition_(edition), bar_(new QProgressBar(this)),
@@ -37,16 +38,15 @@ TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     // Idle, nothing that looks like a field: the status field has the room.
     setShown(false);
 
-    drawPause_.setSingleShot(true);
-    drawPause_.setInterval(drawPause);
-    connect(&drawPause_, &QTimer::timeout, this, [this] {
-        if (!bar_->updatesEnabled()) drawLater();
-    });
+    heldBack_.setSingleShot(true);
+    heldBack_.setInterval(showPause);
+    connect(&heldBack_, &QTimer::timeout, this, &TransferProgress::showEstimate);
 }
 
 void TransferProgress::started(TransferEstimate::Unit unit) {
     running_ = true;
     estimate_.start(unit, TransferEstimate::Clock::now());
+    lastShown_ = {};
     cancel_->setEnabled(true);
 }
 
@@ -55,28 +55,44 @@ void TransferProgress::advanced(uint32_t done, uint32_t total) {
     if (!running_ || total == 0) return;
     // A transfer that is over with its first report needs no bar.
     if (!shown_ && done >= total) return;
-    estimate_.update(done, total, TransferEstimate::Clock::now());
-    // A bar with updates off takes its values without drawing them.
+    const auto now = TransferEstimate::Clock::now();
+    estimate_.update(done, total, now);
+    // The last chunk shows now: no request follows it, and whoever watches
+    // the bar sees it full before the transfer ends.
+    if (done >= total) {
+        showEstimate();
+    } else if (estimate_.unit() == TransferEstimate::Unit::pieces ||
+               now - lastShown_ >= showPause) {
+        // Queued: it runs while the next reply is awaited. Through the relay
+        // server a piece takes a poll of a second or more: each one shows.
+        if (!std::exchange(showPosted_, true))
+            QMetaObject::invokeMethod(this, &TransferProgress::showEstimate, Qt::QueuedConnection);
+    } else if (!heldBack_.isActive()) {
+        heldBack_.start();
+    }
+}
+
+void TransferProgress::showEstimate() {
+    showPosted_ = false;
+    heldBack_.stop();
+    if (!running_) return;
+    lastShown_ = TransferEstimate::Clock::now();
+    // With updates off the bar takes label, range and value without drawing
+    // each; turned on again, it draws them once, from the event loop.
     bar_->setUpdatesEnabled(false);
     // The label first: whoever watches the value reads the label that goes with it.
     bar_->setFormat(estimate_.label(edition_));
     bar_->setRange(0, static_cast<int>(estimate_.totalUnits()));
     setShown(true);
     bar_->setValue(static_cast<int>(estimate_.doneUnits()));
-    if (!drawPause_.isActive()) drawLater();
-}
-
-void TransferProgress::drawLater() {
-    bar_->setUpdatesEnabled(true); // schedules one drawing, not one now
-    drawPause_.start();
+    bar_->setUpdatesEnabled(true);
 }
 
 void TransferProgress::ended() {
     running_ = false;
-    drawPause_.stop();
+    heldBack_.stop();
     // Out of sight first: an emptied bar in view would be drawn at once.
     setShown(false);
-    bar_->setUpdatesEnabled(true);
     bar_->setFormat(QString());
     bar_->setRange(0, 1);
     bar_->setValue(0);

@@ -15,9 +15,12 @@ class QPushButton;
 // field. Cancel asks for the transfer to stop after the chunk or piece in
 // flight.
 //
-// The bar takes every chunk's value at once but draws later, from the event
-// loop, and at most every drawPause: a drawing here would stand between a
-// reply and the next request, and a chunk comes every 150 ms.
+// The bar shows a transfer's first and last chunk, and those between at
+// most every showPause (every piece through the relay server), each after
+// the next request is on the line: showing
+// a chunk shapes its label's text and draws the bar, which would stand
+// between a reply and the request that follows it, and over the serial
+// link a chunk comes every 150 ms.
 class TransferProgress : public QWidget {
     Q_OBJECT
   public:
@@ -35,15 +38,15 @@ class TransferProgress : public QWidget {
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    static constexpr std::chrono::milliseconds drawPause{250};
+    static constexpr std::chrono::milliseconds showPause{250};
 
   signals:
     void cancelRequested();
 
   private:
     void setShown(bool shown);
-    // Lets the bar draw what it holds, from the event loop, then pauses.
-    void drawLater();
+    // The estimate into the bar's label and value, drawn from the event loop.
+    void showEstimate();
 
     const Edition& edition_;
     TransferEstimate estimate_;
@@ -51,5 +54,8 @@ class TransferProgress : public QWidget {
     QPushButton* cancel_;
     bool running_ = false;
     bool shown_ = false;
-    QTimer drawPause_;
+    bool showPosted_ = false;
+    TransferEstimate::Clock::time_point lastShown_{};
+    // Shows a chunk held back when no other has come for showPause.
+    QTimer heldBack_;
 };

@@ -225,7 +225,9 @@ TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     request.length = 1000;
     ASSERT_TRUE(w.link().exchange().transferBlock(request, false, 0, 256));
     values.removeAll(0); // the bar starts empty and empties again
-    EXPECT_EQ(values, QList<int>({256, 512, 768, 1000}));
+    // The first chunk shows while the second is awaited, the last at once;
+    // the two between come within the bar's pause and are held back.
+    EXPECT_EQ(values, QList<int>({256, 1000}));
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(bar->isVisibleTo(&w));
 }

@@ -106,7 +106,9 @@ TEST_F(TransferWindow, TheBarCountsBytesAndTimeLeftAndEmptiesAfter) {
     press(window->historyPage(), 1041); // 12 290 bytes in 49 chunks
     EXPECT_EQ(status(), text(5));
 
-    ASSERT_EQ(labels.size(), 49);
+    // The first and the last chunk show, those between at most every
+    // showPause: over 7 s, some of them.
+    ASSERT_GE(labels.size(), 3);
     static const QRegularExpression label(
         QStringLiteral("^(\\d{1,3}(?: \\d{3})*) / 12 290 B · (\\d+) s$"));
     int previous = 0;
