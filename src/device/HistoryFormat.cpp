@@ -9,6 +9,22 @@ namespace {
 constexpr int unknownEvent = 7;
 constexpr uint8_t numberEnd = 0x0F;
 
+// value in decimal, with zeros before it up to width digits (a byte field
+// wider than its width shows all its digits): a history of 768 records is
+// laid out without a printf for each.
+void appendDecimal(QString& line, unsigned value, int width) {
+    QChar digits[10];
+    int count = 0;
+    do {
+        digits[count++] = QChar(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        line += QLatin1Char('0');
+    while (count > 0)
+        line += digits[--count];
+}
+
 // Half-bytes 0 to 9 are digits; the high half of a byte shows nothing for
 // 0xA to 0xE, the low half shows them as 10 to 14.
 void appendNumber(const uint8_t* packed, QString& line) {
@@ -18,7 +34,7 @@ void appendNumber(const uint8_t* packed, QString& line) {
         if (high == numberEnd) return;
         if (high <= 9) line += QChar(u'0' + high);
         if (low == numberEnd) return;
-        line += QString::number(low);
+        appendDecimal(line, low, 1);
     }
 }
 
@@ -39,15 +55,34 @@ EventNames eventNames(const Edition& chosen) {
     return names;
 }
 
-QString formatHistoryRecord(const uint8_t* r, const EventNames& names) {
+namespace {
+
+// "2018 10.12.  14:05 :33  112   příchozí sms\n" at the end of text.
+void appendHistoryRecord(const uint8_t* r, const EventNames& names, QString& text) {
     using namespace HistoryRecord;
-    QString line = QString::asprintf("%4d %02d.%02d.  %02d:%02d :%02d  ", field(r, year) + 2000,
-                                     field(r, month), field(r, day), field(r, hour),
-                                     field(r, minute), field(r, second));
-    appendNumber(r + number.offset, line);
-    line += QLatin1String("   ");
-    line += eventName(field(r, event), names);
-    line += QLatin1Char('\n');
+    appendDecimal(text, field(r, year) + 2000u, 4);
+    text += QLatin1Char(' ');
+    appendDecimal(text, field(r, month), 2);
+    text += QLatin1Char('.');
+    appendDecimal(text, field(r, day), 2);
+    text += QLatin1String(".  ");
+    appendDecimal(text, field(r, hour), 2);
+    text += QLatin1Char(':');
+    appendDecimal(text, field(r, minute), 2);
+    text += QLatin1String(" :");
+    appendDecimal(text, field(r, second), 2);
+    text += QLatin1String("  ");
+    appendNumber(r + number.offset, text);
+    text += QLatin1String("   ");
+    text += eventName(field(r, event), names);
+    text += QLatin1Char('\n');
+}
+
+} // namespace
+
+QString formatHistoryRecord(const uint8_t* r, const EventNames& names) {
+    QString line;
+    appendHistoryRecord(r, names, line);
     return line;
 }
 
@@ -63,13 +98,13 @@ HistoryView renderHistory(const uint8_t* block, const EventNames& names) {
     // of these records reach past the area, so only whole ones are taken.
     if ((header & wrapFlag) && position < records.width) {
         for (std::size_t o = position; o + recordSize <= records.width; o += recordSize)
-            view.text += formatHistoryRecord(area + o, names);
+            appendHistoryRecord(area + o, names, view.text);
     }
     // Then from the start of the area to the write position: the records that
     // end by it, and none past the end of the area.
     const std::size_t newestEnd = std::min(position, records.width) / recordSize * recordSize;
     for (std::size_t o = 0; o < newestEnd; o += recordSize) {
-        view.text += formatHistoryRecord(area + o, names);
+        appendHistoryRecord(area + o, names, view.text);
         ++view.count;
     }
     return view;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,18 @@ void HistoryPage::buildControls() {
     side->addWidget(files);
     side->addStretch(1);
     page->addLayout(side);
+}
+
+void HistoryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!std::exchange(viewFontReady_, true)) prepareViewFont();
+}
+
+void HistoryPage::prepareViewFont() const {
+    QString sample = QStringLiteral("0123456789 .:");
+    for (const QString& name : eventNames_)
+        sample += name;
+    QFontMetrics(view_->font()).horizontalAdvance(sample);
 }
 
 QString HistoryPage::historyFolder() const {

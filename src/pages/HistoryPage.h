@@ -31,12 +31,20 @@ class HistoryPage : public QWidget {
     // backslash).
     QString historyFolder() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void buildControls();
+    // Loads the shapes of the view font's characters, which the view would
+    // otherwise load when it lays out its first line: done when the page is
+    // first shown, the first history read or file shows at once.
+    void prepareViewFont() const;
 
     PageHost& host_;
     DeviceCommand command_;
     EventNames eventNames_;
     QPlainTextEdit* view_ = nullptr; // 1044
     QLineEdit* count_ = nullptr;     // 1204
+    bool viewFontReady_ = false;
 };
