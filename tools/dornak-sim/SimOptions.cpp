@@ -88,7 +88,8 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
          "cz|en"},
         {"pace", "Pace both directions at the 19200 baud of the real line: a request byte is "
                  "taken when it would have crossed the line, a reply starts once its request has "
-                 "and each reply byte leaves when it would have."},
+                 "and each reply byte leaves when it would have. For 2 ms after a reply the "
+                 "device watches the line without sleeping, so a request is heard as it comes."},
         {"pace-replies-only", "Pace the replies only; requests are taken as soon as read."},
         {"delay", "Send every reply <ms> milliseconds late.", "ms"},
         {"late",

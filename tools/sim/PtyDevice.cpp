@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+namespace {
+// How long the line is watched after a paced reply.
+constexpr auto watchAfterReply = std::chrono::milliseconds(2);
+} // namespace
 
 PtyDevice::PtyDevice(DeviceModel& model) : model_(model) {}
 
@@ -103,7 +109,15 @@ void PtyDevice::run() {
         }
         const auto now = Clock::now();
         takeDueRequests(now, faults);
+        const bool wasSending = !outgoing_.empty();
         if (!sendDueReplies(now)) return;
+        // A device hears a request's first byte as it comes; this thread,
+        // asleep in ppoll, hears it a wake-up later (0.1 ms and more on a
+        // busy machine), and a paced request would start that much late. A
+        // program's next request follows a reply within a millisecond or
+        // so: until then the thread watches the line instead of sleeping.
+        if (wasSending && outgoing_.empty() && faults.pacesRequests())
+            watchLineUntil_ = now + watchAfterReply;
         if (closing_ && outgoing_.empty()) {
             hangUp();
             return;
@@ -194,6 +208,13 @@ bool PtyDevice::waitForWork(bool& readable) {
     };
     if (!closing_ && outgoing_.hasRoom()) earliest(intake_.nextDeadline());
     if (!writeBlocked_) earliest(outgoing_.nextDue());
+    const auto now = Clock::now();
+    if (now < watchLineUntil_) {
+        // Watching yields the processor at every look: the kernel's work
+        // that moves the reply's last bytes to the program waits on it.
+        sched_yield();
+        earliest(now);
+    }
 
     short lineEvents = writeBlocked_ ? POLLOUT : 0;
     if (!closing_ && intake_.room() > 0) lineEvents |= POLLIN;

@@ -84,7 +84,9 @@ class PtyDevice {
     std::atomic<bool> hungUp_{false};
     bool closing_ = false;      // the last reply before the hang-up is queued
     bool writeBlocked_ = false; // the terminal took no more; wait until it does
-    PacingLateness lateness_;   // the thread's own count
+    // After a paced reply the line is watched without sleeping until then.
+    Clock::time_point watchLineUntil_{};
+    PacingLateness lateness_; // the thread's own count
     mutable std::mutex latenessMutex_;
     PacingLateness publishedLateness_;
     uint64_t publishedBytes_ = 0; // bytes in publishedLateness_, read by the thread only
