@@ -1,6 +1,7 @@
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
 
+#include "device/DeviceCommand.h"
 #include "device/DeviceLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
@@ -8,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/PortSearch.h"
+#include "shell/TransferProgress.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -225,11 +228,50 @@ TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     request.length = 1000;
     ASSERT_TRUE(w.link().exchange().transferBlock(request, false, 0, 256));
     values.removeAll(0); // the bar starts empty and empties again
-    // The first chunk shows while the second is awaited, the last at once;
-    // the two between come within the bar's pause and are held back.
-    EXPECT_EQ(values, QList<int>({256, 1000}));
+    // The first chunk and the last; those between as the bar's pause lets them.
+    ASSERT_GE(values.size(), 2);
+    EXPECT_EQ(values.first(), 256);
+    EXPECT_EQ(values.last(), 1000);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(bar->isVisibleTo(&w));
+}
+
+// Over the serial link the bar shows the first chunk from the event loop
+// (after the next request has gone), holds back the chunks that come within
+// its pause, shows a held one when no other follows, and the last at once.
+// Through the relay server every piece shows.
+TEST(TransferProgressBar, ShowsChunksAfterTheNextRequestAndAtMostOncePerPause) {
+    TransferProgress progress(Edition::czech());
+    QList<int> values;
+    QObject::connect(progress.bar(), &QProgressBar::valueChanged,
+                     [&](int value) { values << value; });
+
+    progress.started(TransferEstimate::Unit::bytes);
+    progress.advanced(256, 1024);
+    EXPECT_TRUE(values.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values, QList<int>({256}));
+    progress.advanced(512, 1024);
+    progress.advanced(768, 1024);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values, QList<int>({256}));
+    EXPECT_TRUE(Wait::forMs([&] { return values.size() == 2; }, 5000));
+    EXPECT_EQ(values.last(), 768);
+    progress.advanced(1024, 1024);
+    EXPECT_EQ(values.last(), 1024);
+    EXPECT_EQ(progress.bar()->format(), QStringLiteral("1 024 / 1 024 B · 0 s"));
+    progress.ended();
+    EXPECT_EQ(progress.bar()->value(), 0);
+    EXPECT_FALSE(progress.bar()->isVisibleTo(&progress));
+
+    values.clear();
+    progress.started(TransferEstimate::Unit::pieces);
+    for (uint32_t piece = 1; piece <= 3; ++piece) {
+        progress.advanced(piece * serverPieceSize, 4 * serverPieceSize);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(values, QList<int>({1, 2, 3}));
 }
 
 } // namespace
