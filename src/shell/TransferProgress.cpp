@@ -39,8 +39,13 @@ TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     setShown(false);
 
     heldBack_.setSingleShot(true);
-    heldBack_.setInterval(showPause);
+    heldBack_.setInterval(showPause_);
     connect(&heldBack_, &QTimer::timeout, this, &TransferProgress::showEstimate);
+}
+
+void TransferProgress::setShowPause(std::chrono::milliseconds pause) {
+    showPause_ = pause;
+    heldBack_.setInterval(pause);
 }
 
 void TransferProgress::started(TransferEstimate::Unit unit) {
@@ -62,7 +67,7 @@ void TransferProgress::advanced(uint32_t done, uint32_t total) {
     if (done >= total) {
         showEstimate();
     } else if (estimate_.unit() == TransferEstimate::Unit::pieces ||
-               now - lastShown_ >= showPause) {
+               now - lastShown_ >= showPause_) {
         // Queued: it runs while the next reply is awaited. Through the relay
         // server a piece takes a poll of a second or more: each one shows.
         if (!std::exchange(showPosted_, true))

@@ -16,11 +16,11 @@ class QPushButton;
 // flight.
 //
 // The bar shows a transfer's first and last chunk, and those between at
-// most every showPause (every piece through the relay server), each after
-// the next request is on the line: showing
-// a chunk shapes its label's text and draws the bar, which would stand
-// between a reply and the request that follows it, and over the serial
-// link a chunk comes every 150 ms.
+// most every show pause of 250 ms (every piece through the relay server),
+// each after the next request is on the line: showing a chunk shapes its
+// label's text and draws the bar, which would stand between a reply and the
+// request that follows it, and over the serial link a chunk comes every
+// 150 ms.
 class TransferProgress : public QWidget {
     Q_OBJECT
   public:
@@ -38,7 +38,9 @@ class TransferProgress : public QWidget {
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    static constexpr std::chrono::milliseconds showPause{250};
+    static constexpr std::chrono::milliseconds defaultShowPause{250};
+    // A test's longer pause, which no stall of a loaded machine outlasts.
+    void setShowPause(std::chrono::milliseconds pause);
 
   signals:
     void cancelRequested();
@@ -56,6 +58,7 @@ class TransferProgress : public QWidget {
     bool shown_ = false;
     bool showPosted_ = false;
     TransferEstimate::Clock::time_point lastShown_{};
-    // Shows a chunk held back when no other has come for showPause.
+    std::chrono::milliseconds showPause_ = defaultShowPause;
+    // Shows a chunk held back when no other has come for the show pause.
     QTimer heldBack_;
 };

@@ -243,6 +243,7 @@ TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
 // Through the relay server every piece shows.
 TEST(TransferProgressBar, ShowsChunksAfterTheNextRequestAndAtMostOncePerPause) {
     TransferProgress progress(Edition::czech());
+    progress.setShowPause(std::chrono::seconds(1));
     QList<int> values;
     QObject::connect(progress.bar(), &QProgressBar::valueChanged,
                      [&](int value) { values << value; });
