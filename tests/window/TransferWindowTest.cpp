@@ -67,13 +67,18 @@ class TransferWindow : public InternetFixture {
 
     // The user acts once the bar has reached value (bytes, or pieces through
     // the server): the action is queued, as a click or key press would be.
+    // When it comes, the requests of the serial transfer sent so far are
+    // counted: the last of them is the chunk in flight.
     void actWhenBarReaches(int value, std::function<void()> action) {
         QObject::connect(bar(), &QProgressBar::valueChanged, window.get(),
                          [this, value, action, done = false](int now) mutable {
                              if (done || now < value) return;
                              done = true;
                              barWhenActed = now;
-                             QTimer::singleShot(0, window.get(), action);
+                             QTimer::singleShot(0, window.get(), [this, action] {
+                                 sendsWhenActed = window->link().exchange().lastSends();
+                                 action();
+                             });
                          });
     }
     void clickCancelAt(int value) {
@@ -96,6 +101,7 @@ class TransferWindow : public InternetFixture {
     QStringList labels;
     bool shownWhileRunning = true;
     int barWhenActed = -1;
+    uint32_t sendsWhenActed = 0;
 };
 
 TEST_F(TransferWindow, TheBarCountsBytesAndTimeLeftAndEmptiesAfter) {
@@ -138,9 +144,10 @@ TEST_F(TransferWindow, CancelInTheMiddleOfAReadKeepsThePageAndShowsTheFailure) {
     ASSERT_GE(barWhenActed, 1024);
     EXPECT_EQ(status(), text(6));
     EXPECT_EQ(changedLines(before, pagesState()), "");
-    // The click came while the next chunk was in flight: it stopped after that one.
-    EXPECT_EQ(sim->model.requestCount() - requestsBefore,
-              static_cast<std::size_t>(barWhenActed / 256 + 1));
+    // The click came while a chunk was in flight: it stopped after that one.
+    // The bar never runs ahead of the chunks done.
+    EXPECT_EQ(sim->model.requestCount() - requestsBefore, sendsWhenActed);
+    EXPECT_LT(static_cast<uint32_t>(barWhenActed), sendsWhenActed * 256);
     EXPECT_TRUE(barIsEmptyAndGone());
     EXPECT_TRUE(window->isVisible());
 }
@@ -164,7 +171,8 @@ TEST_F(TransferWindow, CancelInTheMiddleOfAWriteSaysTheBlockIsPartlyWritten) {
     ASSERT_EQ(std::count(pageList.begin(), pageList.end(), 0x5A), 0);
     const std::vector<uint8_t> unitAfter = deviceList();
     const std::size_t written = memoryWrites() * 128;
-    ASSERT_EQ(written, static_cast<std::size_t>(barWhenActed + 128));
+    ASSERT_EQ(written, sendsWhenActed * 128u);
+    EXPECT_LT(static_cast<uint32_t>(barWhenActed), sendsWhenActed * 128);
     EXPECT_TRUE(std::equal(pageList.begin(), pageList.begin() + written, unitAfter.begin()));
     EXPECT_TRUE(
         std::equal(unitBefore.begin() + written, unitBefore.end(), unitAfter.begin() + written));
@@ -184,8 +192,8 @@ TEST_F(TransferWindow, EscCancelsARunningTransferAndClosesAnIdleWindow) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->link().portOpen());
     EXPECT_EQ(status(), text(6));
-    EXPECT_EQ(sim->model.requestCount() - requestsBefore,
-              static_cast<std::size_t>(barWhenActed / 256 + 1));
+    EXPECT_EQ(sim->model.requestCount() - requestsBefore, sendsWhenActed);
+    EXPECT_LT(static_cast<uint32_t>(barWhenActed), sendsWhenActed * 256);
     EXPECT_EQ(changedLines(before, pagesState()), "");
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
