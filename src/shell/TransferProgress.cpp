@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <utility>
 
 TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     : QWidget(parent), edition_(edition), bar_(new QProgressBar(this)),
@@ -38,14 +37,12 @@ TransferProgress::TransferProgress(const Edition& edition, QWidget* parent)
     // Idle, nothing that looks like a field: the status field has the room.
     setShown(false);
 
-    heldBack_.setSingleShot(true);
-    heldBack_.setInterval(showPause_);
-    connect(&heldBack_, &QTimer::timeout, this, &TransferProgress::showEstimate);
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &TransferProgress::showEstimate);
 }
 
 void TransferProgress::setShowPause(std::chrono::milliseconds pause) {
     showPause_ = pause;
-    heldBack_.setInterval(pause);
 }
 
 void TransferProgress::started(TransferEstimate::Unit unit) {
@@ -68,18 +65,18 @@ void TransferProgress::advanced(uint32_t done, uint32_t total) {
         showEstimate();
     } else if (estimate_.unit() == TransferEstimate::Unit::pieces ||
                now - lastShown_ >= showPause_) {
-        // Queued: it runs while the next reply is awaited. Through the relay
-        // server a piece takes a poll of a second or more: each one shows.
-        if (!std::exchange(showPosted_, true))
-            QMetaObject::invokeMethod(this, &TransferProgress::showEstimate, Qt::QueuedConnection);
-    } else if (!heldBack_.isActive()) {
-        heldBack_.start();
+        // From the event loop: it runs while the next reply is awaited.
+        // Through the relay server a piece takes a poll of a second or more:
+        // each one shows.
+        showTimer_.start(0);
+    } else if (!showTimer_.isActive()) {
+        // Held back: shown when no other chunk has come for the pause.
+        showTimer_.start(showPause_);
     }
 }
 
 void TransferProgress::showEstimate() {
-    showPosted_ = false;
-    heldBack_.stop();
+    showTimer_.stop();
     if (!running_) return;
     lastShown_ = TransferEstimate::Clock::now();
     // With updates off the bar takes label, range and value without drawing
@@ -95,7 +92,7 @@ void TransferProgress::showEstimate() {
 
 void TransferProgress::ended() {
     running_ = false;
-    heldBack_.stop();
+    showTimer_.stop();
     // Out of sight first: an emptied bar in view would be drawn at once.
     setShown(false);
     bar_->setFormat(QString());

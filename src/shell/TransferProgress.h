@@ -56,9 +56,8 @@ class TransferProgress : public QWidget {
     QPushButton* cancel_;
     bool running_ = false;
     bool shown_ = false;
-    bool showPosted_ = false;
     TransferEstimate::Clock::time_point lastShown_{};
     std::chrono::milliseconds showPause_ = defaultShowPause;
-    // Shows a chunk held back when no other has come for the show pause.
-    QTimer heldBack_;
+    // Shows the estimate from the event loop: at once, or after the pause.
+    QTimer showTimer_;
 };
