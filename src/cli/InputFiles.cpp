@@ -8,8 +8,9 @@
 
 namespace {
 QString editionName(const Edition& chosen, const Edition& words) {
-    const bool czech = chosen.settingsFileSize() == Edition::czech().settingsFileSize();
-    return toolText(words, czech ? ToolText::cliEditionCzech : ToolText::cliEditionEnglish);
+    return toolText(words, chosen.language == Edition::Language::czech
+                               ? ToolText::cliEditionCzech
+                               : ToolText::cliEditionEnglish);
 }
 } // namespace
 
