@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -35,8 +34,7 @@ class TransferWindow : public InternetFixture {
     void SetUp() override {
         InternetFixture::SetUp();
         // The writes here are about the bar and Cancel, not the backup offered first.
-        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("backup/askBeforeWrite"), false);
+        setSetting(QStringLiteral("backup/askBeforeWrite"), false);
     }
     QProgressBar* bar() const { return window->progress()->bar(); }
     QPushButton* cancelButton() const { return window->progress()->cancelButton(); }
