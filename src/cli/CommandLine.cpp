@@ -24,6 +24,7 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"), QString()};
     QCommandLineOption quiet{QStringLiteral("quiet"), QString()};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
+    QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
     QCommandLineOption now{QStringLiteral("now"), QString()};
     QCommandLineOption at{QStringLiteral("at"), QString(), QStringLiteral("TIME")};
@@ -32,8 +33,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,    version, port,  relay,  userId,   units, jobs, password,
-                edition, json,    quiet, dryRun, allSlots, now,   at,   quickWaits};
+        return {help,  version, port,     relay,    userId, units, jobs,
+                password, edition, json, quiet, dryRun, noBackup, allSlots,
+                now,   at,      quickWaits};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -109,6 +111,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         Command command;
     } owned[] = {
         {options.dryRun, Command::restore},
+        {options.noBackup, Command::restore},
         {options.allSlots, Command::numbersExport},
         {options.now, Command::clockSet},
         {options.at, Command::clockSet},
@@ -223,6 +226,7 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
     invocation.dryRun = parser.isSet(options.dryRun);
+    invocation.noBackup = parser.isSet(options.noBackup);
     invocation.allSlots = parser.isSet(options.allSlots);
     invocation.quickWaits = parser.isSet(options.quickWaits);
     if (parser.isSet(options.now) && parser.isSet(options.at))

@@ -25,9 +25,11 @@ void printError(const QString& text) {
     std::fflush(stderr);
 }
 
-CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings)
+CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings,
+                       const std::atomic<bool>* interrupt)
     : invocation_(invocation), plan_(invocation, settings) {
     plan_.claims = &claims_;
+    plan_.interrupt = interrupt;
 }
 
 int CommandRun::run() {
@@ -45,6 +47,7 @@ int CommandRun::run() {
     progress.clear();
     progress_ = nullptr;
     printResults(results);
+    if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
     return invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
 }
 

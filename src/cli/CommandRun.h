@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 
 #include <QString>
+#include <atomic>
 #include <vector>
 
 class ProgressBar;
@@ -16,7 +17,10 @@ class ProgressBar;
 // standard output.
 class CommandRun {
   public:
-    CommandRun(const Invocation& invocation, const AppSettings& settings);
+    // interrupt: set by Ctrl-C or SIGTERM; the run then stops after the
+    // chunks in flight and exits 130.
+    CommandRun(const Invocation& invocation, const AppSettings& settings,
+               const std::atomic<bool>* interrupt = nullptr);
 
     // The exit status.
     int run();

@@ -13,6 +13,11 @@ constexpr int noReply = 2;
 // A file of the wrong size, bad CSV rows, a bad units list, or a file that
 // cannot be read or written.
 constexpr int badInput = 3;
+// A write whose read-back differs from what was sent, or a unit that
+// changed since it was read, so that the write stopped before it.
+constexpr int notVerified = 4;
 // The command line is wrong.
 constexpr int usage = 64;
+// Ctrl-C or SIGTERM stopped the run (128 + SIGINT).
+constexpr int interrupted = 130;
 } // namespace ExitCode

@@ -40,6 +40,7 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool dryRun = false;   // restore
+    bool noBackup = false; // restore: no backup of the unit before the write
     bool allSlots = false; // numbers export
     // clock set: this local time; none: the PC's local time when the unit is set.
     std::optional<QDateTime> clockAt;

@@ -3,6 +3,7 @@
 #include "CliHost.h"
 #include "ExitCode.h"
 #include "InputFiles.h"
+#include "device/BackupStore.h"
 #include "device/ClockText.h"
 #include "device/DeviceLink.h"
 #include "device/HistoryFile.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QStandardPaths>
 #include <chrono>
 
 namespace {
@@ -97,6 +99,7 @@ UnitResult UnitJob::run() {
     };
     link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, plan_.timing);
     link_->setPoster(host_.get());
+    link_->holds().setInterrupt(plan_.interrupt);
     command_ = std::make_unique<DeviceCommand>(*host_, *link_);
 
     UnitResult result;
@@ -229,9 +232,78 @@ UnitResult UnitJob::restore() {
         if (!readUnitBlocks(unit, failure)) return failure;
         return compared(unit, file, path);
     }
-    const UnitBlocks::Result written = UnitBlocks::write(*command_, file);
-    if (!written.ok) return blocksFailure(written, ToolText::cliWritingBlock);
-    return succeeded(line(ToolText::cliRestored).arg(path), path);
+    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(*link_, file);
+    QString backup;
+    if (!plan_.invocation.noBackup) {
+        // The backup is what the unit held: the write sends only what differs from it.
+        const QString imei = UnitBlocks::readImei(*command_);
+        const auto before = std::make_unique<SettingsImage>(plan_.edition());
+        if (!readUnitBlocks(*before, failure)) return failure;
+        backup = BackupStore(programFolder()).write(*before, imei, QDateTime::currentDateTime());
+        if (backup.isEmpty())
+            return badInput(toolText(plan_.words, ToolText::backupCannotWrite)
+                                .arg(BackupStore(programFolder()).folder()));
+        UnitWrite::setHeld(blocks, *before);
+    }
+    UnitResult result = writeBlocks(std::move(blocks), backup, backup.isEmpty());
+    if (result.exitCode != ExitCode::success) return result;
+    result.file = path;
+    result.text = line(ToolText::cliRestored).arg(path) + result.text;
+    if (!backup.isEmpty()) result.data.insert(QLatin1String("backup"), backup);
+    return result;
+}
+
+QString UnitJob::programFolder() {
+    // The window's data folder: the two editions and the command line share it.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return generic.isEmpty() ? QString() : generic + QStringLiteral("/velaconf/");
+}
+
+UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
+                                bool checkHeld) {
+    UnitWrite write(*command_, {true, plan_.settings.verifyWrites, checkHeld});
+    const UnitWrite::Outcome outcome = write.run(blocks);
+    const QString words = UnitWrite::describe(outcome, blocks, plan_.words);
+    UnitResult result;
+    if (!backup.isEmpty())
+        result.text = line(ToolText::cliBackupBeforeWrite).arg(backup);
+    if (outcome.ok()) {
+        result.text += words + u'\n';
+        result.data.insert(QLatin1String("verified"), outcome.result == UnitWrite::Result::verified);
+        return result;
+    }
+    if (outcome.result == UnitWrite::Result::refused)
+        return refusedOrFailed(true, text(ToolText::cliWritingBlock)
+                                         .arg(UnitBlocks::name(plan_.words, blocks.front().block)));
+    result.error = result.text + words;
+    result.text.clear();
+    if (outcome.anythingWritten() && !backup.isEmpty())
+        result.error += u'\n' + text(ToolText::cliInterrupted).arg(restoreCommand(backup));
+    if (outcome.cancelled)
+        result.exitCode = ExitCode::interrupted;
+    else if (outcome.result == UnitWrite::Result::notVerified ||
+             outcome.result == UnitWrite::Result::changed)
+        result.exitCode = ExitCode::notVerified;
+    else
+        result.exitCode = ExitCode::noReply;
+    return result;
+}
+
+QString UnitJob::restoreCommand(const QString& backup) const {
+    QStringList words{QStringLiteral("velaconf-cli")};
+    if (route_.path == UnitRoute::Path::serial) {
+        words << QStringLiteral("--port") << route_.port;
+    } else {
+        words << QStringLiteral("--relay")
+              << QStringLiteral("%1:%2").arg(plan_.invocation.relayHost).arg(plan_.invocation.relayPort)
+              << QStringLiteral("--user-id") << route_.userId;
+    }
+    if (&plan_.edition() == &Edition::english()) words << QStringLiteral("--edition") << QStringLiteral("en");
+    words << QStringLiteral("restore") << backup;
+    for (QString& word : words)
+        if (word.contains(u' ') || word.contains(u'\''))
+            word = u'\'' + word.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return words.join(u' ');
 }
 
 UnitResult UnitJob::diff() {
@@ -276,11 +348,16 @@ UnitResult UnitJob::numbersImport() {
         return failure;
     NumberListBlock block;
     block.take(link_->transferBuffer());
+    UnitWrite::Block write;
+    write.block = UnitBlocks::Block::numberList;
+    // What was read is what the unit holds: only what the rows change is written.
+    write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
     NumberListCsv::apply(rows, block, plan_.edition());
-    block.copyTo(link_->transferBuffer());
-    if (!moveBlock(NumberListBlock::address, NumberListBlock::size, true, list, failure))
-        return failure;
-    UnitResult result = succeeded(line(ToolText::cliImported).arg(rows.size()).arg(path), path);
+    write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    UnitResult result = writeBlocks({write}, QString(), false);
+    if (result.exitCode != ExitCode::success) return result;
+    result.text = line(ToolText::cliImported).arg(rows.size()).arg(path);
+    result.file = path;
     result.data.insert(QLatin1String("rows"), static_cast<int>(rows.size()));
     return result;
 }

@@ -7,6 +7,7 @@
 #include "device/NumberListCsv.h"
 #include "device/SettingsImage.h"
 #include "device/UnitBlocks.h"
+#include "device/UnitWrite.h"
 #include "platform/Settings.h"
 #include "platform/Timing.h"
 #include "texts/ToolTexts.h"
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,8 @@ struct RunPlan {
     Timing timing;
     QDate day; // {date}
     FileClaims* claims = nullptr;
+    // Ctrl-C: transfers stop after the chunk in flight (null: never).
+    const std::atomic<bool>* interrupt = nullptr;
 
     RunPlan(const Invocation& invocation, const AppSettings& settings);
     const Edition& edition() const { return *invocation.edition; }
@@ -106,6 +110,15 @@ class UnitJob {
     static UnitResult badInput(const QString& error);
     UnitResult compared(const SettingsImage& unit, const SettingsImage& file,
                         const QString& path) const;
+    // The blocks through the guarded, checked write: a backup first (unless
+    // --no-backup), then what differs, read back.
+    // checkHeld: false when held was read by this run a moment ago.
+    UnitResult writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
+                           bool checkHeld);
+    // Where the window keeps its data, backups/ included.
+    static QString programFolder();
+    // The command line that writes the backup back to this unit.
+    QString restoreCommand(const QString& backup) const;
 
     const RunPlan& plan_;
     const UnitRoute& route_;

@@ -2,6 +2,7 @@
 // line, for one unit or a fleet.
 #include "CommandLine.h"
 #include "CommandRun.h"
+#include "Interrupt.h"
 #include "texts/ToolTexts.h"
 
 #include <QCoreApplication>
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Action::run:
         break;
     }
-    return CommandRun(parsed.invocation, settings).run();
+    Interrupt::install();
+    return CommandRun(parsed.invocation, settings, &Interrupt::flag()).run();
 }

@@ -24,7 +24,21 @@ Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
     if (busy()) return Outcome{};
     TransferHold hold(link_.holds());
     if (showTransferText) host_.showStatusText(3);
-    return transferNow(transfer);
+    const Outcome outcome = transferNow(transfer);
+    followMemory(transfer.request, transfer.position.value_or(0), outcome.accepted());
+    return outcome;
+}
+
+void DeviceCommand::followMemory(const DeviceRequest& request, std::size_t position,
+                                 bool accepted) {
+    if (request.kind != RequestKind::memory) return;
+    KnownContents& known = link_.knownContents();
+    if (request.command == 'w') {
+        known.forget(request.address, request.length);
+    } else if (accepted && position + request.length <= TransferBuffer::size) {
+        known.record(link_.unitKey(), request.address, link_.transferBuffer() + position,
+                     request.length);
+    }
 }
 
 Outcome DeviceCommand::transferNow(const Transfer& transfer) {
@@ -87,6 +101,13 @@ void DeviceCommand::runPieces(const DeviceRequest& whole, bool write, int failur
     out.count = 0;
     if (busy()) return;
     TransferHold hold(link_.holds());
+    runPiecesHeld(whole, write, failureText, out);
+    followMemory(whole, 0, out.allAccepted());
+}
+
+void DeviceCommand::runPiecesHeld(const DeviceRequest& whole, bool write, int failureText,
+                                  PieceOutcomes& out) {
+    out.count = 0;
     for (uint32_t offset = 0; offset < whole.length && out.count < PieceOutcomes::maxPieces;
          offset += serverPieceSize) {
         Transfer piece;
@@ -121,6 +142,22 @@ void DeviceCommand::postCancelled(bool partlyWritten, int failureText) const {
         poster->postStatusLine(toolText(link_.edition(), ToolText::writeCancelled).toStdString());
     else
         poster->postStatusText(failureText);
+}
+
+BlockOutcome DeviceCommand::runBlockHeld(const DeviceRequest& request, bool write,
+                                        int failureText) {
+    BlockOutcome out;
+    TransferHold hold(link_.holds());
+    if (link_.portOpen()) {
+        Transfer transfer;
+        transfer.request = request;
+        transfer.write = write;
+        transfer.serialChunk = write ? 128 : 256;
+        out.whole = transferNow(transfer);
+        return out;
+    }
+    runPiecesHeld(request, write, failureText, out.pieces);
+    return out;
 }
 
 BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, int failureText) {

@@ -93,12 +93,20 @@ class DeviceCommand {
     // link in chunks of 256 (reads) or 128 (writes) with the usual report
     // (5 or 7, 9, failureText), or through the server by runPieces.
     BlockOutcome runBlock(const DeviceRequest& request, bool write, int failureText);
+    // The same within a transfer that the caller holds already (a write of
+    // several steps): no busy check, no text 3; the block's data are at the
+    // start of the transfer buffer.
+    BlockOutcome runBlockHeld(const DeviceRequest& request, bool write, int failureText);
 
     CommandHost& host() const { return host_; }
     DeviceLink& link() const { return link_; }
 
   private:
     Outcome transferNow(const Transfer& transfer);
+    void runPiecesHeld(const DeviceRequest& whole, bool write, int failureText, PieceOutcomes& out);
+    // What the unit holds follows every memory transfer: an accepted read is
+    // remembered, a write that is not checked afterwards makes it unknown.
+    void followMemory(const DeviceRequest& request, std::size_t position, bool accepted);
     // After the pieces of a cancelled block: why the block is not whole.
     void postCancelled(bool partlyWritten, int failureText) const;
 

@@ -53,3 +53,20 @@ void DeviceLink::startTicking() {
 void DeviceLink::stopTicking() {
     ownTick_.stop();
 }
+
+void DeviceLink::noteImeiRead(const QString& imei) {
+    if (imei.isEmpty()) return;
+    imeiText_ = imei;
+    if (!portOpen()) return;
+    lineImei_ = imei;
+    lineImeiOpens_ = port_.opens();
+}
+
+QString DeviceLink::unitKey() const {
+    if (portOpen())
+        return lineImeiOpens_ == port_.opens() && !lineImei_.isEmpty()
+                   ? QStringLiteral("imei ") + lineImei_
+                   : QString();
+    if (relay_.userId().isEmpty()) return {};
+    return QStringLiteral("relay %1:%2 %3").arg(relay_.serverName()).arg(relay_.port()).arg(relay_.userId());
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "KnownContents.h"
 #include "link/ReplyParser.h"
 #include "link/SerialExchange.h"
 #include "link/SerialLink.h"
@@ -74,6 +75,16 @@ class DeviceLink {
     // into the user id, backups are named by it).
     const QString& imeiText() const { return imeiText_; }
     void setImeiText(const QString& text) { imeiText_ = text; }
+    // The unit answered its IMEI now: on the serial line it names the unit
+    // for as long as the port stays open.
+    void noteImeiRead(const QString& imei);
+
+    // Which unit the next command reaches: its IMEI on the serial line once
+    // it was read on the open port, the relay route (server, port, user id)
+    // through the server. Empty when it is not known.
+    QString unitKey() const;
+    // What that unit held when last read or written and checked in this run.
+    KnownContents& knownContents() { return knownContents_; }
 
   private:
     void drain();
@@ -89,6 +100,9 @@ class DeviceLink {
     Poster* poster_ = nullptr;
     LinkTrace* trace_ = nullptr;
     QString imeiText_;
+    QString lineImei_;            // the IMEI read on the open port…
+    uint64_t lineImeiOpens_ = 0;  // …that was opened as the port'th
+    KnownContents knownContents_;
     std::function<void()> tickWake_;
     // The receive thread wakes the link through queued calls on this object's thread.
     QObject wakeTarget_;

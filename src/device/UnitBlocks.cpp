@@ -11,7 +11,7 @@ namespace {
 constexpr int failureText = 6;
 constexpr std::size_t imeiLength = 15;
 
-uint32_t addressOf(UnitBlocks::Block block) {
+uint32_t addressOfBlock(UnitBlocks::Block block) {
     switch (block) {
     case UnitBlocks::Block::configuration:
         return ConfigurationBlock::address;
@@ -25,7 +25,7 @@ uint32_t addressOf(UnitBlocks::Block block) {
     return 0;
 }
 
-std::size_t sizeOf(const SettingsImage& image, UnitBlocks::Block block) {
+std::size_t sizeOfBlock(const SettingsImage& image, UnitBlocks::Block block) {
     switch (block) {
     case UnitBlocks::Block::configuration:
         return image.configuration.size();
@@ -84,8 +84,8 @@ void putBlock(const SettingsImage& image, UnitBlocks::Block block, uint8_t* to) 
 
 DeviceRequest UnitBlocks::request(DeviceCommand& command, const SettingsImage& image, Block block,
                                   uint8_t direction) {
-    return command.request(RequestKind::memory, direction, addressOf(block),
-                           static_cast<uint32_t>(sizeOf(image, block)));
+    return command.request(RequestKind::memory, direction, addressOfBlock(block),
+                           static_cast<uint32_t>(sizeOfBlock(image, block)));
 }
 
 UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image) {
@@ -134,7 +134,9 @@ UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage
 }
 
 QString UnitBlocks::readImei(DeviceCommand& command) {
-    return UnitQueries::readText(command, RequestKind::imei).text.left(imeiLength);
+    const QString imei = UnitQueries::readText(command, RequestKind::imei).text.left(imeiLength);
+    command.link().noteImeiRead(imei);
+    return imei;
 }
 
 QString UnitBlocks::name(const Edition& edition, Block block) {
@@ -149,4 +151,20 @@ QString UnitBlocks::name(const Edition& edition, Block block) {
         return loadText(edition, 21);
     }
     return {};
+}
+
+uint32_t UnitBlocks::address(Block block) {
+    return addressOfBlock(block);
+}
+
+std::size_t UnitBlocks::size(const SettingsImage& image, Block block) {
+    return sizeOfBlock(image, block);
+}
+
+void UnitBlocks::take(SettingsImage& image, Block block, const uint8_t* from) {
+    takeBlock(image, block, from);
+}
+
+void UnitBlocks::put(const SettingsImage& image, Block block, uint8_t* to) {
+    putBlock(image, block, to);
 }

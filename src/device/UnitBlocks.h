@@ -30,6 +30,12 @@ class UnitBlocks {
     // The block's name as the window shows it.
     static QString name(const Edition& edition, Block block);
 
+    static uint32_t address(Block block);
+    static std::size_t size(const SettingsImage& image, Block block);
+    // The block's bytes into the image, or from it.
+    static void take(SettingsImage& image, Block block, const uint8_t* from);
+    static void put(const SettingsImage& image, Block block, uint8_t* to);
+
   private:
     static DeviceRequest request(DeviceCommand& command, const SettingsImage& image, Block block,
                                  uint8_t direction);

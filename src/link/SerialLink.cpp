@@ -25,6 +25,7 @@ int SerialLink::openPort(int index) {
     closePort();
     const int result = port_.open(portPath_(index + 1));
     openIndex_ = port_.isOpen() ? index : -1;
+    if (port_.isOpen()) ++opens_;
     // The receiver starts with the port, not at the next tick.
     if (result == 0) startReceiver();
     if (port_.isOpen() && openChanged_) openChanged_();

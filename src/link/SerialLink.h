@@ -34,6 +34,9 @@ class SerialLink {
     void writePort(const uint8_t* bytes, std::size_t count);
     bool portOpen() const { return port_.isOpen(); }
     int openIndex() const { return openIndex_; }
+    // Counts the ports opened so far: what was learnt of the unit on the line
+    // holds only while the port it was learnt on stays open.
+    uint64_t opens() const { return opens_; }
     int lastError() const { return port_.lastError(); }
     // Where the port opens its device (a test's refusal; null: the system's).
     void setSystemOpen(SerialPort::SystemOpen open) {
@@ -83,5 +86,6 @@ class SerialLink {
     std::function<void()> openChanged_;
     int wakeFd_ = -1;
     int openIndex_ = -1;
+    uint64_t opens_ = 0;
     std::function<std::string(int)> portPath_;
 };

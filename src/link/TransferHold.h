@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 class Poster;
 
@@ -15,12 +16,18 @@ class TransferHolds {
     void requestCancel() {
         if (held()) cancelRequested_ = true;
     }
-    bool cancelRequested() const { return cancelRequested_; }
+    bool cancelRequested() const {
+        return cancelRequested_ || (interrupt_ && interrupt_->load(std::memory_order_relaxed));
+    }
+    // A flag set from outside the link's thread (the command line's Ctrl-C):
+    // while it is set, every transfer stops after its chunk or piece in flight.
+    void setInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
 
   private:
     friend class TransferHold;
     int depth_ = 0;
     bool cancelRequested_ = false;
+    const std::atomic<bool>* interrupt_ = nullptr;
     Poster* poster_ = nullptr;
 };
 

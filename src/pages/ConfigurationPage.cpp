@@ -534,7 +534,7 @@ void ConfigurationPage::readFirmware() {
 
 void ConfigurationPage::readImei() {
     const Outcome outcome = readIdentity(RequestKind::imei, imei_);
-    if (outcome.accepted()) host_.link().setImeiText(imei_->text().left(imeiLength));
+    if (outcome.accepted()) host_.link().noteImeiRead(imei_->text().left(imeiLength));
 }
 
 void ConfigurationPage::readSignal() {

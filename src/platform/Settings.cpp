@@ -86,6 +86,7 @@ AppSettings AppSettings::load() {
     readPort(file, "relay/port", settings.relayPort);
     readText(file, "relay/userId", settings.relayUserId);
     readSwitch(file, "backup/askBeforeWrite", settings.askBackupBeforeWrite);
+    readSwitch(file, "write/verify", settings.verifyWrites);
     for (int n = 1; n <= portCount; ++n) {
         settings.portOverrides[n - 1] =
             file.value(QStringLiteral("ports/com%1").arg(n)).toString().trimmed();

@@ -24,6 +24,8 @@ struct AppSettings {
     // backup/askBeforeWrite: before a write to a unit that has no backup from
     // the last hour, the window offers to back it up first.
     bool askBackupBeforeWrite = true;
+    // write/verify: what a write sent is read back and compared.
+    bool verifyWrites = true;
     std::array<QString, portCount> portOverrides; // ports/comN; empty: default map
     // ports/byId/comN: the adapter link (a path in the adapters folder) that
     // port n keeps across re-plugging, whatever node the adapter gets.

@@ -26,7 +26,7 @@ BackupStore UnitBackups::store() const {
 
 QString UnitBackups::readImei(DeviceCommand& command) {
     const QString imei = UnitBlocks::readImei(command);
-    if (!imei.isEmpty()) host_.link().setImeiText(imei);
+    host_.link().noteImeiRead(imei);
     return imei;
 }
 

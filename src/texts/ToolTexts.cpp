@@ -515,6 +515,69 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliSucceededCount, "v pořádku %1 z %2 jednotek", "%1 of %2 units succeeded"},
     {ToolText::cliProgressLeft, "zbývá %1", "%1 left"},
     {ToolText::cliProgressUnits, "jednotky %1/%2", "units %1/%2"},
+
+    {ToolText::writeSection, "", ""},
+    {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},
+    {ToolText::answerWriteWithoutBackup, "Zapsat bez zálohy", "Write without a backup"},
+    {ToolText::writeTitle, "Zápis do jednotky", "Write to the unit"},
+    {ToolText::writeVerified, "uloženo a ověřeno", "written and verified"},
+    {ToolText::writeVerifiedBlocks, "%1: uloženo a ověřeno", "%1: written and verified"},
+    {ToolText::writeUnchanged, "%1: jednotka už obsahuje totéž, nic nebylo třeba zapsat",
+     "%1: the unit holds this already, nothing needed writing"},
+    {ToolText::writeNotVerified,
+     "Jednotka neobsahuje, co bylo odesláno: blok „%1“, %2. Zápis opakujte; pokud se to "
+     "stane znovu, může být vadná paměť jednotky.",
+     "The unit does not hold what was sent: %1, %2. Write again; if it happens again, the "
+     "unit's memory may be faulty."},
+    {ToolText::writeChanged,
+     "Jednotka se od načtení změnila (blok „%1“, %2), nejspíš ji mezitím měnil někdo jiný. "
+     "Zápis se zastavil dřív, než cokoli přepsal. Jednotku načtěte znovu a změny zopakujte.",
+     "The unit has changed since it was read (%1, %2), probably by someone else meanwhile. "
+     "The write stopped before it overwrote anything. Read the unit again and redo your "
+     "changes."},
+    {ToolText::writeInterrupted,
+     "Zápis nebyl dokončen: z bloku „%1“ se do jednotky dostalo %2 z %3 B, které se měly "
+     "zapsat. Jednotka teď obsahuje zčásti nový a zčásti starý obsah.",
+     "The write did not finish: %2 of the %3 bytes to write of the %1 reached the unit. The "
+     "unit now holds partly new and partly old contents."},
+    {ToolText::writeInterruptedWhy, "Příčina: %1.", "Cause: %1."},
+    {ToolText::writeStoppedByUser, "zápis byl zrušen", "the write was cancelled"},
+    {ToolText::writeStoppedNoAnswer, "jednotka přestala odpovídat",
+     "the unit stopped answering"},
+    {ToolText::writeStoppedRefused, "jednotka odmítla heslo", "the unit refused the password"},
+    {ToolText::writeDoneBefore, "Celé zapsáno a ověřeno: %1.", "Written in full and verified: %1."},
+    {ToolText::writeNotReached, "Vůbec nezapsáno: %1.", "Not written at all: %1."},
+    {ToolText::writeWayBack,
+     "„Zapsat znovu“ dokončí zápis, „Vrátit původní“ zapíše zpět, co jednotka obsahovala "
+     "před zápisem, a ověří to.",
+     "“Write again” finishes the write; “Put back what was there” writes back what the unit "
+     "held before the write, and verifies it."},
+    {ToolText::writeWayBackNoBackup,
+     "„Zapsat znovu“ dokončí zápis. Co jednotka obsahovala předtím, není známo (žádná "
+     "záloha), takže to vrátit nelze.",
+     "“Write again” finishes the write. What the unit held before is not known (no backup), "
+     "so it cannot be put back."},
+    {ToolText::writeNothingSent, "Zápis byl zrušen dřív, než se cokoli zapsalo.",
+     "The write was cancelled before anything was written."},
+    {ToolText::writeNoAnswer, "Jednotka neodpovídá, blok „%1“ nebyl zapsán.",
+     "The unit does not answer; the %1 was not written."},
+    {ToolText::writeByte, "bajt %1", "byte %1"},
+    {ToolText::writeAgain, "Zapsat znovu", "Write again"},
+    {ToolText::writePutBack, "Vrátit původní", "Put back what was there"},
+    {ToolText::writeClose, "Zavřít", "Close"},
+    {ToolText::writePutBackDone, "%1: původní obsah vrácen a ověřen",
+     "%1: what was there is back, and verified"},
+    {ToolText::messageOpenFolder, "Otevřít složku", "Open folder"},
+    {ToolText::messageClose, "Zavřít zprávu", "Close the message"},
+    {ToolText::restoreToUnit, "Zapsat do jednotky", "Write to the unit"},
+    {ToolText::restoreCompareTitle, "Záloha %1 proti jednotce", "Backup %1 against the unit"},
+    {ToolText::restoreWritten, "Záloha %1 zapsána do jednotky a ověřena",
+     "Backup %1 written to the unit and verified"},
+    {ToolText::cliInterrupted, "co v jednotce bylo, vrátíte příkazem:\n  %1",
+     "to put back what was there:\n  %1"},
+    {ToolText::cliBackupBeforeWrite, "záloha před zápisem: %1", "backup before the write: %1"},
+    {ToolText::cliNoBackupBefore, "bez zálohy: co jednotka obsahovala, nepůjde vrátit",
+     "no backup: what the unit held cannot be put back"},
 };
 
 constexpr bool inEnumerationOrder() {

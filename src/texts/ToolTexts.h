@@ -243,6 +243,41 @@ enum class ToolText {
     cliProgressLeft,   // %1 minutes:seconds
     cliProgressUnits,  // %1 units done, %2 units
 
+    // -- Writes to the unit: guarded, checked, recoverable --
+    writeSection,
+    answerBackUpAndWrite, // the answers of the question before a write
+    answerWriteWithoutBackup,
+    writeTitle,         // the title of the dialogs about a write
+    writeVerified,      // the status field after a write read back equal
+    writeVerifiedBlocks, // %1 the blocks written
+    writeUnchanged,      // %1 the blocks: the unit held them already
+    writeNotVerified,    // %1 block, %2 the place that differs
+    writeChanged,        // %1 block, %2 the place that differs
+    writeInterrupted,    // %1 block, %2 bytes that reached the unit, %3 bytes to write
+    writeInterruptedWhy, // %1 how it stopped
+    writeStoppedByUser,
+    writeStoppedNoAnswer,
+    writeStoppedRefused,
+    writeDoneBefore,     // %1 blocks written and checked before the one that stopped
+    writeNotReached,     // %1 blocks not written at all
+    writeWayBack,        // what the user can do after a write that did not finish
+    writeWayBackNoBackup,
+    writeNothingSent,    // stopped before anything was written
+    writeNoAnswer,       // %1 block: no answer, nothing written
+    writeByte,           // %1 the byte's offset in the block
+    writeAgain,          // the dialog's buttons
+    writePutBack,
+    writeClose,
+    writePutBackDone,    // %1 the blocks
+    messageOpenFolder,   // a button of the message area
+    messageClose,
+    restoreToUnit,       // the restore dialog's button that writes the backup to the unit
+    restoreCompareTitle, // %1 the backup's file
+    restoreWritten,      // %1 path
+    cliInterrupted,      // %1 the command that puts the backup back
+    cliBackupBeforeWrite, // %1 path
+    cliNoBackupBefore,   // restore without the backup: no way back
+
     count
 };
 

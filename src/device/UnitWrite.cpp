@@ -1,0 +1,337 @@
+#include "UnitWrite.h"
+
+#include "DeviceLink.h"
+#include "UnitComparison.h"
+#include "link/TransferHold.h"
+#include "texts/Texts.h"
+#include "texts/ToolTexts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+// What is compared and written as one piece: a serial write chunk.
+constexpr uint32_t compareChunk = 128;
+constexpr int writeFailureText = 6;
+
+bool anyRefused(const BlockOutcome& outcome) {
+    if (outcome.whole.ran) return outcome.whole.refused();
+    for (int i = 0; i < outcome.pieces.count; ++i)
+        if (outcome.pieces.pieces[i].refused()) return true;
+    return false;
+}
+
+QString joinedNames(const QStringList& names) {
+    return names.join(QStringLiteral(", "));
+}
+} // namespace
+
+uint32_t UnitWrite::address(UnitBlocks::Block block) {
+    return UnitBlocks::address(block);
+}
+
+UnitWrite::Block UnitWrite::blockOf(DeviceLink& link, const SettingsImage& image,
+                                    UnitBlocks::Block which) {
+    Block block;
+    block.block = which;
+    block.bytes.resize(static_cast<qsizetype>(UnitBlocks::size(image, which)));
+    UnitBlocks::put(image, which, reinterpret_cast<uint8_t*>(block.bytes.data()));
+    // The day masks go as the week program page writes them: bit 7 clear, whatever a file held.
+    if (which == UnitBlocks::Block::weekProgram)
+        for (std::size_t mask = 0; mask < WeekProgramBlock::dayMasks.width; ++mask)
+            block.bytes[static_cast<qsizetype>(WeekProgramBlock::dayMasks.offset + mask)] &= 0x7F;
+    block.held = link.knownContents().lookup(link.unitKey(), address(which),
+                                              static_cast<std::size_t>(block.bytes.size()));
+    return block;
+}
+
+std::vector<UnitWrite::Block> UnitWrite::blocksOf(DeviceLink& link, const SettingsImage& image) {
+    std::vector<Block> blocks;
+    for (UnitBlocks::Block which : UnitBlocks::order)
+        blocks.push_back(blockOf(link, image, which));
+    return blocks;
+}
+
+void UnitWrite::setHeld(std::vector<Block>& blocks, const SettingsImage& held) {
+    for (Block& block : blocks) {
+        block.held.resize(block.bytes.size());
+        UnitBlocks::put(held, block.block, reinterpret_cast<uint8_t*>(block.held.data()));
+    }
+}
+
+std::vector<UnitWrite::Range> UnitWrite::rangesOf(const Block& block) const {
+    if (!block.ranges.empty()) return block.ranges;
+    const auto size = static_cast<uint32_t>(block.bytes.size());
+    if (!options_.delta || block.held.size() != block.bytes.size()) return {{0, size}};
+    std::vector<Range> ranges;
+    for (uint32_t offset = 0; offset < size; offset += compareChunk) {
+        const uint32_t length = std::min(compareChunk, size - offset);
+        if (std::memcmp(block.bytes.constData() + offset, block.held.constData() + offset,
+                        length) == 0)
+            continue;
+        if (!ranges.empty() && ranges.back().offset + ranges.back().length == offset)
+            ranges.back().length += length;
+        else
+            ranges.push_back({offset, length});
+    }
+    // Through the server every range costs a session of its own: ranges that
+    // fit one piece together go as one.
+    if (!command_.link().portOpen() && ranges.size() > 1) {
+        std::vector<Range> merged{ranges.front()};
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            Range& last = merged.back();
+            const uint32_t end = ranges[i].offset + ranges[i].length;
+            if (end - last.offset <= serverPieceSize)
+                last.length = end - last.offset;
+            else
+                merged.push_back(ranges[i]);
+        }
+        ranges = std::move(merged);
+    }
+    return ranges;
+}
+
+bool UnitWrite::cancelRequested() const {
+    return command_.link().holds().cancelRequested();
+}
+
+bool UnitWrite::readRange(const Block& block, Range range, Outcome& outcome) {
+    const DeviceRequest request = command_.request(
+        RequestKind::memory, 'r', address(block.block) + range.offset, range.length);
+    const BlockOutcome read = command_.runBlockHeld(request, false, writeFailureText);
+    if (read.accepted()) return true;
+    if (anyRefused(read)) outcome.result = Result::refused;
+    outcome.cancelled = read.cancelled();
+    return false;
+}
+
+bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, int index) {
+    uint8_t* buffer = command_.link().transferBuffer();
+    std::memcpy(buffer, block.bytes.constData() + range.offset, range.length);
+    const DeviceRequest request = command_.request(
+        RequestKind::memory, 'w', address(block.block) + range.offset, range.length);
+    const BlockOutcome written = command_.runBlockHeld(request, true, writeFailureText);
+    const uint32_t done = written.accepted() ? range.length : std::min(written.done(), range.length);
+    outcome.bytesWritten += done;
+    outcome.blockWritten += done;
+    if (written.accepted()) {
+        ++outcome.exchangesWritten;
+        return true;
+    }
+    outcome.block = index;
+    outcome.cancelled = written.cancelled();
+    const bool nothingYet = outcome.bytesWritten == 0;
+    outcome.refusal = anyRefused(written);
+    if (anyRefused(written) && nothingYet)
+        outcome.result = Result::refused;
+    else if (nothingYet && !outcome.cancelled)
+        outcome.result = Result::failed;
+    else
+        outcome.result = Result::interrupted;
+    // A cancel with nothing acknowledged may still have put the chunk in flight.
+    if (outcome.cancelled) outcome.result = nothingYet ? Result::failed : Result::interrupted;
+    return false;
+}
+
+int UnitWrite::firstDifference(const QByteArray& expected, Range range) const {
+    const uint8_t* unit = command_.link().transferBuffer();
+    for (uint32_t i = 0; i < range.length; ++i)
+        if (unit[i] != static_cast<uint8_t>(expected[range.offset + i])) return static_cast<int>(i);
+    return -1;
+}
+
+void UnitWrite::name(const std::vector<Block>& blocks, int index, const QByteArray& unitBytes,
+                     const QByteArray& expected, uint32_t offset, Outcome& outcome) const {
+    const Edition& chosen = command_.link().edition();
+    const Block& block = blocks[static_cast<std::size_t>(index)];
+    outcome.block = index;
+    outcome.firstDifference = offset;
+    // The place in the pages' own words, as the comparison names it.
+    auto unit = std::make_unique<SettingsImage>(chosen);
+    auto sent = std::make_unique<SettingsImage>(chosen);
+    UnitBlocks::take(*unit, block.block, reinterpret_cast<const uint8_t*>(unitBytes.constData()));
+    UnitBlocks::take(*sent, block.block, reinterpret_cast<const uint8_t*>(expected.constData()));
+    const QStringList places = UnitComparison::differences(*unit, *sent, chosen);
+    outcome.place =
+        places.isEmpty() ? toolText(chosen, ToolText::writeByte).arg(offset) : places.first();
+}
+
+UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
+    Outcome outcome;
+    DeviceLink& link = command_.link();
+    outcome.serial = link.portOpen();
+    if (command_.busy()) return outcome;
+    const TransferHold hold(link.holds());
+    for (const Block& block : blocks) {
+        outcome.planned.push_back(rangesOf(block));
+        for (const Range& range : outcome.planned.back())
+            outcome.bytesPlanned += range.length;
+    }
+    if (outcome.bytesPlanned == 0) {
+        outcome.result = Result::unchanged;
+        return outcome;
+    }
+    outcome.result = Result::failed;
+    const QString unit = link.unitKey();
+    uint8_t* buffer = link.transferBuffer();
+
+    // Nothing is overwritten until every range to write still holds what was read.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        if (!options_.checkHeld || block.held.size() != block.bytes.size() ||
+            !block.ranges.empty())
+            continue;
+        for (const Range& range : outcome.planned[i]) {
+            if (!readRange(block, range, outcome)) {
+                outcome.block = static_cast<int>(i);
+                return outcome;
+            }
+            const int differs = firstDifference(block.held, range);
+            if (differs >= 0) {
+                QByteArray now = block.held;
+                std::memcpy(now.data() + range.offset, buffer, range.length);
+                name(blocks, static_cast<int>(i), now, block.held,
+                     range.offset + static_cast<uint32_t>(differs), outcome);
+                outcome.result = Result::changed;
+                link.knownContents().forget(address(block.block), block.bytes.size());
+                return outcome;
+            }
+            if (cancelRequested()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        const uint32_t blockAddress = address(block.block);
+        outcome.blockWritten = 0;
+        const std::vector<Range>& ranges = outcome.planned[i];
+        for (std::size_t r = 0; r < ranges.size(); ++r) {
+            const Range range = ranges[r];
+            link.knownContents().forget(blockAddress + range.offset, range.length);
+            if (!writeRange(block, range, outcome, static_cast<int>(i))) return outcome;
+            if (options_.verify) {
+                if (!readRange(block, range, outcome)) {
+                    // The range went out; whether it is there, nobody knows.
+                    outcome.block = static_cast<int>(i);
+                    outcome.result = Result::interrupted;
+                    return outcome;
+                }
+                const int differs = firstDifference(block.bytes, range);
+                if (differs >= 0) {
+                    QByteArray now = block.bytes;
+                    std::memcpy(now.data() + range.offset, buffer, range.length);
+                    name(blocks, static_cast<int>(i), now, block.bytes,
+                         range.offset + static_cast<uint32_t>(differs), outcome);
+                    outcome.result = Result::notVerified;
+                    return outcome;
+                }
+                link.knownContents().record(
+                    unit, blockAddress + range.offset,
+                    reinterpret_cast<const uint8_t*>(block.bytes.constData()) + range.offset,
+                    range.length);
+            }
+            const bool more = r + 1 < ranges.size() || i + 1 < blocks.size();
+            if (more && cancelRequested()) {
+                outcome.block = static_cast<int>(i);
+                outcome.cancelled = true;
+                outcome.result = Result::interrupted;
+                return outcome;
+            }
+        }
+    }
+    outcome.block = -1;
+    outcome.result = options_.verify ? Result::verified : Result::written;
+    return outcome;
+}
+
+std::vector<UnitWrite::Block> UnitWrite::again(const std::vector<Block>& blocks,
+                                               const Outcome& outcome) {
+    std::vector<Block> out;
+    for (std::size_t i = 0; i < blocks.size() && i < outcome.planned.size(); ++i) {
+        if (outcome.planned[i].empty()) continue;
+        Block block = blocks[i];
+        block.held.clear();
+        block.ranges = outcome.planned[i];
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+std::vector<UnitWrite::Block> UnitWrite::putBack(const std::vector<Block>& blocks,
+                                                 const Outcome& outcome,
+                                                 const SettingsImage* backup) {
+    std::vector<Block> out;
+    for (std::size_t i = 0; i < blocks.size() && i < outcome.planned.size(); ++i) {
+        if (outcome.planned[i].empty()) continue;
+        const Block& written = blocks[i];
+        Block block;
+        block.block = written.block;
+        if (backup) {
+            block.bytes.resize(written.bytes.size());
+            UnitBlocks::put(*backup, written.block, reinterpret_cast<uint8_t*>(block.bytes.data()));
+        } else if (written.held.size() == written.bytes.size()) {
+            block.bytes = written.held;
+        } else {
+            return {};
+        }
+        block.ranges = outcome.planned[i];
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+QString UnitWrite::describe(const Outcome& outcome, const std::vector<Block>& blocks,
+                            const Edition& chosen) {
+    QStringList names;
+    for (const Block& block : blocks)
+        names << UnitBlocks::name(chosen, block.block);
+    const auto text = [&chosen](ToolText name) { return toolText(chosen, name); };
+    const QString concerned =
+        outcome.block >= 0 && outcome.block < static_cast<int>(names.size())
+            ? names[outcome.block]
+            : joinedNames(names);
+    switch (outcome.result) {
+    case Result::verified:
+        return text(ToolText::writeVerifiedBlocks).arg(joinedNames(names));
+    case Result::written:
+        return loadText(chosen, 7).trimmed();
+    case Result::unchanged:
+        return text(ToolText::writeUnchanged).arg(joinedNames(names));
+    case Result::notVerified:
+        return text(ToolText::writeNotVerified).arg(concerned, outcome.place);
+    case Result::changed:
+        return text(ToolText::writeChanged).arg(concerned, outcome.place);
+    case Result::refused:
+        return loadText(chosen, 9).trimmed();
+    case Result::busy:
+        return {};
+    case Result::failed:
+        return outcome.cancelled ? text(ToolText::writeNothingSent)
+                                 : text(ToolText::writeNoAnswer).arg(concerned);
+    case Result::interrupted:
+        break;
+    }
+    uint32_t planned = 0;
+    if (outcome.block >= 0 && outcome.block < static_cast<int>(outcome.planned.size()))
+        for (const Range& range : outcome.planned[static_cast<std::size_t>(outcome.block)])
+            planned += range.length;
+    QStringList lines;
+    lines << text(ToolText::writeInterrupted)
+                 .arg(concerned, QString::number(outcome.blockWritten), QString::number(planned));
+    lines << text(ToolText::writeInterruptedWhy)
+                 .arg(text(outcome.cancelled ? ToolText::writeStoppedByUser
+                           : outcome.refusal ? ToolText::writeStoppedRefused
+                                             : ToolText::writeStoppedNoAnswer));
+    QStringList before, after;
+    for (int i = 0; i < names.size() && i < static_cast<int>(outcome.planned.size()); ++i) {
+        if (outcome.planned[static_cast<std::size_t>(i)].empty() || i == outcome.block) continue;
+        (i < outcome.block ? before : after) << names[i];
+    }
+    if (!before.isEmpty()) lines << text(ToolText::writeDoneBefore).arg(joinedNames(before));
+    if (!after.isEmpty()) lines << text(ToolText::writeNotReached).arg(joinedNames(after));
+    return lines.join(u' ');
+}
