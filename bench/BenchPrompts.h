@@ -18,6 +18,8 @@ class BenchPrompts : public QObject, public Prompts {
     }
     // No backup before a write, nothing chosen, nothing to read through.
     bool ask(const QString&, const QString&, bool) override { return false; }
+    // Closed: nothing is written that a question guards.
+    int choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
     int chooseRow(const QString&, const QStringList&, const QList<QStringList>&) override {
         return -1;
     }

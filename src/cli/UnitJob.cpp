@@ -261,7 +261,7 @@ QString UnitJob::programFolder() {
 
 UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
                                 bool checkHeld) {
-    UnitWrite write(*command_, {true, plan_.settings.verifyWrites, checkHeld});
+    UnitWrite write(*command_, {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
     const UnitWrite::Outcome outcome = write.run(blocks);
     const QString words = UnitWrite::describe(outcome, blocks, plan_.words);
     UnitResult result;

@@ -73,6 +73,7 @@ class DeviceLink {
 
     // The IMEI last read from the unit (first 15 characters; the page puts it
     // into the user id, backups are named by it).
+    static constexpr int imeiLength = 15; // an IMEI names the unit by these characters
     const QString& imeiText() const { return imeiText_; }
     void setImeiText(const QString& text) { imeiText_ = text; }
     // The unit answered its IMEI now: on the serial line it names the unit

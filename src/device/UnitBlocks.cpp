@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int failureText = 6;
-constexpr std::size_t imeiLength = 15;
 
 uint32_t addressOfBlock(UnitBlocks::Block block) {
     switch (block) {
@@ -134,7 +133,7 @@ UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage
 }
 
 QString UnitBlocks::readImei(DeviceCommand& command) {
-    const QString imei = UnitQueries::readText(command, RequestKind::imei).text.left(imeiLength);
+    const QString imei = UnitQueries::readText(command, RequestKind::imei).text.left(DeviceLink::imeiLength);
     command.link().noteImeiRead(imei);
     return imei;
 }

@@ -13,10 +13,10 @@ void reportRead(DeviceCommand& command, const Outcome& outcome) {
     command.report(outcome, 5, 6, 6);
 }
 
-Outcome runRead(DeviceCommand& command, uint8_t kind) {
+Outcome runRead(DeviceCommand& command, uint8_t kind, bool showTransferText = true) {
     Transfer transfer;
     transfer.request = command.request(kind, 'r', 0, 0);
-    return command.run(transfer);
+    return command.run(transfer, showTransferText);
 }
 } // namespace
 
@@ -69,6 +69,16 @@ OutputsRead readOutputs(DeviceCommand& command) {
         out.state = OutputControlBlock::read(command.link().transferBuffer());
     reportRead(command, out.outcome);
     return out;
+}
+
+void identifyUnit(DeviceCommand& command) {
+    DeviceLink& link = command.link();
+    if (!link.portOpen() || !link.unitKey().isEmpty()) return;
+    const Outcome outcome = runRead(command, RequestKind::imei, false);
+    if (!outcome.accepted()) return;
+    const std::size_t count = std::min<std::size_t>(outcome.replyLength, TransferBuffer::size);
+    const QString imei = Codec::fromCodePage(link.transferBuffer(), count, link.edition().codePage);
+    link.noteImeiRead(imei.left(DeviceLink::imeiLength));
 }
 
 } // namespace UnitQueries

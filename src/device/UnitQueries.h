@@ -33,4 +33,9 @@ struct OutputsRead {
 // The output state (kind 11), as the info page shows it.
 OutputsRead readOutputs(DeviceCommand& command);
 
+// Over the serial line, when the link does not know yet which unit it
+// reaches: the IMEI, read without a status text, so that what is read next is
+// known as that unit's (a later write then sends only what changed).
+void identifyUnit(DeviceCommand& command);
+
 } // namespace UnitQueries

@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "UnitComparison.h"
+#include "link/Poster.h"
 #include "link/TransferHold.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
@@ -14,6 +15,10 @@ namespace {
 // What is compared and written as one piece: a serial write chunk.
 constexpr uint32_t compareChunk = 128;
 constexpr int writeFailureText = 6;
+// Texts of the table: "data uložena", "nesprávné heslo", "chyba čtení dat".
+constexpr int writtenText = 7, refusedText = 9, failureTextSerial = 6;
+// Through the server, an accepted transfer ends on "konec relace".
+constexpr int sessionEndText = 222;
 
 bool anyRefused(const BlockOutcome& outcome) {
     if (outcome.whole.ran) return outcome.whole.refused();
@@ -61,6 +66,7 @@ void UnitWrite::setHeld(std::vector<Block>& blocks, const SettingsImage& held) {
 }
 
 std::vector<UnitWrite::Range> UnitWrite::rangesOf(const Block& block) const {
+    if (block.skip) return {};
     if (!block.ranges.empty()) return block.ranges;
     const auto size = static_cast<uint32_t>(block.bytes.size());
     if (!options_.delta || block.held.size() != block.bytes.size()) return {{0, size}};
@@ -112,7 +118,10 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
     const DeviceRequest request = command_.request(
         RequestKind::memory, 'w', address(block.block) + range.offset, range.length);
     const BlockOutcome written = command_.runBlockHeld(request, true, writeFailureText);
-    const uint32_t done = written.accepted() ? range.length : std::min(written.done(), range.length);
+    // A refusal ('h') is the password's: no chunk of the range was taken.
+    const uint32_t done = written.accepted()     ? range.length
+                          : anyRefused(written) ? 0
+                                                : std::min(written.done(), range.length);
     outcome.bytesWritten += done;
     outcome.blockWritten += done;
     if (written.accepted()) {
@@ -179,7 +188,9 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
     // Nothing is overwritten until every range to write still holds what was read.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
-        if (!options_.checkHeld || block.held.size() != block.bytes.size() ||
+        // A whole-block write overwrites on purpose; only a write of the
+        // changes stands on what was read.
+        if (!options_.delta || !options_.checkHeld || block.held.size() != block.bytes.size() ||
             !block.ranges.empty())
             continue;
         for (const Range& range : outcome.planned[i]) {
@@ -252,10 +263,10 @@ std::vector<UnitWrite::Block> UnitWrite::again(const std::vector<Block>& blocks,
                                                const Outcome& outcome) {
     std::vector<Block> out;
     for (std::size_t i = 0; i < blocks.size() && i < outcome.planned.size(); ++i) {
-        if (outcome.planned[i].empty()) continue;
         Block block = blocks[i];
         block.held.clear();
         block.ranges = outcome.planned[i];
+        block.skip = block.ranges.empty();
         out.push_back(std::move(block));
     }
     return out;
@@ -266,10 +277,17 @@ std::vector<UnitWrite::Block> UnitWrite::putBack(const std::vector<Block>& block
                                                  const SettingsImage* backup) {
     std::vector<Block> out;
     for (std::size_t i = 0; i < blocks.size() && i < outcome.planned.size(); ++i) {
-        if (outcome.planned[i].empty()) continue;
         const Block& written = blocks[i];
         Block block;
         block.block = written.block;
+        block.serialFailureText = written.serialFailureText;
+        block.serverFailureText = written.serverFailureText;
+        block.ranges = outcome.planned[i];
+        block.skip = block.ranges.empty();
+        if (block.skip) {
+            out.push_back(std::move(block));
+            continue;
+        }
         if (backup) {
             block.bytes.resize(written.bytes.size());
             UnitBlocks::put(*backup, written.block, reinterpret_cast<uint8_t*>(block.bytes.data()));
@@ -278,7 +296,6 @@ std::vector<UnitWrite::Block> UnitWrite::putBack(const std::vector<Block>& block
         } else {
             return {};
         }
-        block.ranges = outcome.planned[i];
         out.push_back(std::move(block));
     }
     return out;
@@ -334,4 +351,61 @@ QString UnitWrite::describe(const Outcome& outcome, const std::vector<Block>& bl
     if (!before.isEmpty()) lines << text(ToolText::writeDoneBefore).arg(joinedNames(before));
     if (!after.isEmpty()) lines << text(ToolText::writeNotReached).arg(joinedNames(after));
     return lines.join(u' ');
+}
+
+UnitWrite::Outcome UnitWrite::perform(DeviceCommand& command, std::vector<Block>& blocks,
+                                      Options options) {
+    DeviceLink& link = command.link();
+    for (Block& block : blocks)
+        if (block.held.isEmpty() && block.ranges.empty())
+            block.held = link.knownContents().lookup(link.unitKey(), address(block.block),
+                                                      static_cast<std::size_t>(block.bytes.size()));
+    UnitWrite write(command, options);
+    const Outcome outcome = write.run(blocks);
+    report(command, outcome, blocks);
+    return outcome;
+}
+
+void UnitWrite::report(DeviceCommand& command, const Outcome& outcome,
+                       const std::vector<Block>& blocks) {
+    const Edition& chosen = command.link().edition();
+    const int failure = blocks.empty()    ? failureTextSerial
+                        : outcome.serial ? blocks.front().serialFailureText
+                                         : blocks.front().serverFailureText;
+    QString line;
+    int number = 0;
+    switch (outcome.result) {
+    case Result::busy:
+        return;
+    case Result::verified:
+    case Result::written:
+    case Result::unchanged:
+        number = outcome.serial ? writtenText : sessionEndText;
+        break;
+    case Result::refused:
+        number = refusedText;
+        break;
+    case Result::failed:
+        number = failure;
+        break;
+    case Result::interrupted:
+        if (outcome.cancelled)
+            line = toolText(chosen, ToolText::writeCancelled);
+        else
+            number = failure;
+        break;
+    case Result::notVerified:
+    case Result::changed:
+        line = describe(outcome, blocks, chosen);
+        break;
+    }
+    CommandHost& host = command.host();
+    Poster* poster = outcome.serial ? nullptr : command.link().poster();
+    if (number) {
+        host.showStatusText(number);
+        if (poster) poster->postStatusText(number);
+    } else {
+        host.showStatusLine(line);
+        if (poster) poster->postStatusLine(line.toStdString());
+    }
 }

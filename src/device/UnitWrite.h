@@ -36,6 +36,10 @@ class UnitWrite {
         // When not empty, exactly these ranges are written, without the
         // check against held (writing again, putting back).
         std::vector<Range> ranges;
+        bool skip = false; // nothing of it is written (again, put back)
+        // The page's failure texts after a failed write.
+        int serialFailureText = 6;
+        int serverFailureText = 6;
     };
 
     struct Options {
@@ -84,6 +88,17 @@ class UnitWrite {
 
     Outcome run(std::vector<Block>& blocks);
 
+    // What a page's write does: what the unit holds is taken from what the
+    // link knows of it (where a block does not say already), the write runs,
+    // and its result goes to the status field as the page's texts say.
+    static Outcome perform(DeviceCommand& command, std::vector<Block>& blocks, Options options);
+    // The status field after a write: 7 "data uložena" when the unit holds
+    // the blocks, 9 refused, 6 (or the block's text through the server)
+    // failed, the partly written warning, or the place that differs. Through
+    // the server the text is posted too, so that it comes after the session's.
+    static void report(DeviceCommand& command, const Outcome& outcome,
+                       const std::vector<Block>& blocks);
+
     // The block of a settings image, with what the unit holds (known for
     // the unit the link reaches now).
     static Block blockOf(DeviceLink& link, const SettingsImage& image, UnitBlocks::Block block);
@@ -92,8 +107,9 @@ class UnitWrite {
     // What held says the unit holds, from an image (a backup just taken).
     static void setHeld(std::vector<Block>& blocks, const SettingsImage& held);
 
-    // The same blocks once more, restricted to the ranges the outcome
-    // planned: what "write again" sends.
+    // The same blocks once more (one for one, so an outcome's block indexes
+    // hold for both), restricted to the ranges the outcome planned: what
+    // "write again" sends.
     static std::vector<Block> again(const std::vector<Block>& blocks, const Outcome& outcome);
     // What was there before (held, or a backup's blocks) over the same ranges:
     // what "put back" sends. Empty when what was there is not known.

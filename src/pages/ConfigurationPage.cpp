@@ -600,39 +600,41 @@ void ConfigurationPage::readData() {
 
 void ConfigurationPage::saveData() {
     if (linkBusy()) return;
-    if (!host_.prepareUnitWrite()) return;
     const unsigned edits = configurationEdits_.edits();
     collectConfiguration();
-    configuration_.copyTo(host_.link().transferBuffer());
-    const auto length = static_cast<uint32_t>(configuration_.size());
-    Transfer transfer;
-    transfer.request =
-        command_.request(RequestKind::memory, 'w', ConfigurationBlock::address, length);
-    transfer.write = true;
-    transfer.serialChunk = writeChunk;
-    transfer.sendData = length;
-    transfer.position = 0;
-    const Outcome outcome = command_.run(transfer);
-    if (outcome.accepted()) configurationEdits_.markSavedAt(edits);
-    command_.report(outcome, 7, 6, 223);
+    UnitWrite::Block block;
+    block.block = UnitBlocks::Block::configuration;
+    block.bytes = QByteArray(reinterpret_cast<const char*>(configuration_.data()),
+                             static_cast<qsizetype>(configuration_.size()));
+    block.serverFailureText = 223;
+    if (host_.writeToUnit({block}, true)) configurationEdits_.markSavedAt(edits);
 }
 
 void ConfigurationPage::readNumbers() {
     if (linkBusy()) return;
     if (transferNumberList(false)) {
         takeNumberList();
+        // The list is known as this unit's: saving a changed number later
+        // sends that number only.
+        if (host_.link().unitKey().isEmpty()) {
+            UnitQueries::identifyUnit(command_);
+            host_.link().knownContents().record(host_.link().unitKey(), NumberListBlock::address,
+                                                numbers_.data(), NumberListBlock::size);
+        }
         numberListEdits_.markSaved();
     }
 }
 
 void ConfigurationPage::saveNumbers() {
     if (linkBusy()) return;
-    if (!host_.prepareUnitWrite()) return;
     const unsigned edits = numberListEdits_.edits();
     numberSelectionChanged();
     collectNumberList();
-    numbers_.copyTo(host_.link().transferBuffer());
-    if (transferNumberList(true)) numberListEdits_.markSavedAt(edits);
+    UnitWrite::Block block;
+    block.block = UnitBlocks::Block::numberList;
+    block.bytes = QByteArray(reinterpret_cast<const char*>(numbers_.data()),
+                             static_cast<qsizetype>(NumberListBlock::size));
+    if (host_.writeToUnit({block}, true)) numberListEdits_.markSavedAt(edits);
 }
 
 bool ConfigurationPage::transferNumberList(bool write) {

@@ -158,6 +158,18 @@ void InternetPage::saveData() {
     if (host_.link().busy()) return;
     const unsigned edits = edits_.edits();
     collectServerBlock();
+    // With a port open, the block goes through the checked write of every page.
+    if (host_.link().portOpen()) {
+        UnitWrite::Block block;
+        block.block = UnitBlocks::Block::server;
+        block.serialFailureText = 8;
+        block.bytes = QByteArray(reinterpret_cast<const char*>(block_.bytes.data()),
+                                 static_cast<qsizetype>(block_.bytes.size()));
+        if (host_.writeToUnit({block}, false)) edits_.markSavedAt(edits);
+        return;
+    }
+    // The block is reached over the serial line only: without a port the
+    // transfer fails after its tries, as ever.
     std::copy(block_.bytes.begin(), block_.bytes.end(), host_.link().transferBuffer());
     host_.showStatusText(3);
     const bool done = exchange.transferBlock(serverBlockRequest('w'), true, 0, 128);

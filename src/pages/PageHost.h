@@ -1,14 +1,23 @@
 #pragma once
 #include "device/CommandHost.h"
+#include "device/UnitWrite.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 class DeviceLink;
 struct AppSettings;
 class Prompts;
 class QWidget;
+
+// A button of a message: its words and what it does.
+struct MessageAction {
+    QString label;
+    std::function<void()> run;
+};
 
 // What a page needs of the main window: the device link, the edition, the
 // settings, the program folder, the status field, the password and the modal
@@ -23,11 +32,16 @@ class PageHost : public CommandHost {
     virtual Prompts& prompts() = 0;
     // The caption of the page's tab.
     virtual void setTabCaption(QWidget* page, const QString& caption) = 0;
-    // Called before a page writes a block of a settings file (the
-    // configuration, the number list) to the unit: the window may back the
-    // unit up first. False: the write must not start (the user or a failed
-    // backup stopped it, and the status field says why).
-    virtual bool prepareUnitWrite() = 0;
+    // A page's blocks to the unit as one checked write (UnitWrite::perform).
+    // guarded (the configuration, the number list): the window may first
+    // offer to back the unit up, and the user may cancel. The window shows
+    // a write that did not end well in full, with the ways on. True when the
+    // unit holds the blocks.
+    virtual bool writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) = 0;
+
+    // A result the user must read in full (and may act on), beyond the
+    // status field: the window's message area.
+    virtual void showMessage(const QString& text, const std::vector<MessageAction>& actions = {}) = 0;
 
     // Text number of the edition's table.
     QString text(int number) const { return loadText(edition(), number); }

@@ -285,5 +285,9 @@ void WeekProgramPage::saveProgram() {
     if (command_.busy()) return;
     const unsigned edits = edits_.edits();
     collectOutputDays();
-    if (command_.runBlock(programRequest('w'), true, 6).accepted()) edits_.markSavedAt(edits);
+    UnitWrite::Block block;
+    block.block = UnitBlocks::Block::weekProgram;
+    block.bytes = QByteArray(reinterpret_cast<const char*>(block_.bytes().data()),
+                             static_cast<qsizetype>(WeekProgramBlock::size));
+    if (host_.writeToUnit({block}, false)) edits_.markSavedAt(edits);
 }

@@ -87,6 +87,7 @@ AppSettings AppSettings::load() {
     readText(file, "relay/userId", settings.relayUserId);
     readSwitch(file, "backup/askBeforeWrite", settings.askBackupBeforeWrite);
     readSwitch(file, "write/verify", settings.verifyWrites);
+    readSwitch(file, "write/changesOnly", settings.writeChangesOnly);
     for (int n = 1; n <= portCount; ++n) {
         settings.portOverrides[n - 1] =
             file.value(QStringLiteral("ports/com%1").arg(n)).toString().trimmed();

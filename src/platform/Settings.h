@@ -26,6 +26,9 @@ struct AppSettings {
     bool askBackupBeforeWrite = true;
     // write/verify: what a write sent is read back and compared.
     bool verifyWrites = true;
+    // write/changesOnly: a write sends only what differs from what the unit
+    // was read to hold (off: whole blocks).
+    bool writeChangesOnly = true;
     std::array<QString, portCount> portOverrides; // ports/comN; empty: default map
     // ports/byId/comN: the adapter link (a path in the adapters folder) that
     // port n keeps across re-plugging, whatever node the adapter gets.

@@ -12,7 +12,7 @@
 
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
-    : host_(host), backups_(host, files), compare_(host, files), numberFiles_(host, configuration),
+    : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files), numberFiles_(host, configuration),
       closeGuard_(host, files) {
     buildMenus(window);
 }

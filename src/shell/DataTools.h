@@ -3,6 +3,7 @@
 #include "NumberListFiles.h"
 #include "UnitBackups.h"
 #include "UnitCompare.h"
+#include "UnitWriteFlow.h"
 #include "texts/ToolTexts.h"
 
 #include <QList>
@@ -28,8 +29,11 @@ class DataTools {
     // Owned by the window; its layout puts it on top.
     QMenuBar* menuBar() const { return menuBar_; }
 
-    // PageHost::prepareUnitWrite: a backup first, when one is due.
-    bool prepareUnitWrite() { return backups_.prepareUnitWrite(); }
+    // PageHost::writeToUnit: a backup first when one is due, the checked
+    // write, its outcome shown.
+    bool writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) {
+        return writes_.write(std::move(blocks), guarded);
+    }
     // The window's close paths: no edit lost without asking.
     bool mayClose() const { return closeGuard_.mayClose(); }
     // The switch of the support trace, last in "Soubor": on as given, and
@@ -51,6 +55,7 @@ class DataTools {
 
     PageHost& host_;
     UnitBackups backups_;
+    UnitWriteFlow writes_;
     UnitCompare compare_;
     NumberListFiles numberFiles_;
     CloseGuard closeGuard_;

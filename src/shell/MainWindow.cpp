@@ -2,6 +2,7 @@
 
 #include "AccessKeys.h"
 #include "DataTools.h"
+#include "MessageArea.h"
 #include "PasswordChange.h"
 #include "PortList.h"
 #include "RouteIndicator.h"
@@ -142,6 +143,7 @@ void MainWindow::createControls() {
     statusLabel_ = numbered<QLabel>(this, 1002);
     statusLabel_->setBuddy(statusField_);
     progress_ = new TransferProgress(edition_, this);
+    messageArea_ = new MessageArea(edition_, this);
     connect(progress_, &TransferProgress::cancelRequested, this,
             [this] { link_.cancelTransfer(); });
     searchButton_ = commandButton(this, 1003);
@@ -298,6 +300,7 @@ void MainWindow::layOutWindow() {
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(sheetArea_, 1);
+    root->addWidget(messageArea_);
     root->addLayout(statusRow);
     root->addLayout(passwordRow);
 
@@ -449,8 +452,12 @@ void MainWindow::saveSettingsFile() {
     settingsFiles_->saveSettingsFile();
 }
 
-bool MainWindow::prepareUnitWrite() {
-    return dataTools_->prepareUnitWrite();
+bool MainWindow::writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) {
+    return dataTools_->writeToUnit(std::move(blocks), guarded);
+}
+
+void MainWindow::showMessage(const QString& text, const std::vector<MessageAction>& actions) {
+    messageArea_->showMessage(text, actions);
 }
 
 void MainWindow::reject() {

@@ -26,6 +26,7 @@ class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
 class DataTools;
+class MessageArea;
 class PortList;
 class Prompts;
 class RouteIndicator;
@@ -72,7 +73,9 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *prompts_; }
     void setTabCaption(QWidget* page, const QString& caption) override;
-    bool prepareUnitWrite() override;
+    bool writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) override;
+    void showMessage(const QString& text, const std::vector<MessageAction>& actions) override;
+    MessageArea* messageArea() const { return messageArea_; }
 
     // Poster: the first three arrive as queued calls on the window thread.
     void postStatusText(int textNumber) override;
@@ -172,6 +175,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     QLineEdit* statusField_ = nullptr; // 1001
     QLabel* statusLabel_ = nullptr;    // 1002
     TransferProgress* progress_ = nullptr;
+    MessageArea* messageArea_ = nullptr;
     QPushButton* searchButton_ = nullptr; // 1003
     QCheckBox* portIndicator_ = nullptr;  // 1004
     PortList* portList_ = nullptr;        // 1005

@@ -12,6 +12,9 @@
 #include "texts/ToolTexts.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -30,17 +33,17 @@ QString UnitBackups::readImei(DeviceCommand& command) {
     return imei;
 }
 
-QString UnitBackups::backUp(DeviceCommand& command, const QString& imei, QString& failure) {
+QString UnitBackups::backUp(DeviceCommand& command, const QString& imei, QString& failure,
+                            SettingsImage& image) {
     const Edition& chosen = host_.edition();
-    const auto image = std::make_unique<SettingsImage>(chosen);
-    const UnitBlocks::Result result = UnitBlocks::read(command, *image);
+    const UnitBlocks::Result result = UnitBlocks::read(command, image);
     if (!result.ok) {
         failure =
             toolText(chosen, ToolText::backupFailed).arg(StatusReport::readFailure(chosen, result));
         return {};
     }
     const BackupStore backups = store();
-    const QString path = backups.write(*image, imei, QDateTime::currentDateTime());
+    const QString path = backups.write(image, imei, QDateTime::currentDateTime());
     if (path.isEmpty())
         failure = toolText(chosen, ToolText::backupCannotWrite).arg(backups.folder());
     return path;
@@ -51,33 +54,64 @@ QString UnitBackups::backUpUnit() {
     DeviceCommand command(host_, host_.link());
     const QString imei = readImei(command);
     QString failure;
-    const QString path = backUp(command, imei, failure);
-    StatusReport::show(host_, path.isEmpty()
-                                  ? failure
-                                  : toolText(host_.edition(), ToolText::backupSaved).arg(path));
+    const auto image = std::make_unique<SettingsImage>(host_.edition());
+    const QString path = backUp(command, imei, failure, *image);
+    if (path.isEmpty()) {
+        StatusReport::show(host_, failure);
+        host_.showMessage(failure);
+        return path;
+    }
+    StatusReport::show(host_, toolText(host_.edition(), ToolText::backupSaved).arg(path));
+    showBackupSaved(path);
     return path;
 }
 
-bool UnitBackups::prepareUnitWrite() {
-    if (!host_.settings().askBackupBeforeWrite || host_.link().busy()) return true;
+UnitBackups::WriteGuard UnitBackups::guardWrite() {
+    WriteGuard guard;
+    if (!host_.settings().askBackupBeforeWrite || host_.link().busy()) return guard;
     const Edition& chosen = host_.edition();
     DeviceCommand command(host_, host_.link());
     const QString imei = readImei(command);
     // A unit whose IMEI is unknown cannot be matched to its backups.
-    if (!imei.isEmpty() && store().hasRecentBackup(imei, QDateTime::currentDateTime())) return true;
+    if (!imei.isEmpty() && store().hasRecentBackup(imei, QDateTime::currentDateTime()))
+        return guard;
     const QString question = imei.isEmpty()
                                  ? toolText(chosen, ToolText::backupBeforeWriteUnknownUnit)
                                  : toolText(chosen, ToolText::backupBeforeWrite).arg(imei);
-    if (!host_.prompts().ask(question, QString(), true)) return true;
-
-    QString failure;
-    const QString path = backUp(command, imei, failure);
-    if (path.isEmpty()) {
-        StatusReport::show(host_, toolText(chosen, ToolText::backupStopsWrite).arg(failure));
-        return false;
+    enum Answer { backUpAndWrite, writeWithoutBackup, cancel };
+    const QStringList answers{toolText(chosen, ToolText::answerBackUpAndWrite),
+                              toolText(chosen, ToolText::answerWriteWithoutBackup),
+                              toolText(chosen, ToolText::answerCancel)};
+    const int answer = host_.prompts().choose(question, QString(), answers, backUpAndWrite);
+    if (answer == writeWithoutBackup) return guard;
+    if (answer != backUpAndWrite) {
+        guard.proceed = false;
+        host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
+        return guard;
     }
-    host_.showStatusLine(toolText(chosen, ToolText::backupSaved).arg(path));
-    return true;
+    QString failure;
+    auto image = std::make_unique<SettingsImage>(chosen);
+    const QString path = backUp(command, imei, failure, *image);
+    if (path.isEmpty()) {
+        guard.proceed = false;
+        const QString stops = toolText(chosen, ToolText::backupStopsWrite).arg(failure);
+        StatusReport::show(host_, stops);
+        host_.showMessage(stops);
+        return guard;
+    }
+    showBackupSaved(path);
+    guard.backup = std::move(image);
+    guard.backupPath = path;
+    return guard;
+}
+
+void UnitBackups::showBackupSaved(const QString& path) {
+    const QString saved = toolText(host_.edition(), ToolText::backupSaved).arg(path);
+    host_.showStatusLine(saved);
+    const QString folder = QFileInfo(path).absolutePath();
+    host_.showMessage(saved, {{toolText(host_.edition(), ToolText::messageOpenFolder), [folder] {
+                                   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                               }}});
 }
 
 void UnitBackups::restoreFromBackup() {

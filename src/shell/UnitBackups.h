@@ -1,5 +1,8 @@
 #pragma once
+#include "device/SettingsImage.h"
+
 #include <QString>
+#include <memory>
 
 class BackupStore;
 class DeviceCommand;
@@ -17,12 +20,22 @@ class UnitBackups {
     // when none was made (the status field says which block failed).
     QString backUpUnit();
 
+    // What the question before a write decided.
+    struct WriteGuard {
+        bool proceed = true;
+        // The backup taken now: what the unit held just before the write.
+        std::unique_ptr<SettingsImage> backup;
+        QString backupPath;
+    };
     // Before a block of a settings file is written to the unit: when the
     // setting asks for it and no backup of this unit (by its IMEI, read now)
-    // is from the last hour, the user is asked whether to back it up first,
-    // yes being the default. False when the user wanted a backup and none
-    // could be made: then nothing may be written.
-    bool prepareUnitWrite();
+    // is from the last hour, the user is asked: back up and write (the
+    // default), write without a backup, or cancel. Cancel, Esc and closing
+    // the question write nothing, and neither does a backup that failed.
+    WriteGuard guardWrite();
+    // A backup written: the message area says where, with a button that
+    // opens its folder.
+    void showBackupSaved(const QString& path);
 
     // The backup the user picks from the list (unit, date, size) into the
     // pages, as a settings file is read; nothing is sent to the unit.
@@ -34,7 +47,8 @@ class UnitBackups {
     // it cannot be read.
     QString readImei(DeviceCommand& command);
     // The path of the new backup, or empty with the reason in failure.
-    QString backUp(DeviceCommand& command, const QString& imei, QString& failure);
+    QString backUp(DeviceCommand& command, const QString& imei, QString& failure,
+                   SettingsImage& image);
 
     PageHost& host_;
     SettingsFiles& files_;

@@ -49,6 +49,22 @@ bool WindowPrompts::ask(const QString& question, const QString& details, bool de
     return box.clickedButton() == yes;
 }
 
+int WindowPrompts::choose(const QString& question, const QString& details,
+                          const QStringList& answers, int defaultAnswer) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::NoButton, window_);
+    box.setInformativeText(details);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::ActionRole);
+    if (defaultAnswer >= 0 && defaultAnswer < buttons.size())
+        box.setDefaultButton(buttons[defaultAnswer]);
+    // Esc and the close button answer nothing: no button is the escape button.
+    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
 int WindowPrompts::chooseRow(const QString& title, const QStringList& headings,
                              const QList<QStringList>& rows) {
     RowChoiceDialog dialog(window_, edition_, title, headings, rows);

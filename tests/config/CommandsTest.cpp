@@ -152,18 +152,22 @@ TEST_P(Commands, SaveDataStoresTheBlockAndReadDataShowsIt) {
     box(1221)->setChecked(true);
     press(1026);
 
+    // The block goes out, then is read back whole to check it.
     const auto seen = requests();
     if (serial) {
-        ASSERT_EQ(seen.size(), 2u);
+        ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0].header.address, 1024u);
         EXPECT_EQ(seen[0].data.size(), 128u);
         EXPECT_EQ(seen[1].header.address, 1152u);
         EXPECT_EQ(seen[1].data.size(), 72u);
     } else {
-        ASSERT_EQ(seen.size(), 1u);
+        ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[0].header.address, 1024u);
         EXPECT_EQ(seen[0].data.size(), 200u);
     }
+    EXPECT_EQ(seen.back().header.command, 'r');
+    EXPECT_EQ(seen.back().header.address, 1024u);
+    EXPECT_EQ(seen.back().header.length, 200u);
     EXPECT_TRUE(statusShows(serial ? 7 : 222));
     const auto stored = memory(0x400, 200);
     const auto& block = page->configurationBlock();
@@ -241,11 +245,14 @@ TEST_F(PageRig, AServerSessionWithoutRepliesIsAFailure) {
 TEST_F(EnglishPageRig, TheEnglishEditionMoves198BytesAndHasNoRingingOptions) {
     edit(1015)->setText(QStringLiteral("Garage"));
     press(1026);
+    // Two chunks out, then the 198 bytes read back.
     const auto seen = requests();
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].data.size(), 128u);
     EXPECT_EQ(seen[1].header.address, 1152u);
     EXPECT_EQ(seen[1].data.size(), 70u);
+    EXPECT_EQ(seen[2].header.command, 'r');
+    EXPECT_EQ(seen[2].header.length, 198u);
     EXPECT_EQ(memory(0x400, 7), bytesOf(std::string("Garage") + '\0'));
 
     device.clearRequests();

@@ -7,6 +7,7 @@
 #include "texts/Texts.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -60,17 +61,23 @@ TEST_P(NumberList, ReadNumbersAsksForTheWholeBlockAndShowsIt) {
     press(1036);
 
     // Both paths ask the device for 256 bytes at a time (the server path in
-    // sessions of 22 frames, the last of 4).
-    const auto seen = requests();
+    // sessions of 22 frames, the last of 4). Over the serial line the unit
+    // is then asked for its IMEI, so that the list is known as its own.
+    auto seen = requests();
+    if (serial) {
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().header.kind, 6);
+        seen.pop_back();
+    }
     ASSERT_EQ(seen.size(), 136u);
     for (std::size_t k = 0; k < seen.size(); ++k) {
         ASSERT_EQ(seen[k].header.address, listAddress + 256 * k) << k;
         ASSERT_EQ(seen[k].header.length, 256u);
         ASSERT_EQ(seen[k].header.command, 'r');
     }
-    // The progress bar runs to the end: chunk by chunk, or piece by piece at
-    // 2048, 7680, ... 35840.
-    ASSERT_EQ(poster.progress.size(), serial ? 136u : 7u);
+    // The progress bar runs to the end: chunk by chunk (and the IMEI), or
+    // piece by piece at 2048, 7680, ... 35840.
+    ASSERT_EQ(poster.progress.size(), serial ? 137u : 7u);
     if (!serial) {
         for (uint32_t k = 0; k < 7; ++k)
             EXPECT_EQ(poster.progress[k].first, std::min<uint32_t>(5632 * (k + 1), listSize));
@@ -131,8 +138,13 @@ TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
     box(1190)->setChecked(true);
     press(1037);
 
+    // The page never read the list: all of it goes out, and is read back.
     const bool serial = GetParam() == Path::serial;
-    EXPECT_EQ(requests().size(), serial ? 272u : 136u);
+    const auto seen = requests();
+    const auto writes = std::count_if(seen.begin(), seen.end(),
+                                      [](const SeenRequest& r) { return r.header.command == 'w'; });
+    EXPECT_EQ(writes, serial ? 272 : 136);
+    EXPECT_EQ(seen.size() - static_cast<std::size_t>(writes), 136u);
     EXPECT_TRUE(statusShows(serial ? 7 : 222));
     const auto stored = memory(listAddress, listSize);
     EXPECT_EQ(stored[32770], 0x01);
@@ -146,12 +158,14 @@ TEST_P(NumberList, EditsThroughTheControlsReachTheDevice) {
     EXPECT_EQ(stored, std::vector<uint8_t>(block.data(), block.data() + listSize));
 }
 
+// Saved whole (changes only is off), so that every byte goes out.
 TEST_P(NumberList, AnEmptyBlockShowsEmptyEntriesAndIsSavedEmpty) {
     setMemory(listAddress, std::vector<uint8_t>(listSize, 0));
     press(1036);
     for (int slot = 0; slot < 2048; ++slot)
         ASSERT_EQ(entryText(list(), slot), QString());
     setMemory(listAddress, std::vector<uint8_t>(listSize, 0x33));
+    host.setWriteChangesOnly(false);
     press(1037);
     const auto stored = memory(listAddress, listSize);
     for (std::size_t slot = 0; slot < 2048; ++slot)

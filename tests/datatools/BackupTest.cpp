@@ -131,7 +131,7 @@ struct WriteCase {
     bool askSetting;  // backup/askBeforeWrite
     Earlier earlier;  // a backup made before
     bool unitHasImei; // the unit answers its IMEI
-    int answer;       // the user's answer: 1 yes, 0 no, -1 the default
+    int answer;       // the user's answer: 0 back up and write, 1 write without, -2 the default
     bool asked;
     bool backedUp;
 };
@@ -171,7 +171,7 @@ TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
         break;
     }
     const QStringList before = backups();
-    if (c.answer >= 0) answers.answers.push_back(c.answer == 1);
+    if (c.answer >= 0) answers.choiceAnswers.push_back(c.answer);
 
     // Whether the backup was on disk when the first write frame reached the unit.
     std::atomic<bool> writeSeen{false}, backupOnDiskAtFirstWrite{false};
@@ -188,10 +188,13 @@ TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
     sim->device.setObserver({});
     EXPECT_TRUE(writeSeen);
 
-    ASSERT_EQ(answers.questions.size(), c.asked ? 1u : 0u);
+    ASSERT_EQ(answers.chosen.size(), c.asked ? 1u : 0u);
     if (c.asked) {
-        const TestHost::Question& q = answers.questions[0];
-        EXPECT_TRUE(q.defaultYes);
+        const TestHost::Choice& q = answers.chosen[0];
+        EXPECT_EQ(q.answers, (QStringList{QStringLiteral("Zálohovat a zapsat"),
+                                          QStringLiteral("Zapsat bez zálohy"),
+                                          QStringLiteral("Zrušit")}));
+        EXPECT_EQ(q.defaultAnswer, 0);
         EXPECT_EQ(q.question,
                   c.unitHasImei
                       ? QStringLiteral("Jednotka %1 nemá zálohu z poslední hodiny. Zálohovat ji "
@@ -221,14 +224,15 @@ TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackupBeforeWrite,
     ::testing::Values(
-        WriteCase{"firstWriteOfDataDefaultYes", 1026, true, Earlier::none, true, -1, true, true},
-        WriteCase{"firstWriteOfNumbersAnsweredNo", 1037, true, Earlier::none, true, 0, true, false},
-        WriteCase{"recentBackupOfThisUnit", 1037, true, Earlier::recent, true, -1, false, false},
-        WriteCase{"backupOlderThanAnHour", 1026, true, Earlier::old, true, 1, true, true},
-        WriteCase{"recentBackupOfAnotherUnit", 1037, true, Earlier::otherUnit, true, 1, true, true},
-        WriteCase{"unitWithoutImeiAlwaysAsks", 1026, true, Earlier::unknownUnit, false, 1, true,
+        WriteCase{"firstWriteOfDataDefaultBackUp", 1026, true, Earlier::none, true, -2, true, true},
+        WriteCase{"firstWriteOfNumbersWithoutBackup", 1037, true, Earlier::none, true, 1, true,
+                  false},
+        WriteCase{"recentBackupOfThisUnit", 1037, true, Earlier::recent, true, -2, false, false},
+        WriteCase{"backupOlderThanAnHour", 1026, true, Earlier::old, true, 0, true, true},
+        WriteCase{"recentBackupOfAnotherUnit", 1037, true, Earlier::otherUnit, true, 0, true, true},
+        WriteCase{"unitWithoutImeiAlwaysAsks", 1026, true, Earlier::unknownUnit, false, 0, true,
                   true},
-        WriteCase{"settingOff", 1026, false, Earlier::none, true, -1, false, false}),
+        WriteCase{"settingOff", 1026, false, Earlier::none, true, -2, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a backup from the first write, the second write of the same unit
@@ -239,7 +243,7 @@ TEST_F(DataToolsFixture, OneBackupAnHourPerUnit) {
     ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
     press(configurationPage(), 1037);
     ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
-    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.chosen.size(), 1u);
     EXPECT_EQ(backups().size(), 1);
 }
 

@@ -150,8 +150,11 @@ TEST_F(InternetPageCase, LongServerNameStaysWholeButGoesToTheDeviceCutTo63) {
     press(&internetPage(), 1019);
 
     EXPECT_EQ(status().toStdString(), "data uložena");
+    // The block goes out, and is read back.
     const auto seen = sim->model.requests();
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].header.command, 'r');
+    EXPECT_EQ(seen[1].header.address, serverBlockAddress);
     EXPECT_EQ(seen[0].header.kind, 1);
     EXPECT_EQ(seen[0].header.command, 'w');
     EXPECT_EQ(seen[0].header.address, serverBlockAddress);

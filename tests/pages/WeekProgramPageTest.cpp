@@ -132,9 +132,11 @@ TEST_F(WeekProgramSerial, SaveWritesTheTicksWithBit7Cleared) {
     Block expected = deviceProgram();
     expected[56] = 0x01;
     expected[59] = 0x40;
+    // The block goes out, and is read back.
     EXPECT_EQ(seenRequests(bench.device()),
-              std::vector<std::string>{"kind 1 w address 57600 length 60 data " +
-                                       hex(expected.data(), expected.size())});
+              (std::vector<std::string>{"kind 1 w address 57600 length 60 data " +
+                                            hex(expected.data(), expected.size()),
+                                        "kind 1 r address 57600 length 60 data "}));
     EXPECT_EQ(bench.device().peek(WeekProgramBlock::address, 60),
               std::vector<uint8_t>(expected.begin(), expected.end()));
     EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 7));
@@ -247,9 +249,15 @@ TEST_F(WeekProgramRelay, ReadsAndSavesThroughTheServer) {
     expected[0] = 23;
     expected[28] = 59;
     expected[56] = 0x01;
-    EXPECT_EQ(seenRequests(bench.device),
-              std::vector<std::string>{"kind 1 w address 57600 length 60 data " +
-                                       hex(expected.data(), expected.size())});
+    // The page read the block through this route: the unit is checked to
+    // hold it still, then it goes out and is read back.
+    const std::string readBack = "kind 1 r address 57600 length 60 data ";
+    const auto seen = seenRequests(bench.device);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].substr(0, readBack.size()), readBack);
+    EXPECT_EQ(seen[1], "kind 1 w address 57600 length 60 data " +
+                           hex(expected.data(), expected.size()));
+    EXPECT_EQ(seen[2].substr(0, readBack.size()), readBack);
     EXPECT_EQ(bench.device.peek(WeekProgramBlock::address, 60),
               std::vector<uint8_t>(expected.begin(), expected.end()));
 }

@@ -40,12 +40,17 @@ QString TestHost::saveFileName(const QString& title, const QString& folder, cons
     return openFileName(title, folder, filter, suffix);
 }
 
-bool TestHost::prepareUnitWrite() {
-    ++unitWritesPrepared;
-    if (unitWriteAnswers.empty()) return true;
-    const bool answer = unitWriteAnswers.front();
-    unitWriteAnswers.pop_front();
-    return answer;
+bool TestHost::writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) {
+    if (guarded) {
+        ++unitWritesPrepared;
+        const bool answer = unitWriteAnswers.empty() || unitWriteAnswers.front();
+        if (!unitWriteAnswers.empty()) unitWriteAnswers.pop_front();
+        if (!answer) return false;
+    }
+    DeviceCommand command(*this, link());
+    lastWrite = UnitWrite::perform(command, blocks,
+                                   {settings_.writeChangesOnly, settings_.verifyWrites});
+    return lastWrite.ok();
 }
 
 bool TestHost::ask(const QString& question, const QString& details, bool defaultYes) {
@@ -53,6 +58,15 @@ bool TestHost::ask(const QString& question, const QString& details, bool default
     if (answers.empty()) return defaultYes;
     const bool answer = answers.front();
     answers.pop_front();
+    return answer;
+}
+
+int TestHost::choose(const QString& question, const QString& details, const QStringList& answers,
+                     int defaultAnswer) {
+    chosen.push_back({question, details, answers, defaultAnswer});
+    if (choiceAnswers.empty()) return defaultAnswer;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
     return answer;
 }
 

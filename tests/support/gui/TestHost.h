@@ -26,9 +26,13 @@ class TestHost : public PageHost, public Prompts {
     void showStatusLine(const QString& text) override;
     Prompts& prompts() override { return *this; }
     void setTabCaption(QWidget* page, const QString& caption) override;
-    // The next scripted answer, else true.
-    bool prepareUnitWrite() override;
+    // Guarded: the next scripted answer to the backup question (else yes),
+    // and no write when it is no; then the write as the window runs it.
+    bool writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) override;
 
+    void showMessage(const QString& text, const std::vector<MessageAction>&) override {
+        messageArea << text;
+    }
     void message(const QString& text) override { messages << text; }
     QString openFileName(const QString&, const QString& folder, const QString&,
                          const QString&) override;
@@ -36,6 +40,9 @@ class TestHost : public PageHost, public Prompts {
                          const QString&) override;
     // The next scripted answer, else the default one.
     bool ask(const QString& question, const QString& details, bool defaultYes) override;
+    // The next scripted answer (-1: closed), else the default one.
+    int choose(const QString& question, const QString& details, const QStringList& answers,
+               int defaultAnswer) override;
     // The next scripted row, else -1 (cancel).
     int chooseRow(const QString& title, const QStringList& headings,
                   const QList<QStringList>& rows) override;
@@ -45,6 +52,7 @@ class TestHost : public PageHost, public Prompts {
 
     // What the link's poster recorded.
     RecordingPoster& poster() { return test_.poster; }
+    void setWriteChangesOnly(bool on) { settings_.writeChangesOnly = on; }
     // Reads the settings file again (after a test wrote it).
     void reloadSettings() { settings_ = AppSettings::load(); }
 
@@ -53,6 +61,7 @@ class TestHost : public PageHost, public Prompts {
     QString status;            // what the status field shows
     QStringList statusHistory; // every text written to it
     QStringList messages;      // message boxes shown
+    QStringList messageArea;   // messages of the window's message area
     QStringList tabCaptions;
     std::deque<QString> fileAnswers; // next answers of the file dialogs; empty string = cancel
     QStringList fileDialogFolders;   // folders the dialogs were offered
@@ -63,6 +72,13 @@ class TestHost : public PageHost, public Prompts {
     };
     std::vector<Question> questions;   // every yes/no question asked
     std::deque<bool> answers;          // next answers to them
+    struct Choice {
+        QString question, details;
+        QStringList answers;
+        int defaultAnswer;
+    };
+    std::vector<Choice> chosen;        // every question with answers of its own
+    std::deque<int> choiceAnswers;     // next answers to them
     QList<QList<QStringList>> choices; // the rows of every choice offered
     std::deque<int> rowAnswers;
     struct ShownList {
@@ -73,6 +89,7 @@ class TestHost : public PageHost, public Prompts {
     std::deque<bool> saveListAnswers;
     int unitWritesPrepared = 0;
     std::deque<bool> unitWriteAnswers;
+    UnitWrite::Outcome lastWrite;
 
   private:
     const Edition& edition_;

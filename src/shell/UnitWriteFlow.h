@@ -1,0 +1,33 @@
+#pragma once
+#include "device/UnitWrite.h"
+
+#include <vector>
+
+class PageHost;
+class SettingsImage;
+class UnitBackups;
+
+// The window's side of a write to the unit: the question before it (a
+// backup, or cancel), the checked write itself (UnitWrite), and its outcome
+// shown in full. A write that did not finish or does not read back as sent
+// is named in a dialog with the ways on: write again, and, when what the unit
+// held is known (the backup taken before, or what was read), put it back.
+class UnitWriteFlow {
+  public:
+    UnitWriteFlow(PageHost& host, UnitBackups& backups) : host_(host), backups_(backups) {}
+
+    // PageHost::writeToUnit.
+    bool write(std::vector<UnitWrite::Block> blocks, bool guarded);
+
+  private:
+    // Shows the outcome; after a write that stopped or differs, offers the
+    // ways on until the user closes the dialog. True when the unit holds
+    // the blocks written.
+    bool settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
+                const SettingsImage* backup, const QString& backupPath);
+    UnitWrite::Options options(bool checkHeld) const;
+    QString putBackDone(const std::vector<UnitWrite::Block>& blocks) const;
+
+    PageHost& host_;
+    UnitBackups& backups_;
+};
