@@ -28,4 +28,11 @@ class Prompts {
     // save, when given, is offered as a button and runs while the list stays.
     virtual void showList(const QString& title, const QString& text,
                           const std::function<void()>& save) = 0;
+    // A question with several answers, one button each, and a way out that
+    // chooses none of them: the index of the answer given, or -1 when the
+    // user cancels (the cancel button, Esc, the window's close button).
+    // details explain the answers (may be empty). defaultAnswer: the answer
+    // that Enter gives; -1 lets Enter cancel.
+    virtual int choose(const QString& question, const QString& details, const QStringList& answers,
+                       int defaultAnswer) = 0;
 };

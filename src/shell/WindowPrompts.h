@@ -21,6 +21,8 @@ class WindowPrompts : public Prompts {
                   const QList<QStringList>& rows) override;
     void showList(const QString& title, const QString& text,
                   const std::function<void()>& save) override;
+    int choose(const QString& question, const QString& details, const QStringList& answers,
+               int defaultAnswer) override;
 
   private:
     QString askFile(bool save, const QString& title, const QString& folder, const QString& filter,

@@ -165,14 +165,42 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::compareFailed, "Porovnání neproběhlo: %1", "No comparison: %1"},
     {ToolText::compareSaved, "Porovnání uloženo: %1", "Comparison saved: %1"},
     {ToolText::csvExported, "Seznam čísel uložen: %1", "Number list saved: %1"},
-    {ToolText::csvImported, "Seznam čísel načten z %2 (řádků: %1); do jednotky ho zapíše „%3“.",
-     "Number list read from %2 (rows: %1); \"%3\" writes it to the unit."},
     {ToolText::csvRejectedTitle, "Chyby v souboru CSV", "Errors in the CSV file"},
     {ToolText::csvRejected, "Soubor %1 nebyl načten, seznam čísel se nezměnil.",
      "%1 was not imported; the number list is unchanged."},
     {ToolText::closeQuestion, "Zavřít bez uložení?", "Close without saving?"},
     {ToolText::closeDetails, "Změny, které nejsou zapsané v jednotce ani uložené v souboru: %1",
      "Edits neither written to the unit nor saved to a file: %1"},
+    {ToolText::csvImportQuestion,
+     "Soubor %1 (řádků: %2) mění seznam čísel. Co se má stát s pozicemi, které v souboru nejsou?",
+     "%1 (rows: %2) changes the number list. What becomes of the slots the file does not list?"},
+    {ToolText::csvImportReplace, "Nahradit celý seznam", "Replace the whole list"},
+    {ToolText::csvImportListedOnly, "Změnit jen uvedené pozice", "Change only the listed slots"},
+    {ToolText::csvImportCounts, "nové: %1, změněné: %2, vyprázdněné: %3",
+     "new: %1, changed: %2, emptied: %3"},
+    {ToolText::csvImportPlan,
+     "%1 – %2. Pozice, které v souboru nejsou, se vyprázdní (číslo i příznaky).\n"
+     "%3 – %4. Ostatní pozice zůstanou, jak jsou.\n"
+     "\n"
+     "Nové jsou prázdné pozice, které soubor zaplní, změněné obsazené pozice s jiným číslem "
+     "nebo příznaky, vyprázdněné obsazené pozice, které zůstanou prázdné. Do jednotky seznam "
+     "zapíše až „%5“.",
+     "%1 – %2. Slots the file does not list are emptied (number and flags).\n"
+     "%3 – %4. The other slots stay as they are.\n"
+     "\n"
+     "New are empty slots that the file fills, changed are slots in use that get another "
+     "number or other flags, emptied are slots in use that end up empty. Only \"%5\" writes "
+     "the list to the unit."},
+    {ToolText::csvImportCancelled, "Načtení souboru %1 zrušeno, seznam čísel se nezměnil.",
+     "Import of %1 cancelled; the number list is unchanged."},
+    {ToolText::csvImportedReplace,
+     "Celý seznam čísel nahrazen – %1 – souborem %2 (řádků: %3); do jednotky ho zapíše „%4“.",
+     "Whole number list replaced – %1 – by %2 (rows: %3); \"%4\" writes it to the unit."},
+    {ToolText::csvImportedListedOnly,
+     "Změněny jen pozice uvedené v souboru – %1 – %2 (řádků: %3), ostatní zůstaly; do jednotky "
+     "seznam zapíše „%4“.",
+     "Only the listed slots changed – %1 – from %2 (rows: %3), the others kept; \"%4\" writes "
+     "the list to the unit."},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},

@@ -116,11 +116,19 @@ enum class ToolText {
     compareFailed, // %1 why
     compareSaved,  // %1 path
     csvExported,   // %1 path
-    csvImported,   // %1 rows, %2 path, %3 the save-numbers button
     csvRejectedTitle,
     csvRejected, // %1 path
     closeQuestion,
     closeDetails, // %1 blocks with edits
+    // The CSV import's question, and what it did.
+    csvImportQuestion, // %1 path, %2 rows
+    csvImportReplace,  // the answers: the whole list, or only the listed slots
+    csvImportListedOnly,
+    csvImportCounts,       // %1 new, %2 changed, %3 emptied slots
+    csvImportPlan,         // %1, %3 the answers, %2, %4 their counts, %5 the save-numbers button
+    csvImportCancelled,    // %1 path
+    csvImportedReplace,    // %1 counts, %2 path, %3 rows, %4 the save-numbers button
+    csvImportedListedOnly, // the same
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,

@@ -72,3 +72,12 @@ void TestHost::showList(const QString& title, const QString& text,
     saveListAnswers.pop_front();
     if (saving && save) save();
 }
+
+int TestHost::choose(const QString& question, const QString& details, const QStringList& answers,
+                     int defaultAnswer) {
+    offers.push_back({question, details, answers, defaultAnswer});
+    if (offerAnswers.empty()) return -1;
+    const int answer = offerAnswers.front();
+    offerAnswers.pop_front();
+    return answer;
+}

@@ -42,6 +42,9 @@ class TestHost : public PageHost, public Prompts {
     // Saves when the next scripted answer says so.
     void showList(const QString& title, const QString& text,
                   const std::function<void()>& save) override;
+    // The next scripted answer's index, else -1 (cancel).
+    int choose(const QString& question, const QString& details, const QStringList& answers,
+               int defaultAnswer) override;
 
     // What the link's poster recorded.
     RecordingPoster& poster() { return test_.poster; }
@@ -71,6 +74,13 @@ class TestHost : public PageHost, public Prompts {
     };
     std::vector<ShownList> lists; // every list shown
     std::deque<bool> saveListAnswers;
+    struct Offer {
+        QString question, details;
+        QStringList answers;
+        int defaultAnswer;
+    };
+    std::vector<Offer> offers;    // every question with several answers
+    std::deque<int> offerAnswers; // next answers to them
     int unitWritesPrepared = 0;
     std::deque<bool> unitWriteAnswers;
 
