@@ -129,6 +129,9 @@ enum class ToolText {
     csvImportCancelled,    // %1 path
     csvImportedReplace,    // %1 counts, %2 path, %3 rows, %4 the save-numbers button
     csvImportedListedOnly, // the same
+    cliImportChoose,       // %1 path, %2 rows, %3 counts of --replace, %4 of --listed-only
+    cliImportedReplace,    // %1 counts, %2 path, %3 rows
+    cliImportedListedOnly, // the same
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
@@ -236,7 +239,6 @@ enum class ToolText {
     cliWrote,       // %1 path
     cliWroteEvents, // %1 path, %2 events
     cliRestored,    // %1 path
-    cliImported,    // %1 rows, %2 path
     cliClockSetTo,  // %1 time
     cliColumnUnit,  // the fleet's summary table
     cliColumnResult,
