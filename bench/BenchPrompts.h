@@ -16,14 +16,14 @@ class BenchPrompts : public QObject, public Prompts {
     QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
         return {};
     }
-    // No backup before a write, nothing chosen, nothing to read through.
+    // No backup before a write, nothing chosen, nothing to read through,
+    // every question with several answers cancelled.
     bool ask(const QString&, const QString&, bool) override { return false; }
-    // Closed: nothing is written that a question guards.
-    int choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
     int chooseRow(const QString&, const QStringList&, const QList<QStringList>&) override {
         return -1;
     }
     void showList(const QString&, const QString&, const std::function<void()>&) override {}
+    int choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
 
     QStringList messages;
 

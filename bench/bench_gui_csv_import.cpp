@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
     });
     const double importMs = medianMs([&](int round) {
         host.fileAnswers.push_back(csv[round % 2]);
+        host.offerAnswers.push_back(0); // the file as the whole list
         files.importNumbers();
     });
-    if (!host.lists.empty()) {
-        std::fprintf(stderr, "the import refused the file\n");
+    if (!host.lists.empty() || host.offers.size() != static_cast<std::size_t>(rounds)) {
+        std::fprintf(stderr, "the import refused the file or was not asked its way\n");
         return 1;
     }
     std::printf(

@@ -26,6 +26,8 @@ struct Options {
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
+    QCommandLineOption replace{QStringLiteral("replace"), QString()};
+    QCommandLineOption listedOnly{QStringLiteral("listed-only"), QString()};
     QCommandLineOption now{QStringLiteral("now"), QString()};
     QCommandLineOption at{QStringLiteral("at"), QString(), QStringLiteral("TIME")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
@@ -33,9 +35,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,  version, port,     relay,    userId, units, jobs,
-                password, edition, json, quiet, dryRun, noBackup, allSlots,
-                now,   at,      quickWaits};
+        return {help,     version, port,   relay,    userId,   allSlots, units,
+                jobs,     password, edition, json,  quiet,    dryRun,   noBackup,
+                replace,  listedOnly, now,   at,    quickWaits};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -110,10 +112,9 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         const QCommandLineOption& option;
         Command command;
     } owned[] = {
-        {options.dryRun, Command::restore},
-        {options.noBackup, Command::restore},
-        {options.allSlots, Command::numbersExport},
-        {options.now, Command::clockSet},
+        {options.dryRun, Command::restore},        {options.noBackup, Command::restore},
+        {options.allSlots, Command::numbersExport}, {options.replace, Command::numbersImport},
+        {options.listedOnly, Command::numbersImport}, {options.now, Command::clockSet},
         {options.at, Command::clockSet},
     };
     for (const auto& entry : owned) {
@@ -228,6 +229,13 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     invocation.dryRun = parser.isSet(options.dryRun);
     invocation.noBackup = parser.isSet(options.noBackup);
     invocation.allSlots = parser.isSet(options.allSlots);
+    if (parser.isSet(options.replace) && parser.isSet(options.listedOnly))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--replace"), QStringLiteral("--listed-only"));
+    if (parser.isSet(options.replace))
+        invocation.importMode = NumberListImport::Mode::replaceList;
+    else if (parser.isSet(options.listedOnly))
+        invocation.importMode = NumberListImport::Mode::listedOnly;
     invocation.quickWaits = parser.isSet(options.quickWaits);
     if (parser.isSet(options.now) && parser.isSet(options.at))
         return toolText(texts, ToolText::cliExcludeEachOther)

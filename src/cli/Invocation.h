@@ -1,5 +1,6 @@
 #pragma once
 #include "FileNamePattern.h"
+#include "device/NumberListImport.h"
 #include "texts/Edition.h"
 
 #include <QDateTime>
@@ -42,6 +43,9 @@ struct Invocation {
     bool dryRun = false;   // restore
     bool noBackup = false; // restore: no backup of the unit before the write
     bool allSlots = false; // numbers export
+    // numbers import: what becomes of the slots the file does not list; none
+    // given, nothing is written and the counts of both ways are printed.
+    std::optional<NumberListImport::Mode> importMode;
     // clock set: this local time; none: the PC's local time when the unit is set.
     std::optional<QDateTime> clockAt;
     // Waits short enough for tests against the simulators; never for a real unit.

@@ -9,6 +9,7 @@
 #include "device/HistoryFile.h"
 #include "device/HistoryFormat.h"
 #include "device/NumberListBlock.h"
+#include "device/NumberListImport.h"
 #include "device/UnitComparison.h"
 #include "device/UnitQueries.h"
 #include "net/RequestFormat.h"
@@ -333,7 +334,9 @@ UnitResult UnitJob::numbersExport() {
 }
 
 UnitResult UnitJob::numbersImport() {
-    progress_.planned.store(2 * NumberListBlock::size);
+    const std::optional<NumberListImport::Mode> mode = plan_.invocation.importMode;
+    // Without a mode the list is only read, for the counts.
+    progress_.planned.store((mode ? 2 : 1) * NumberListBlock::size);
     UnitResult failure;
     QString path = input_.path;
     std::vector<NumberListCsv::Row> rows = input_.rows;
@@ -348,17 +351,49 @@ UnitResult UnitJob::numbersImport() {
         return failure;
     NumberListBlock block;
     block.take(link_->transferBuffer());
+    const NumberListImport import(block, std::move(rows), plan_.edition());
+    const auto rowCount = static_cast<int>(import.rows().size());
+    const auto counted = [&](NumberListImport::Mode way) {
+        const NumberListImport::Counts counts = import.counts(way);
+        return text(ToolText::csvImportCounts)
+            .arg(counts.added)
+            .arg(counts.changed)
+            .arg(counts.emptied);
+    };
+    const auto countsObject = [&](NumberListImport::Mode way) {
+        const NumberListImport::Counts counts = import.counts(way);
+        return QJsonObject{{QStringLiteral("new"), counts.added},
+                           {QStringLiteral("changed"), counts.changed},
+                           {QStringLiteral("emptied"), counts.emptied}};
+    };
+    const QJsonObject data{
+        {QStringLiteral("rows"), rowCount},
+        {QStringLiteral("replace"), countsObject(NumberListImport::Mode::replaceList)},
+        {QStringLiteral("listedOnly"), countsObject(NumberListImport::Mode::listedOnly)}};
+    if (!mode) {
+        UnitResult result = badInput(text(ToolText::cliImportChoose)
+                                         .arg(path, QString::number(rowCount),
+                                              counted(NumberListImport::Mode::replaceList),
+                                              counted(NumberListImport::Mode::listedOnly)));
+        result.file = path;
+        result.data = data;
+        return result;
+    }
     UnitWrite::Block write;
     write.block = UnitBlocks::Block::numberList;
     // What was read is what the unit holds: only what the rows change is written.
     write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
-    NumberListCsv::apply(rows, block, plan_.edition());
+    import.apply(*mode, block);
     write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
     UnitResult result = writeBlocks({write}, QString(), false);
     if (result.exitCode != ExitCode::success) return result;
-    result.text = line(ToolText::cliImported).arg(rows.size()).arg(path);
+    const bool replaced = *mode == NumberListImport::Mode::replaceList;
+    result.text = line(replaced ? ToolText::cliImportedReplace : ToolText::cliImportedListedOnly)
+                      .arg(counted(*mode), path, QString::number(rowCount));
     result.file = path;
-    result.data.insert(QLatin1String("rows"), static_cast<int>(rows.size()));
+    result.data = data;
+    result.data.insert(QStringLiteral("mode"),
+                       replaced ? QStringLiteral("replace") : QStringLiteral("listed-only"));
     return result;
 }
 

@@ -45,11 +45,6 @@ uint8_t editionFlags(uint8_t flags, const Edition& chosen) {
 
 // ---- Writing -------------------------------------------------------------
 
-QString slotNumber(const NumberListBlock& block, std::size_t slot, CodePage page) {
-    const QString number = block.number(slot, page);
-    return number == NumberListBlock::emptySlotMark ? QString() : number;
-}
-
 QStringList rowFields(const NumberListBlock& block, std::size_t slot, const Edition& chosen) {
     QStringList fields;
     const uint8_t flags = block.flags(slot);
@@ -60,14 +55,9 @@ QStringList rowFields(const NumberListBlock& block, std::size_t slot, const Edit
         else if (&column == &allColumns[slotColumn])
             fields << QString::number(slot + 1);
         else
-            fields << slotNumber(block, slot, chosen.codePage);
+            fields << NumberListCsv::number(block, slot, chosen);
     }
     return fields;
-}
-
-bool isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chosen) {
-    return !slotNumber(block, slot, chosen.codePage).isEmpty() ||
-           editionFlags(block.flags(slot), chosen) != 0;
 }
 
 // ---- Reading: problems ---------------------------------------------------
@@ -270,6 +260,16 @@ QStringList NumberListCsv::columns(const Edition& chosen) {
     return names;
 }
 
+QString NumberListCsv::number(const NumberListBlock& block, std::size_t slot,
+                              const Edition& chosen) {
+    const QString number = block.number(slot, chosen.codePage);
+    return number == NumberListBlock::emptySlotMark ? QString() : number;
+}
+
+bool NumberListCsv::isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chosen) {
+    return !number(block, slot, chosen).isEmpty() || editionFlags(block.flags(slot), chosen) != 0;
+}
+
 QByteArray NumberListCsv::write(const NumberListBlock& block, const Edition& chosen, Rows rows,
                                 QChar separator) {
     QString csv = CsvText::row(columns(chosen), separator);
@@ -321,7 +321,7 @@ void NumberListCsv::apply(const std::vector<Row>& rows, NumberListBlock& block,
     for (const Row& row : rows) {
         const auto slot = static_cast<std::size_t>(row.slot - 1);
         if (row.number.isEmpty()) {
-            if (!slotNumber(block, slot, page).isEmpty())
+            if (!number(block, slot, chosen).isEmpty())
                 block.setNumber(slot, NumberListBlock::emptySlotMark, page);
         } else {
             block.setNumber(slot, row.number, page);

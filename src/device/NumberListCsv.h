@@ -31,6 +31,12 @@ class NumberListCsv {
     // The columns of the edition, in the order they are written.
     static QStringList columns(const Edition& chosen);
 
+    // The slot's number as a row holds it: empty for a slot that shows the
+    // page's empty-slot mark.
+    static QString number(const NumberListBlock& block, std::size_t slot, const Edition& chosen);
+    // A slot with a number or a flag of the edition set.
+    static bool isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chosen);
+
     // All 2048 slots, or only those with a number or a flag set; rows end in CRLF.
     static QByteArray write(const NumberListBlock& block, const Edition& chosen, Rows rows,
                             QChar separator = u',');

@@ -20,12 +20,6 @@ class Prompts {
     // A question answered yes or no; details explain it (may be empty).
     // defaultYes: the answer that Enter gives.
     virtual bool ask(const QString& question, const QString& details, bool defaultYes) = 0;
-    // A question with answers of its own (the buttons' words, in order); the
-    // index of the answer given, or -1 when the user closed the question
-    // (Esc, the window's close button) without answering. defaultAnswer:
-    // what Enter gives.
-    virtual int choose(const QString& question, const QString& details,
-                       const QStringList& answers, int defaultAnswer) = 0;
     // One row of a table (its columns under the headings); the row's index,
     // or -1 when the user cancels.
     virtual int chooseRow(const QString& title, const QStringList& headings,
@@ -34,4 +28,11 @@ class Prompts {
     // save, when given, is offered as a button and runs while the list stays.
     virtual void showList(const QString& title, const QString& text,
                           const std::function<void()>& save) = 0;
+    // A question with several answers, one button each, and a way out that
+    // chooses none of them: the index of the answer given, or -1 when the
+    // user cancels (the cancel button, Esc, the window's close button).
+    // details explain the answers (may be empty). defaultAnswer: the answer
+    // that Enter gives; -1 lets Enter cancel.
+    virtual int choose(const QString& question, const QString& details, const QStringList& answers,
+                       int defaultAnswer) = 0;
 };

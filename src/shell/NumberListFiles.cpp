@@ -2,6 +2,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/NumberListCsv.h"
+#include "device/NumberListImport.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
@@ -72,12 +73,56 @@ void NumberListFiles::importNumbers() {
     }
     page_.numberSelectionChanged();
     page_.collectNumberList();
+    const NumberListImport import(page_.numberListBlock(), reading.rows, chosen);
+    const std::optional<NumberListImport::Mode> mode = chooseMode(import, path);
+    if (!mode) {
+        host_.showStatusLine(toolText(chosen, ToolText::csvImportCancelled).arg(path));
+        return;
+    }
+    // The question was modal: the page's list is still the one counted.
     const auto numbers = std::make_unique<NumberListBlock>(page_.numberListBlock());
-    NumberListCsv::apply(reading.rows, *numbers, chosen);
+    import.apply(*mode, *numbers);
     numbers->copyTo(host_.link().transferBuffer());
     page_.takeNumberList();
     page_.numberListEdits().markModified();
-    host_.showStatusLine(toolText(chosen, ToolText::csvImported)
-                             .arg(reading.rows.size())
-                             .arg(path, host_.text(saveNumbersText).trimmed()));
+    host_.showStatusLine(toolText(chosen, *mode == NumberListImport::Mode::replaceList
+                                              ? ToolText::csvImportedReplace
+                                              : ToolText::csvImportedListedOnly)
+                             .arg(countsText(import.counts(*mode)), path,
+                                  QString::number(import.rows().size()), saveNumbers()));
+}
+
+std::optional<NumberListImport::Mode> NumberListFiles::chooseMode(const NumberListImport& import,
+                                                                  const QString& path) {
+    const Edition& chosen = host_.edition();
+    const QString replace = toolText(chosen, ToolText::csvImportReplace);
+    const QString listedOnly = toolText(chosen, ToolText::csvImportListedOnly);
+    const QString details =
+        toolText(chosen, ToolText::csvImportPlan)
+            .arg(replace, countsText(import.counts(NumberListImport::Mode::replaceList)),
+                 listedOnly, countsText(import.counts(NumberListImport::Mode::listedOnly)),
+                 saveNumbers());
+    // Enter cancels too: neither way is taken unless the user picks it.
+    const int answer = host_.prompts().choose(toolText(chosen, ToolText::csvImportQuestion)
+                                                  .arg(path, QString::number(import.rows().size())),
+                                              details, {replace, listedOnly}, -1);
+    switch (answer) {
+    case 0:
+        return NumberListImport::Mode::replaceList;
+    case 1:
+        return NumberListImport::Mode::listedOnly;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString NumberListFiles::countsText(const NumberListImport::Counts& counts) const {
+    return toolText(host_.edition(), ToolText::csvImportCounts)
+        .arg(counts.added)
+        .arg(counts.changed)
+        .arg(counts.emptied);
+}
+
+QString NumberListFiles::saveNumbers() const {
+    return host_.text(saveNumbersText).trimmed();
 }

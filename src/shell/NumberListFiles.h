@@ -1,13 +1,18 @@
 #pragma once
+#include "device/NumberListImport.h"
+
 #include <QString>
+#include <optional>
 
 class ConfigurationPage;
 class PageHost;
 
 // The number list of the configuration page to and from a CSV file
-// (NumberListCsv). An import takes a file only when every row is good; it
-// then replaces the slots the file lists, leaves the others as they are and
-// counts as an edit of the list, which "ulož čísla" writes to the unit.
+// (NumberListCsv). An import takes a file only when every row is good. It
+// then shows what the file would change and lets the user choose: the file
+// as the whole list (the slots it does not list are emptied) or only the
+// slots it lists. The result counts as an edit of the list, which
+// "ulož čísla" writes to the unit.
 class NumberListFiles {
   public:
     NumberListFiles(PageHost& host, ConfigurationPage& page);
@@ -15,9 +20,15 @@ class NumberListFiles {
     // All 2048 slots, or only those with a number or a flag (usedOnly).
     void exportNumbers(bool usedOnly);
     // A file with a bad row changes nothing; its bad rows are listed.
+    // Cancelling the choice changes nothing either.
     void importNumbers();
 
   private:
+    // The way the user chose, or none when the question was cancelled.
+    std::optional<NumberListImport::Mode> chooseMode(const NumberListImport& import,
+                                                     const QString& path);
+    QString countsText(const NumberListImport::Counts& counts) const;
+    QString saveNumbers() const;
     QString folder() const;
     QString filter() const;
 

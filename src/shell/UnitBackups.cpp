@@ -78,10 +78,10 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     const QString question = imei.isEmpty()
                                  ? toolText(chosen, ToolText::backupBeforeWriteUnknownUnit)
                                  : toolText(chosen, ToolText::backupBeforeWrite).arg(imei);
-    enum Answer { backUpAndWrite, writeWithoutBackup, cancel };
+    // The question's third answer, cancel, is its way out (Esc, closing it).
+    enum Answer { backUpAndWrite, writeWithoutBackup };
     const QStringList answers{toolText(chosen, ToolText::answerBackUpAndWrite),
-                              toolText(chosen, ToolText::answerWriteWithoutBackup),
-                              toolText(chosen, ToolText::answerCancel)};
+                              toolText(chosen, ToolText::answerWriteWithoutBackup)};
     const int answer = host_.prompts().choose(question, QString(), answers, backUpAndWrite);
     if (answer == writeWithoutBackup) return guard;
     if (answer != backUpAndWrite) {

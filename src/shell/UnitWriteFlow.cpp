@@ -74,9 +74,9 @@ bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks,
         const QString details = toolText(chosen, wayBack.empty() ? ToolText::writeWayBackNoBackup
                                                                  : ToolText::writeWayBack);
         host_.showMessage(saved + text + u' ' + details, folder);
+        // Cancel, Esc or closing the dialog leave the unit as it is now.
         QStringList answers{toolText(chosen, ToolText::writeAgain)};
         if (!wayBack.empty()) answers << toolText(chosen, ToolText::writePutBack);
-        answers << toolText(chosen, ToolText::writeClose);
         const int answer = host_.prompts().choose(text, details, answers, 0);
         std::vector<UnitWrite::Block> next;
         if (answer == 0)

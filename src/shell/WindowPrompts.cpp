@@ -49,22 +49,6 @@ bool WindowPrompts::ask(const QString& question, const QString& details, bool de
     return box.clickedButton() == yes;
 }
 
-int WindowPrompts::choose(const QString& question, const QString& details,
-                          const QStringList& answers, int defaultAnswer) {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
-                    QMessageBox::NoButton, window_);
-    box.setInformativeText(details);
-    QList<QPushButton*> buttons;
-    for (const QString& answer : answers)
-        buttons << box.addButton(answer, QMessageBox::ActionRole);
-    if (defaultAnswer >= 0 && defaultAnswer < buttons.size())
-        box.setDefaultButton(buttons[defaultAnswer]);
-    // Esc and the close button answer nothing: no button is the escape button.
-    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
-    box.exec();
-    return static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
-}
-
 int WindowPrompts::chooseRow(const QString& title, const QStringList& headings,
                              const QList<QStringList>& rows) {
     RowChoiceDialog dialog(window_, edition_, title, headings, rows);
@@ -75,4 +59,24 @@ void WindowPrompts::showList(const QString& title, const QString& text,
                              const std::function<void()>& save) {
     ListDialog dialog(window_, edition_, title, text, save);
     dialog.exec();
+}
+
+int WindowPrompts::choose(const QString& question, const QString& details,
+                          const QStringList& answers, int defaultAnswer) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::NoButton, window_);
+    box.setInformativeText(details);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    QPushButton* cancel =
+        box.addButton(toolText(edition_, ToolText::answerCancel), QMessageBox::RejectRole);
+    box.setDefaultButton(
+        defaultAnswer >= 0 && defaultAnswer < buttons.size() ? buttons[defaultAnswer] : cancel);
+    // The close button and Esc both count as this button, never as an answer.
+    box.setEscapeButton(cancel);
+    box.exec();
+    // Anything but an answer's button (the dialog rejected some other way
+    // too) chooses none.
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }

@@ -17,12 +17,12 @@ class WindowPrompts : public Prompts {
     QString saveFileName(const QString& title, const QString& folder, const QString& filter,
                          const QString& defaultSuffix) override;
     bool ask(const QString& question, const QString& details, bool defaultYes) override;
-    int choose(const QString& question, const QString& details, const QStringList& answers,
-               int defaultAnswer) override;
     int chooseRow(const QString& title, const QStringList& headings,
                   const QList<QStringList>& rows) override;
     void showList(const QString& title, const QString& text,
                   const std::function<void()>& save) override;
+    int choose(const QString& question, const QString& details, const QStringList& answers,
+               int defaultAnswer) override;
 
   private:
     QString askFile(bool save, const QString& title, const QString& folder, const QString& filter,

@@ -165,14 +165,55 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::compareFailed, "Porovnání neproběhlo: %1", "No comparison: %1"},
     {ToolText::compareSaved, "Porovnání uloženo: %1", "Comparison saved: %1"},
     {ToolText::csvExported, "Seznam čísel uložen: %1", "Number list saved: %1"},
-    {ToolText::csvImported, "Seznam čísel načten z %2 (řádků: %1); do jednotky ho zapíše „%3“.",
-     "Number list read from %2 (rows: %1); \"%3\" writes it to the unit."},
     {ToolText::csvRejectedTitle, "Chyby v souboru CSV", "Errors in the CSV file"},
     {ToolText::csvRejected, "Soubor %1 nebyl načten, seznam čísel se nezměnil.",
      "%1 was not imported; the number list is unchanged."},
     {ToolText::closeQuestion, "Zavřít bez uložení?", "Close without saving?"},
     {ToolText::closeDetails, "Změny, které nejsou zapsané v jednotce ani uložené v souboru: %1",
      "Edits neither written to the unit nor saved to a file: %1"},
+    {ToolText::csvImportQuestion,
+     "Soubor %1 (řádků: %2) mění seznam čísel. Co se má stát s pozicemi, které v souboru nejsou?",
+     "%1 (rows: %2) changes the number list. What becomes of the slots the file does not list?"},
+    {ToolText::csvImportReplace, "Nahradit celý seznam", "Replace the whole list"},
+    {ToolText::csvImportListedOnly, "Změnit jen uvedené pozice", "Change only the listed slots"},
+    {ToolText::csvImportCounts, "nové: %1, změněné: %2, vyprázdněné: %3",
+     "new: %1, changed: %2, emptied: %3"},
+    {ToolText::csvImportPlan,
+     "%1 – %2. Pozice, které v souboru nejsou, se vyprázdní (číslo i příznaky).\n"
+     "%3 – %4. Ostatní pozice zůstanou, jak jsou.\n"
+     "\n"
+     "Nové jsou prázdné pozice, které soubor zaplní, změněné obsazené pozice s jiným číslem "
+     "nebo příznaky, vyprázdněné obsazené pozice, které zůstanou prázdné. Do jednotky seznam "
+     "zapíše až „%5“.",
+     "%1 – %2. Slots the file does not list are emptied (number and flags).\n"
+     "%3 – %4. The other slots stay as they are.\n"
+     "\n"
+     "New are empty slots that the file fills, changed are slots in use that get another "
+     "number or other flags, emptied are slots in use that end up empty. Only \"%5\" writes "
+     "the list to the unit."},
+    {ToolText::csvImportCancelled, "Načtení souboru %1 zrušeno, seznam čísel se nezměnil.",
+     "Import of %1 cancelled; the number list is unchanged."},
+    {ToolText::csvImportedReplace,
+     "Celý seznam čísel nahrazen – %1 – souborem %2 (řádků: %3); do jednotky ho zapíše „%4“.",
+     "Whole number list replaced – %1 – by %2 (rows: %3); \"%4\" writes it to the unit."},
+    {ToolText::csvImportedListedOnly,
+     "Změněny jen pozice uvedené v souboru – %1 – %2 (řádků: %3), ostatní zůstaly; do jednotky "
+     "seznam zapíše „%4“.",
+     "Only the listed slots changed – %1 – from %2 (rows: %3), the others kept; \"%4\" writes "
+     "the list to the unit."},
+    {ToolText::cliImportChoose,
+     "%1 (řádků: %2): zvolte, co se má stát s pozicemi, které v souboru nejsou; nic nebylo "
+     "odesláno\n"
+     "  --replace      nahradit celý seznam: %3\n"
+     "  --listed-only  změnit jen uvedené pozice: %4",
+     "%1 (rows: %2): choose what becomes of the slots the file does not list; nothing was sent\n"
+     "  --replace      replace the whole list: %3\n"
+     "  --listed-only  change only the listed slots: %4"},
+    {ToolText::cliImportedReplace, "celý seznam čísel nahrazen souborem %2 (řádků: %3) – %1",
+     "whole number list replaced by %2 (rows: %3): %1"},
+    {ToolText::cliImportedListedOnly,
+     "změněny jen pozice uvedené v souboru %2 (řádků: %3), ostatní zůstaly – %1",
+     "only the slots listed in %2 changed (rows: %3), the others kept: %1"},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
@@ -229,6 +270,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        standardní chybový výstup terminál)\n"
      "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
      "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
+     "  --replace             numbers import: vyprázdní pozice, které v souboru nejsou\n"
+     "  --listed-only         numbers import: změní se jen pozice, které soubor uvádí\n"
      "  --now                 clock set: místní čas počítače (výchozí)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: tento místní čas\n"
@@ -248,8 +291,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  2   žádná odpověď nebo selhalo spojení: jednotka mlčí, port nejde otevřít,\n"
      "      server neodpovídá, odmítne přihlášení nebo nezná ID uživatele\n"
      "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
-     "      chybný seznam jednotek, soubor, který nejde přečíst nebo zapsat; nic\n"
-     "      se neodešle\n"
+     "      chybný seznam jednotek, soubor, který nejde přečíst nebo zapsat,\n"
+     "      numbers import bez --replace nebo --listed-only; nic se neodešle\n"
      "  64  chybný příkazový řádek\n"
      "Skupina jednotek končí kódem první jednotky ze seznamu, která selhala.\n"
      "\n"
@@ -296,6 +339,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        terminal)\n"
      "  --dry-run             restore: print what differs from the unit, write nothing\n"
      "  --all-slots           numbers export: every slot, not only those in use\n"
+     "  --replace             numbers import: slots the file does not list are emptied\n"
+     "  --listed-only         numbers import: only the slots the file lists change\n"
      "  --now                 clock set: the computer's local time (the default)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: this local time\n"
@@ -316,7 +361,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "      a relay server that does not answer, refuses the login or does not know\n"
      "      the user id\n"
      "  3   bad input: a settings file of the wrong size, bad CSV rows, a bad units\n"
-     "      list, a file that cannot be read or written; nothing is sent\n"
+     "      list, a file that cannot be read or written, numbers import without\n"
+     "      --replace or --listed-only; nothing is sent\n"
      "  64  the command line is wrong\n"
      "A fleet exits with the status of the first unit in its list that failed.\n"
      "\n"
@@ -339,7 +385,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliUsageDiff, "diff SOUBOR", "diff FILE"},
     {ToolText::cliUsageNumbersExport, "[--all-slots] numbers export CSV",
      "[--all-slots] numbers export CSV"},
-    {ToolText::cliUsageNumbersImport, "numbers import CSV", "numbers import CSV"},
+    {ToolText::cliUsageNumbersImport, "--replace|--listed-only numbers import CSV",
+     "--replace|--listed-only numbers import CSV"},
     {ToolText::cliUsageHistory, "history SOUBOR", "history FILE"},
     {ToolText::cliUsageClockSet, "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]",
      "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]"},
@@ -384,10 +431,20 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliHelpNumbersImport,
      "Přečte soubor CSV (jak ho zapisuje numbers export; s čárkami nebo středníky),\n"
      "pak seznam čísel jednotky, dá číslo a příznaky každého řádku na jeho pozici\n"
-     "a seznam zapíše zpět. Než se cokoli odešle, ověří se každý řádek.\n",
+     "a seznam zapíše zpět. Než se cokoli odešle, ověří se každý řádek.\n"
+     "\n"
+     "S --replace je soubor celým seznamem: pozice, které v něm nejsou, se\n"
+     "vyprázdní (číslo i příznaky). S --listed-only se změní jen pozice, které\n"
+     "soubor uvádí, ostatní zůstanou. Bez jedné z nich vypíše, kolik pozic by každá\n"
+     "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n",
      "Reads the CSV file (as numbers export writes it; comma or semicolon), then\n"
      "the unit's number list, puts each row's number and flags into its slot and\n"
-     "writes the list back. Every row is checked before anything is sent.\n"},
+     "writes the list back. Every row is checked before anything is sent.\n"
+     "\n"
+     "With --replace the file is the whole list: slots it does not list are emptied\n"
+     "(number and flags). With --listed-only only the slots the file lists change;\n"
+     "the others stay. Without one of them it prints how many slots each would fill,\n"
+     "change and empty, writes nothing and exits with status 3.\n"},
     {ToolText::cliHelpHistory,
      "Přečte historii událostí jednotky do SOUBORU, souboru historie, jaký ukládá\n"
      "velaconf (UTF-16LE, řádky ukončené CR LF), od nejstarší události.\n",
@@ -501,7 +558,6 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliWrote, "zapsáno: %1", "wrote %1"},
     {ToolText::cliWroteEvents, "zapsáno: %1 (událostí: %2)", "wrote %1 (%2 events)"},
     {ToolText::cliRestored, "nahráno do jednotky: %1", "restored %1"},
-    {ToolText::cliImported, "nahráno do jednotky: %2 (řádků: %1)", "imported %1 rows of %2"},
     {ToolText::cliClockSetTo, "hodiny nastaveny na %1", "clock set to %1"},
     {ToolText::cliColumnUnit, "jednotka", "unit"},
     {ToolText::cliColumnResult, "výsledek", "result"},
@@ -564,7 +620,6 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::writeByte, "bajt %1", "byte %1"},
     {ToolText::writeAgain, "Zapsat znovu", "Write again"},
     {ToolText::writePutBack, "Vrátit původní", "Put back what was there"},
-    {ToolText::writeClose, "Zavřít", "Close"},
     {ToolText::writePutBackDone, "%1: původní obsah vrácen a ověřen",
      "%1: what was there is back, and verified"},
     {ToolText::messageOpenFolder, "Otevřít složku", "Open folder"},

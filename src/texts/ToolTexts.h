@@ -116,11 +116,22 @@ enum class ToolText {
     compareFailed, // %1 why
     compareSaved,  // %1 path
     csvExported,   // %1 path
-    csvImported,   // %1 rows, %2 path, %3 the save-numbers button
     csvRejectedTitle,
     csvRejected, // %1 path
     closeQuestion,
     closeDetails, // %1 blocks with edits
+    // The CSV import's question, and what it did.
+    csvImportQuestion, // %1 path, %2 rows
+    csvImportReplace,  // the answers: the whole list, or only the listed slots
+    csvImportListedOnly,
+    csvImportCounts,       // %1 new, %2 changed, %3 emptied slots
+    csvImportPlan,         // %1, %3 the answers, %2, %4 their counts, %5 the save-numbers button
+    csvImportCancelled,    // %1 path
+    csvImportedReplace,    // %1 counts, %2 path, %3 rows, %4 the save-numbers button
+    csvImportedListedOnly, // the same
+    cliImportChoose,       // %1 path, %2 rows, %3 counts of --replace, %4 of --listed-only
+    cliImportedReplace,    // %1 counts, %2 path, %3 rows
+    cliImportedListedOnly, // the same
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
@@ -228,7 +239,6 @@ enum class ToolText {
     cliWrote,       // %1 path
     cliWroteEvents, // %1 path, %2 events
     cliRestored,    // %1 path
-    cliImported,    // %1 rows, %2 path
     cliClockSetTo,  // %1 time
     cliColumnUnit,  // the fleet's summary table
     cliColumnResult,
@@ -267,7 +277,6 @@ enum class ToolText {
     writeByte,           // %1 the byte's offset in the block
     writeAgain,          // the dialog's buttons
     writePutBack,
-    writeClose,
     writePutBackDone,    // %1 the blocks
     messageOpenFolder,   // a button of the message area
     messageClose,

@@ -167,7 +167,8 @@ TEST_F(CommandsTest, NumbersExportAndImportTheWindowsCsv) {
                                  "+420731554299;2;0;1;0;0;0;0;0;1\n"
                                  "+420600100100;100;1;0;0;0;0;0;0;0\n"
                                  ";5;0;0;0;0;0;0;0;0\n"));
-    const CliOutput imported = cli({QStringLiteral("numbers"), QStringLiteral("import"), edited});
+    const CliOutput imported = cli({QStringLiteral("--listed-only"), QStringLiteral("numbers"),
+                                    QStringLiteral("import"), edited});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     const DeviceMemory memory = unit.stop();
     EXPECT_EQ(slotText(memory, 0), QStringLiteral("+420603123456"));
@@ -178,6 +179,134 @@ TEST_F(CommandsTest, NumbersExportAndImportTheWindowsCsv) {
     // An empty number empties the slot with the page's mark.
     EXPECT_EQ(slotText(memory, 4), QStringLiteral("x"));
     EXPECT_EQ(memory.at(MemoryMap::numberFlags + 4), 0x00);
+}
+
+// The unit's list holds slots 1 to 5. The file changes slot 2, fills slot
+// 100 and empties slot 5; slots 1, 3 and 4 are not in it. What becomes of
+// them is never taken for granted: without --replace or --listed-only the
+// unit is only read, and both ways are counted.
+TEST_F(CommandsTest, NumbersImportWritesOnlyTheWayChosen) {
+    const QString csv = file(QStringLiteral("three.csv"));
+    ASSERT_TRUE(writeAll(csv, "slot,number,out1,out2,info_sms,master,progA_out1,progA_out2,"
+                              "progB_out1,progB_out2\n"
+                              "2,+420731554299,0,1,0,0,0,0,0,1\n"
+                              "100,+420600100100,1,0,0,0,0,0,0,0\n"
+                              "5,,0,0,0,0,0,0,0,0\n"));
+    const QStringList import = {QStringLiteral("numbers"), QStringLiteral("import"), csv};
+    int units = 0; // each run has a unit of its own, as the simulator starts it
+    const struct {
+        const char* name;
+        QStringList options;
+        QString locale;
+        int exitCode;
+        QString out, err; // "%1" the file
+        bool written;
+        const char* first; // slots 1 and 4 afterwards
+        const char* fourth;
+        uint8_t fourthFlags;
+    } cases[] = {
+        {"no way chosen",
+         {},
+         QStringLiteral("C.UTF-8"),
+         3,
+         QString(),
+         QStringLiteral("velaconf-cli: %1 (rows: 3): choose what becomes of the slots the file "
+                        "does not list; nothing was sent\n"
+                        "  --replace      replace the whole list: new: 1, changed: 1, emptied: 4\n"
+                        "  --listed-only  change only the listed slots: new: 1, changed: 1, "
+                        "emptied: 1\n"),
+         false,
+         "+420603123456",
+         "+420777100200",
+         0x46},
+        {"no way chosen, Czech",
+         {},
+         QStringLiteral("cs_CZ.UTF-8"),
+         3,
+         QString(),
+         QStringLiteral("velaconf-cli: %1 (řádků: 3): zvolte, co se má stát s pozicemi, které v "
+                        "souboru nejsou; nic nebylo odesláno\n"
+                        "  --replace      nahradit celý seznam: nové: 1, změněné: 1, "
+                        "vyprázdněné: 4\n"
+                        "  --listed-only  změnit jen uvedené pozice: nové: 1, změněné: 1, "
+                        "vyprázdněné: 1\n"),
+         false,
+         "+420603123456",
+         "+420777100200",
+         0x46},
+        {"replace",
+         {QStringLiteral("--replace")},
+         QStringLiteral("C.UTF-8"),
+         0,
+         QStringLiteral("whole number list replaced by %1 (rows: 3): new: 1, changed: 1, "
+                        "emptied: 4\n"),
+         QString(),
+         true,
+         "x",
+         "x",
+         0},
+        {"listed only",
+         {QStringLiteral("--listed-only")},
+         QStringLiteral("C.UTF-8"),
+         0,
+         QStringLiteral("only the slots listed in %1 changed (rows: 3), the others kept: new: 1, "
+                        "changed: 1, emptied: 1\n"),
+         QString(),
+         true,
+         "+420603123456",
+         "+420777100200",
+         0x46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimUnit fresh(folder.path(), QStringLiteral("unit%1").arg(++units));
+        ASSERT_TRUE(fresh.start());
+        const CliOutput output = runCli(
+            QStringList{QStringLiteral("--port"), fresh.link()} + c.options + import, c.locale);
+        EXPECT_EQ(output.exitCode, c.exitCode);
+        EXPECT_EQ(output.out, QString(c.out).replace(QStringLiteral("%1"), csv));
+        EXPECT_EQ(output.err, QString(c.err).replace(QStringLiteral("%1"), csv));
+        EXPECT_EQ(!fresh.writeRequests().isEmpty(), c.written);
+        // The list was read in every case: the counts need it.
+        EXPECT_TRUE(fresh.requests().first().startsWith(QStringLiteral("kind 1 r address 2048 ")))
+            << fresh.requests().first().toStdString();
+        const DeviceMemory memory = fresh.stop();
+        EXPECT_EQ(slotText(memory, 0), QLatin1String(c.first));
+        EXPECT_EQ(slotText(memory, 3), QLatin1String(c.fourth));
+        EXPECT_EQ(memory.at(MemoryMap::numberFlags + 3), c.fourthFlags);
+        EXPECT_EQ(slotText(memory, 1),
+                  c.written ? QStringLiteral("+420731554299") : QStringLiteral("+420731554210"));
+        EXPECT_EQ(slotText(memory, 99), c.written ? QStringLiteral("+420600100100") : QString());
+        EXPECT_EQ(slotText(memory, 4),
+                  c.written ? QStringLiteral("x") : QStringLiteral("800123456"));
+    }
+
+    // For scripts: the counts of both ways, and the way taken.
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        SimUnit fresh(folder.path(), QStringLiteral("unit%1").arg(++units));
+        ASSERT_TRUE(fresh.start());
+        const QStringList way = chosen ? QStringList{QStringLiteral("--replace")} : QStringList{};
+        const CliOutput output =
+            runCli(QStringList{QStringLiteral("--port"), fresh.link(), QStringLiteral("--json")} +
+                   way + import);
+        EXPECT_EQ(output.exitCode, chosen ? 0 : 3);
+        const QJsonObject result = QJsonDocument::fromJson(output.out.toUtf8()).object();
+        EXPECT_EQ(result.value(QStringLiteral("rows")).toInt(), 3);
+        const auto counts = [&](const char* key) {
+            const QJsonObject way = result.value(QLatin1String(key)).toObject();
+            return QList<int>{way.value(QStringLiteral("new")).toInt(-1),
+                              way.value(QStringLiteral("changed")).toInt(-1),
+                              way.value(QStringLiteral("emptied")).toInt(-1)};
+        };
+        EXPECT_EQ(counts("replace"), (QList<int>{1, 1, 4}));
+        EXPECT_EQ(counts("listedOnly"), (QList<int>{1, 1, 1}));
+        EXPECT_EQ(result.value(QStringLiteral("mode")).toString(),
+                  chosen ? QStringLiteral("replace") : QString());
+        EXPECT_EQ(result.value(QStringLiteral("result")).toString(),
+                  chosen ? QStringLiteral("ok") : QStringLiteral("bad input"));
+        EXPECT_EQ(fresh.writeRequests().isEmpty(), !chosen);
+    }
 }
 
 // A technician whose locale is Czech reads results, errors and help in

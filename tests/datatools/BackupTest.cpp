@@ -171,7 +171,7 @@ TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
         break;
     }
     const QStringList before = backups();
-    if (c.answer >= 0) answers.choiceAnswers.push_back(c.answer);
+    if (c.answer >= 0) answers.offerAnswers.push_back(c.answer);
 
     // Whether the backup was on disk when the first write frame reached the unit.
     std::atomic<bool> writeSeen{false}, backupOnDiskAtFirstWrite{false};
@@ -188,12 +188,11 @@ TEST_P(BackupBeforeWrite, IsOfferedWhenNoRecentBackupOfTheUnitExists) {
     sim->device.setObserver({});
     EXPECT_TRUE(writeSeen);
 
-    ASSERT_EQ(answers.chosen.size(), c.asked ? 1u : 0u);
+    ASSERT_EQ(answers.offers.size(), c.asked ? 1u : 0u);
     if (c.asked) {
-        const TestHost::Choice& q = answers.chosen[0];
+        const TestHost::Offer& q = answers.offers[0];
         EXPECT_EQ(q.answers, (QStringList{QStringLiteral("Zálohovat a zapsat"),
-                                          QStringLiteral("Zapsat bez zálohy"),
-                                          QStringLiteral("Zrušit")}));
+                                          QStringLiteral("Zapsat bez zálohy")}));
         EXPECT_EQ(q.defaultAnswer, 0);
         EXPECT_EQ(q.question,
                   c.unitHasImei
@@ -243,7 +242,7 @@ TEST_F(DataToolsFixture, OneBackupAnHourPerUnit) {
     ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
     press(configurationPage(), 1037);
     ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
-    EXPECT_EQ(answers.chosen.size(), 1u);
+    EXPECT_EQ(answers.offers.size(), 1u);
     EXPECT_EQ(backups().size(), 1);
 }
 

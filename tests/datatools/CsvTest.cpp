@@ -1,15 +1,24 @@
 // The number list to and from CSV through the menu: a round trip of every
-// slot and flag, the used slots only, and bad files that change nothing.
+// slot and flag, the used slots only, the choice between replacing the whole
+// list and changing only the listed slots, and bad files that change nothing.
 #include "DataToolsFixture.h"
 
 #include "device/DeviceLink.h"
 #include "device/NumberListBlock.h"
+#include "device/NumberListCsv.h"
 #include "pages/ConfigurationPage.h"
+#include "shell/WindowPrompts.h"
 #include "support/gui/ListEntries.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QListView>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -17,6 +26,13 @@ namespace {
 
 const QByteArray header =
     "slot,number,out1,out2,info_sms,master,progA_out1,progA_out2,progB_out1,progB_out2\r\n";
+
+QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == text) return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return box->buttons().value(0);
+}
 
 class NumberCsv : public DataToolsFixture {
   protected:
@@ -41,9 +57,14 @@ class NumberCsv : public DataToolsFixture {
         answers.fileAnswers.push_back(path);
         trigger("exportNumbers");
     }
-    void importFrom(const QString& path) {
+    // answer: what the user picks when asked what becomes of the slots the
+    // file does not list (0 replace the whole list, 1 only the listed
+    // slots, -1 cancel).
+    void importFrom(const QString& path, int answer = 0) {
         answers.fileAnswers.push_back(path);
+        answers.offerAnswers.push_back(answer);
         trigger("importNumbers");
+        answers.offerAnswers.clear();
     }
 };
 
@@ -82,7 +103,8 @@ TEST_P(NumberCsvRoundTrip, EverySlotAndFlagComesBack) {
     ASSERT_FALSE(page().isModified());
 
     show(*std::make_unique<NumberListBlock>()); // every slot empty
-    importFrom(file);
+    importFrom(file, 0);
+    ASSERT_EQ(answers.offers.size(), 1u);
     const NumberListBlock back = shown();
     for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
         ASSERT_EQ(back.number(slot, chosen.codePage), original->number(slot, chosen.codePage))
@@ -107,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("\"q\""), QStringLiteral("Øre"), QStringLiteral("+44")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Only the used slots go out; coming back they replace their slots and
-// leave the others, and "ulož čísla" writes the result.
+// Only the used slots go out; coming back with only the listed slots
+// changed they replace their slots and leave the others, and "ulož čísla"
+// writes the result.
 TEST_F(NumberCsv, UsedSlotsReplaceTheirOwnAndSaveNumbersWritesThem) {
     openOn(UnitPath::serial);
     const CodePage cz = Edition::czech().codePage;
@@ -129,9 +152,10 @@ TEST_F(NumberCsv, UsedSlotsReplaceTheirOwnAndSaveNumbersWritesThem) {
     numbers->setNumber(4, QStringLiteral("Žďár 5"), cz);
     numbers->setFlags(4, NumberFlag::programBOutput2);
     show(*numbers);
-    importFrom(file + QStringLiteral(".csv"));
-    EXPECT_EQ(status(), QStringLiteral("Seznam čísel načten z %1.csv (řádků: 2); do jednotky ho "
-                                       "zapíše „ulož čísla“.")
+    importFrom(file + QStringLiteral(".csv"), 1);
+    EXPECT_EQ(status(), QStringLiteral("Změněny jen pozice uvedené v souboru – nové: 0, změněné: "
+                                       "1, vyprázdněné: 0 – %1.csv (řádků: 2), ostatní zůstaly; "
+                                       "do jednotky seznam zapíše „ulož čísla“.")
                             .arg(file));
     const NumberListBlock back = shown();
     EXPECT_EQ(back.number(0, cz), QStringLiteral("+420603123456"));
@@ -147,6 +171,189 @@ TEST_F(NumberCsv, UsedSlotsReplaceTheirOwnAndSaveNumbersWritesThem) {
     EXPECT_EQ(unit().peek(NumberListBlock::address, NumberListBlock::size),
               std::vector<uint8_t>(back.data(), back.data() + NumberListBlock::size));
     EXPECT_FALSE(page().isModified());
+}
+
+// ---- What becomes of the slots the file does not list --------------------------
+
+// The page holds five numbers and a flag without a number; the file lists
+// slot 1 as it is, changes slot 2, fills slot 3 and empties slot 6. Slots 4
+// and 5 are not in it, nor are the 2040 slots that show the page's mark.
+struct Choice {
+    const char* name;
+    const Edition& (*edition)();
+    int answer;     // 0 replace the whole list, 1 only the listed slots, -1 cancel
+    QString status; // "%1" the file
+    // Slots 4, 5 and 6 afterwards.
+    const char* fourth;
+    uint8_t fourthFlags;
+    uint8_t fifthFlags;
+    const char* sixth;
+};
+void PrintTo(const Choice& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NumberCsvChoice : public NumberCsv, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(NumberCsvChoice, ShowsWhatEachWayChangesAndDoesOnlyWhatIsChosen) {
+    const Choice& c = GetParam();
+    const Edition& chosen = c.edition();
+    const CodePage codePage = chosen.codePage;
+    const bool czech = chosen.language == Edition::Language::czech;
+    openWindow(chosen);
+    auto numbers = std::make_unique<NumberListBlock>();
+    for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot)
+        numbers->setNumber(slot, NumberListBlock::emptySlotMark, codePage);
+    numbers->setNumber(0, QStringLiteral("+420111"), codePage);
+    numbers->setFlags(0, NumberFlag::output1);
+    numbers->setNumber(1, QStringLiteral("+420222"), codePage);
+    numbers->setNumber(3, QStringLiteral("+420444"), codePage);
+    numbers->setFlags(3, NumberFlag::output2);
+    numbers->setNumber(4, QString(), codePage);
+    numbers->setFlags(4, NumberFlag::infoSms);
+    numbers->setNumber(5, QStringLiteral("+420666"), codePage);
+    show(*numbers);
+    const QString file = csvPath("choice.csv");
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("config")));
+    const QByteArray flags = chosen.hasMasterNumber ? ",0,0,0,0,0,0,0,0" : ",0,0,0,0,0,0,0";
+    ASSERT_TRUE(writeFileBytes(file, NumberListCsv::columns(chosen).join(u',').toUtf8() +
+                                         "\r\n1,+420111,1" + flags.mid(2) + "\r\n2,+420299" +
+                                         flags + "\r\n3,+420333" + flags + "\r\n6," + flags +
+                                         "\r\n"));
+    const QStringList pages = pagesState();
+
+    importFrom(file, c.answer);
+    ASSERT_EQ(answers.offers.size(), 1u);
+    const TestHost::Offer& offer = answers.offers[0];
+    EXPECT_EQ(offer.question,
+              (czech ? QStringLiteral("Soubor %1 (řádků: 4) mění seznam čísel. Co se má stát s "
+                                      "pozicemi, které v souboru nejsou?")
+                     : QStringLiteral("%1 (rows: 4) changes the number list. What becomes of "
+                                      "the slots the file does not list?"))
+                  .arg(file));
+    EXPECT_EQ(offer.answers, czech ? QStringList({QStringLiteral("Nahradit celý seznam"),
+                                                  QStringLiteral("Změnit jen uvedené pozice")})
+                                   : QStringList({QStringLiteral("Replace the whole list"),
+                                                  QStringLiteral("Change only the listed slots")}));
+    // Enter picks neither way.
+    EXPECT_EQ(offer.defaultAnswer, -1);
+    // Slot 3 is new and slot 2 changed either way; replacing empties slots
+    // 4, 5 and 6, the other way slot 6 only.
+    const QStringList plan = offer.details.split(u'\n').mid(0, 2);
+    EXPECT_EQ(plan, czech ? QStringList({QStringLiteral("Nahradit celý seznam – nové: 1, změněné: "
+                                                        "1, vyprázdněné: 3. Pozice, které v "
+                                                        "souboru nejsou, se vyprázdní (číslo i "
+                                                        "příznaky)."),
+                                         QStringLiteral("Změnit jen uvedené pozice – nové: 1, "
+                                                        "změněné: 1, vyprázdněné: 1. Ostatní "
+                                                        "pozice zůstanou, jak jsou.")})
+                          : QStringList({QStringLiteral("Replace the whole list – new: 1, "
+                                                        "changed: 1, emptied: 3. Slots the file "
+                                                        "does not list are emptied (number and "
+                                                        "flags)."),
+                                         QStringLiteral("Change only the listed slots – new: 1, "
+                                                        "changed: 1, emptied: 1. The other slots "
+                                                        "stay as they are.")}));
+    EXPECT_EQ(status(), c.status.arg(file));
+
+    if (c.answer < 0) {
+        EXPECT_EQ(changedLines(pages, pagesState()), "");
+        EXPECT_FALSE(page().isModified());
+        EXPECT_EQ(entryText(list(), 1), QStringLiteral("+420222"));
+        return;
+    }
+    EXPECT_TRUE(page().isModified());
+    const NumberListBlock after = shown();
+    EXPECT_EQ(after.number(0, codePage), QStringLiteral("+420111"));
+    EXPECT_EQ(after.flags(0), NumberFlag::output1);
+    EXPECT_EQ(after.number(1, codePage), QStringLiteral("+420299"));
+    EXPECT_EQ(after.number(2, codePage), QStringLiteral("+420333"));
+    EXPECT_EQ(after.number(3, codePage), QLatin1String(c.fourth));
+    EXPECT_EQ(after.flags(3), c.fourthFlags);
+    EXPECT_EQ(after.number(4, codePage), QString());
+    EXPECT_EQ(after.flags(4), c.fifthFlags);
+    EXPECT_EQ(after.number(5, codePage), QLatin1String(c.sixth));
+    EXPECT_EQ(after.flags(5), 0);
+    // What the list shows is what will be written.
+    EXPECT_EQ(entryText(list(), 3), QLatin1String(c.fourth));
+    for (std::size_t slot = 6; slot < NumberListBlock::slotCount; ++slot)
+        ASSERT_EQ(after.number(slot, codePage), NumberListBlock::emptySlotMark) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NumberCsvChoice,
+    ::testing::Values(
+        Choice{"replace", &Edition::czech, 0,
+               QStringLiteral("Celý seznam čísel nahrazen – nové: 1, změněné: 1, vyprázdněné: 3 "
+                              "– souborem %1 (řádků: 4); do jednotky ho zapíše „ulož čísla“."),
+               "x", 0, 0, "x"},
+        Choice{"listedOnly", &Edition::czech, 1,
+               QStringLiteral("Změněny jen pozice uvedené v souboru – nové: 1, změněné: 1, "
+                              "vyprázdněné: 1 – %1 (řádků: 4), ostatní zůstaly; do jednotky "
+                              "seznam zapíše „ulož čísla“."),
+               "+420444", NumberFlag::output2, NumberFlag::infoSms, "x"},
+        Choice{"cancel", &Edition::czech, -1,
+               QStringLiteral("Načtení souboru %1 zrušeno, seznam čísel se nezměnil."), "", 0, 0,
+               ""},
+        Choice{"replaceEnglish", &Edition::english, 0,
+               QStringLiteral("Whole number list replaced – new: 1, changed: 1, emptied: 3 – by "
+                              "%1 (rows: 4); \"save numbers\" writes it to the unit."),
+               "x", 0, 0, "x"},
+        Choice{"listedOnlyEnglish", &Edition::english, 1,
+               QStringLiteral("Only the listed slots changed – new: 1, changed: 1, emptied: 1 – "
+                              "from %1 (rows: 4), the others kept; \"save numbers\" writes the "
+                              "list to the unit."),
+               "+420444", NumberFlag::output2, NumberFlag::infoSms, "x"},
+        Choice{"cancelEnglish", &Edition::english, -1,
+               QStringLiteral("Import of %1 cancelled; the number list is unchanged."), "", 0, 0,
+               ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window's own dialog for the choice: an answer only by its button;
+// Enter, Esc and the close button choose none.
+TEST_F(NumberCsv, ChoiceDialogAnswersOnlyByItsOwnButtons) {
+    openWindow();
+    window->show();
+    WindowPrompts prompts(window.get(), Edition::czech());
+    const QStringList ways = {QStringLiteral("Nahradit celý seznam"),
+                              QStringLiteral("Změnit jen uvedené pozice")};
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox*)> act;
+        int answer;
+    } cases[] = {
+        {"first", [&](QMessageBox* box) { buttonNamed(box, ways[0])->click(); }, 0},
+        {"second", [&](QMessageBox* box) { buttonNamed(box, ways[1])->click(); }, 1},
+        {"cancel", [](QMessageBox* box) { buttonNamed(box, QStringLiteral("Zrušit"))->click(); },
+         -1},
+        {"escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, -1},
+        {"enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, -1},
+        {"closeButton", [](QMessageBox* box) { box->close(); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shownDetails;
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (acted) { // still open after the act: fail rather than hang
+                box->reject();
+                return;
+            }
+            acted = true;
+            shownDetails = box->informativeText();
+            c.act(box);
+        });
+        watch.start(20);
+        const int answer =
+            prompts.choose(QStringLiteral("Co se má stát?"), QStringLiteral("nové: 1"), ways, -1);
+        watch.stop();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(shownDetails, QStringLiteral("nové: 1"));
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 // ---- Bad files ----------------------------------------------------------------

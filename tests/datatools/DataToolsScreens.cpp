@@ -1,7 +1,8 @@
 // Pictures of the window's data tools in both editions, to look at: the
 // window with its menu bar (also at its least size), the File menu open, the comparison with the
-// unit, the bad rows of a CSV file, the list of backups and the question on
-// closing, each over the window: datatools_screens <folder>.
+// unit, the bad rows of a CSV file, the choice of what a good one replaces,
+// the list of backups and the question on closing, each over the window:
+// datatools_screens <folder>.
 #include "device/DeviceLink.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
@@ -180,6 +181,19 @@ void picturesOf(const Edition& chosen, const QString& tag, const QString& progra
     bad.close();
     prompts.paths.push_back(csv);
     grabModal(window, QStringLiteral("csv-errors-") + tag,
+              [&] { window.findChild<QAction*>(QStringLiteral("importNumbers"))->trigger(); });
+
+    // A good file: the question what becomes of the slots it does not list.
+    const QString good = programFolder + QStringLiteral("good.csv");
+    QFile goodFile(good);
+    goodFile.open(QIODevice::WriteOnly);
+    goodFile.write(QByteArray("slot,number,out1,out2,info_sms,") +
+                   (chosen.hasMasterNumber ? "master," : "") +
+                   "progA_out1,progA_out2,progB_out1,progB_out2\n" + "1,+420603123456," + flags +
+                   "\n3,+420777000111," + flags + "\n");
+    goodFile.close();
+    prompts.paths.push_back(good);
+    grabModal(window, QStringLiteral("csv-choice-") + tag,
               [&] { window.findChild<QAction*>(QStringLiteral("importNumbers"))->trigger(); });
 
     window.findChild<QAction*>(QStringLiteral("backUpUnit"))->trigger();

@@ -61,15 +61,6 @@ bool TestHost::ask(const QString& question, const QString& details, bool default
     return answer;
 }
 
-int TestHost::choose(const QString& question, const QString& details, const QStringList& answers,
-                     int defaultAnswer) {
-    chosen.push_back({question, details, answers, defaultAnswer});
-    if (choiceAnswers.empty()) return defaultAnswer;
-    const int answer = choiceAnswers.front();
-    choiceAnswers.pop_front();
-    return answer;
-}
-
 int TestHost::chooseRow(const QString&, const QStringList&, const QList<QStringList>& rows) {
     choices << rows;
     if (rowAnswers.empty()) return -1;
@@ -85,4 +76,13 @@ void TestHost::showList(const QString& title, const QString& text,
     const bool saving = saveListAnswers.front();
     saveListAnswers.pop_front();
     if (saving && save) save();
+}
+
+int TestHost::choose(const QString& question, const QString& details, const QStringList& answers,
+                     int defaultAnswer) {
+    offers.push_back({question, details, answers, defaultAnswer});
+    if (offerAnswers.empty()) return defaultAnswer;
+    const int answer = offerAnswers.front();
+    offerAnswers.pop_front();
+    return answer;
 }

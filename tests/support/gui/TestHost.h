@@ -40,15 +40,16 @@ class TestHost : public PageHost, public Prompts {
                          const QString&) override;
     // The next scripted answer, else the default one.
     bool ask(const QString& question, const QString& details, bool defaultYes) override;
-    // The next scripted answer (-1: closed), else the default one.
-    int choose(const QString& question, const QString& details, const QStringList& answers,
-               int defaultAnswer) override;
     // The next scripted row, else -1 (cancel).
     int chooseRow(const QString& title, const QStringList& headings,
                   const QList<QStringList>& rows) override;
     // Saves when the next scripted answer says so.
     void showList(const QString& title, const QString& text,
                   const std::function<void()>& save) override;
+    // The next scripted answer's index (-1: cancel), else the default one
+    // (which is -1 where Enter cancels).
+    int choose(const QString& question, const QString& details, const QStringList& answers,
+               int defaultAnswer) override;
 
     // What the link's poster recorded.
     RecordingPoster& poster() { return test_.poster; }
@@ -72,13 +73,6 @@ class TestHost : public PageHost, public Prompts {
     };
     std::vector<Question> questions;   // every yes/no question asked
     std::deque<bool> answers;          // next answers to them
-    struct Choice {
-        QString question, details;
-        QStringList answers;
-        int defaultAnswer;
-    };
-    std::vector<Choice> chosen;        // every question with answers of its own
-    std::deque<int> choiceAnswers;     // next answers to them
     QList<QList<QStringList>> choices; // the rows of every choice offered
     std::deque<int> rowAnswers;
     struct ShownList {
@@ -87,6 +81,13 @@ class TestHost : public PageHost, public Prompts {
     };
     std::vector<ShownList> lists; // every list shown
     std::deque<bool> saveListAnswers;
+    struct Offer {
+        QString question, details;
+        QStringList answers;
+        int defaultAnswer;
+    };
+    std::vector<Offer> offers;    // every question with several answers
+    std::deque<int> offerAnswers; // next answers to them
     int unitWritesPrepared = 0;
     std::deque<bool> unitWriteAnswers;
     UnitWrite::Outcome lastWrite;
