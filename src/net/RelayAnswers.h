@@ -46,23 +46,20 @@ class RelayAnswers {
     bool take(uint32_t index, const char* answer, const RequestFormat::AnswerKey& key);
 
     int framesPosted() const { return framesPosted_; }
-    uint32_t announcedCount() const { return announced_; }
-    // Bit i: frame i got its own fitting answer.
-    uint32_t answeredFrames() const { return answered_; }
     // Frames that got their own answer.
     int repliesReceived() const;
     // Every posted frame has its own answer, and the server announced no more.
     bool allRepliesArrived() const;
 
+  private:
     // What answer i may be: the reply to frame i of the request, stored at its chunk's place.
     ReplyExpectation expectationFor(uint32_t index) const;
 
-  private:
     TransferBuffer& buffer_;
     ReplyParser& parser_;
     DeviceRequest request_;
     std::size_t position_ = 0;
     int framesPosted_ = 0;
     uint32_t announced_ = 0;
-    uint32_t answered_ = 0;
+    uint32_t answered_ = 0; // bit i: frame i got its own fitting answer
 };
