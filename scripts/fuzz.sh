@@ -24,13 +24,14 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 
 # Longest input per target: room for the largest frame, answer, history
-# block, settings file and a long number list; the rest stay small.
+# block, settings file, a long number list and a session's answers; the rest
+# stay small.
 declare -A max_len=([reply_parser]=20000 [relay_answer]=12000 [history_render]=12400
     [history_file]=16384 [blocks]=4096 [codec]=4096 [settings_file]=36000
-    [number_list_csv]=32768)
+    [number_list_csv]=32768 [session_answers]=16384)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reply_parser relay_answer history_render history_file
-    blocks codec settings_file number_list_csv)
+    blocks codec settings_file number_list_csv session_answers)
 for name in "${targets[@]}"; do
     if [ -z "${max_len[$name]:-}" ]; then
         echo "fuzz.sh: no target '$name' (targets: ${!max_len[*]})" >&2

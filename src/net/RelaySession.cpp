@@ -42,8 +42,7 @@ void RelaySession::setAddressee(const QString& serverName, const QString& userId
 
 int RelaySession::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
                                       std::optional<std::size_t> dataPosition) {
-    repliesReceived_ = 0;
-    framesPosted_ = 0;
+    answers_.start(request, dataPosition.value_or(0));
     const TransferHold hold(holds_);
     sessionKind_ = request.kind;
     if (trace_) trace_->transferStarted(request, false);
@@ -81,10 +80,11 @@ int RelaySession::runSession(const DeviceRequest& request, uint32_t sendData,
     if (!reconnect()) return brokenOff;
     answerCount_ = requestCommand("sz?") & 0x00FFFFFF;
     if (answerCount_ == 0 || answerCount_ > maxAnswerCount) return brokenOff;
+    answers_.announced(answerCount_);
     logText(220);
 
     waitForAnswers();
-    downloadAnswers(request, dataPosition);
+    downloadAnswers();
 
     if (!reconnect()) return brokenOff;
     if (requestCommand("rd?") == 0) return unreachable;
@@ -115,7 +115,7 @@ bool RelaySession::postFrames(const DeviceRequest& request, uint32_t sendData,
             data = buffer_.at(*dataPosition + offset);
         }
         if (requestCommand("cl?", Parameter::data, index, piece, data) == 0) return false;
-        ++framesPosted_;
+        answers_.framePosted();
         offset += chunk;
         remaining -= chunk;
         chunk = std::min(remaining, chunkSize);
@@ -155,23 +155,14 @@ void RelaySession::waitForAnswers() {
     }
 }
 
-ReplyExpectation RelaySession::expectationFor(const DeviceRequest& request, uint32_t i,
-                                              std::size_t position) {
-    DeviceRequest chunk = request;
-    const uint32_t offset = chunkSize * i;
-    chunk.address = request.address + offset;
-    chunk.length = request.length > offset ? std::min(request.length - offset, chunkSize) : 0;
-    return ::expectationFor(chunk, buffer_, position);
-}
-
-void RelaySession::downloadAnswers(const DeviceRequest& request,
-                                   std::optional<std::size_t> dataPosition) {
+// Every announced answer is fetched, so the server sees the session it always
+// sees and the internet log shows the code of each answer, also of those
+// the server announced beyond the frames. Which answers count is up to
+// answers_: one for a frame never posted is dropped unread.
+void RelaySession::downloadAnswers() {
     logText(227);
-    const std::size_t start = dataPosition.value_or(0);
     for (uint32_t i = 0; i < answerCount_; ++i) {
         dispatchMessages();
-        // Answer i is the reply to frame i and lands at its chunk's place.
-        parser_.expect(expectationFor(request, i, start + std::size_t{chunkSize} * i));
         if (!reconnect()) {
             message(QStringLiteral("neotevren socket"));
             break;
@@ -181,18 +172,10 @@ void RelaySession::downloadAnswers(const DeviceRequest& request,
             message(QStringLiteral("SID_NOT_REGISTRED"));
             continue;
         }
-        if (answerReceived_) feedAnswer();
+        if (answerReceived_) answers_.take(i, answer_.data(), answerKey_);
         postStatus(221);
         dispatchMessages();
     }
-    parser_.expectNothing();
-}
-
-void RelaySession::feedAnswer() {
-    const uint32_t before = parser_.answered();
-    parser_.reset();
-    RequestFormat::decodeAnswer(answer_.data(), answerKey_, parser_);
-    repliesReceived_ += static_cast<int>(parser_.answered() - before);
 }
 
 bool RelaySession::connectServer() {

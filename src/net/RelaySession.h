@@ -2,6 +2,7 @@
 #include "link/DeviceRequest.h"
 #include "link/ReplyParser.h"
 #include "link/TransferBuffer.h"
+#include "net/RelayAnswers.h"
 #include "net/RequestFormat.h"
 #include "platform/Timing.h"
 #include "texts/Edition.h"
@@ -24,7 +25,8 @@ class TransferHolds;
 // The relay client: one session with the relay server carries a request to
 // the device and feeds the device's replies to the session's own parser,
 // which puts them in the transfer buffer as the serial path does: each
-// answer at its chunk's place, and only when it answers that chunk.
+// answer at its chunk's place, and only when it answers that chunk; an answer
+// for a frame that was never posted is dropped (RelayAnswers).
 class RelaySession {
   public:
     // Results of remoteTransferBlock.
@@ -32,9 +34,9 @@ class RelaySession {
     static constexpr int done = 1;        // ran to its end: see repliesReceived and replyStatus
     static constexpr int unreachable = 6; // no server, login refused, or no answer to a reset
 
-    static constexpr uint32_t chunkSize = 256;
+    static constexpr uint32_t chunkSize = RelayAnswers::chunkSize;
     // The status bits of up to answerCount + 1 answers must fit the 32-bit code.
-    static constexpr uint32_t maxAnswerCount = 31;
+    static constexpr uint32_t maxAnswerCount = RelayAnswers::maxFrames;
     static constexpr int maxHostLength = 62;
 
     RelaySession(TransferBuffer& buffer, TransferHolds& holds, const Timing& timing,
@@ -66,14 +68,13 @@ class RelaySession {
     // One line of the internet log.
     void logLine(const QString& text);
 
-    // Replies that answered the frames of the last session. A session that
-    // returned done with fewer replies than framesPosted did not bring the
-    // whole block.
-    int repliesReceived() const { return repliesReceived_; }
-    int framesPosted() const { return framesPosted_; }
-    bool allRepliesArrived() const {
-        return framesPosted_ > 0 && repliesReceived_ >= framesPosted_;
-    }
+    // Frames of the last session that got their own answer. A session that
+    // returned done without allRepliesArrived did not bring the whole block:
+    // a frame went unanswered, or the server announced more answers than
+    // frames were posted.
+    int repliesReceived() const { return answers_.repliesReceived(); }
+    int framesPosted() const { return answers_.framesPosted(); }
+    bool allRepliesArrived() const { return answers_.allRepliesArrived(); }
     uint8_t replyStatus() const { return parser_.status(); }
     const ReplyHeader& replyHeader() const { return parser_.header(); }
 
@@ -94,9 +95,7 @@ class RelaySession {
     bool postFrames(const DeviceRequest& request, uint32_t sendData,
                     std::optional<std::size_t> dataPosition);
     void waitForAnswers();
-    void downloadAnswers(const DeviceRequest& request, std::optional<std::size_t> dataPosition);
-    // What answer i may be: the reply to frame i of request, stored at position.
-    ReplyExpectation expectationFor(const DeviceRequest& request, uint32_t i, std::size_t position);
+    void downloadAnswers();
 
     uint32_t requestCommand(std::string_view command,
                             RequestFormat::Parameter parameter = RequestFormat::Parameter::none,
@@ -105,7 +104,6 @@ class RelaySession {
     bool reconnect();
     void closeSocket();
     void takeAnswerBytes();
-    void feedAnswer();
     void postStatus(int textNumber);
     void logText(int textNumber);
     void message(const QString& text);
@@ -129,6 +127,7 @@ class RelaySession {
     QString userId_;
     int port_ = 80;
     ReplyParser parser_;
+    RelayAnswers answers_{buffer_, parser_};
     std::unique_ptr<QTcpSocket> socket_;
     bool receiveError_ = false;
     // 8-bit server name and user id as checked by the last connectServer;
@@ -142,6 +141,4 @@ class RelaySession {
     bool answerReceived_ = false;
     uint32_t lastAnswerCode_ = 0;
     uint32_t answerCount_ = 0;
-    int repliesReceived_ = 0;
-    int framesPosted_ = 0;
 };

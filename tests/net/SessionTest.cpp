@@ -181,6 +181,72 @@ TEST_F(RelayRig, FailuresEndWithTheirResultTextsAndRequests) {
     }
 }
 
+// A server whose answers run past the session's frames: announced ones that
+// carry nothing, or answers to frames never sent (the last reply once more).
+// They are fetched as announced, but none is fed to the parser or stored,
+// and the read does not count, though each frame got its own answer.
+TEST_F(RelayRig, AnswersPastTheFramesAreDroppedAndTheReadDoesNotCount) {
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        uint32_t length;
+        std::optional<std::size_t> position;
+        int answerUnsent;
+        int announceExtra;
+        int frames;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"IMEI answered twice",             RequestKind::imei,     0,       std::nullopt, 1, 0, 1},
+        {"firmware, 3 announced in excess", RequestKind::firmware, 0,       std::nullopt, 0, 3, 1},
+        {"3-byte read answered twice",      RequestKind::memory,   3,       0,            1, 0, 1},
+        {"3 chunks, 2 announced in excess", RequestKind::memory,   3 * 256, 1024,         0, 2, 3},
+        {"3 chunks, one of each past them", RequestKind::memory,   3 * 256, 1024,         1, 1, 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buffer.bytes.fill(0xEE);
+        RelayFaults faults;
+        faults.answerUnsent = c.answerUnsent;
+        faults.announceExtra = c.announceExtra;
+        setFaults(faults);
+        const int fetchedBefore = requests()[4];
+        const int answers = c.frames + c.answerUnsent + c.announceExtra;
+
+        ASSERT_EQ(run(request(c.kind, 'r', 0x800, c.length), 0, c.position), RelaySession::done);
+
+        EXPECT_EQ(net.framesPosted(), c.frames);
+        EXPECT_EQ(net.answerCount(), uint32_t(answers));
+        EXPECT_EQ(requests()[4] - fetchedBefore, answers) << "every announced answer fetched";
+        EXPECT_EQ(net.repliesReceived(), c.frames) << "each frame got its own answer";
+        EXPECT_FALSE(net.allRepliesArrived());
+        // Nothing lands past the frames' chunks (the last one's closing zero aside).
+        const std::size_t past = c.position.value_or(0) + 256 * std::size_t(c.frames) + 1;
+        const std::size_t count = 256 * std::size_t(answers);
+        EXPECT_EQ(bufferAt(past, count), std::vector<uint8_t>(count, 0xEE));
+        EXPECT_TRUE(relayIdle()) << "the session left a connection open";
+    }
+}
+
+// The IMEI's reply is not there in time, and an answer to a frame never
+// sent (the IMEI once more) follows it: that answer does not stand in for
+// the missing one, and nothing of either lands in the buffer.
+TEST_F(QuickRelayRig, AnAnswerPastTheFramesNeverStandsInForAMissingOne) {
+    RelayFaults faults;
+    faults.answerUnsent = 1;
+    faults.late = {1, 1, 600000}; // the first frame since the relay started: this session's
+    setFaults(faults);
+
+    ASSERT_EQ(run(request(RequestKind::imei, 'r', 0, 0), 0, std::nullopt), RelaySession::done);
+
+    EXPECT_EQ(requests(), (Counts{2, 1, 1, 61, 2}));
+    EXPECT_EQ(net.repliesReceived(), 0);
+    EXPECT_FALSE(net.allRepliesArrived());
+    EXPECT_EQ(net.parser().completed(), 0u) << "the answer past the frames was fed to the parser";
+    EXPECT_EQ(bufferAt(0, 512), std::vector<uint8_t>(512, 0xEE));
+}
+
 TEST_F(RelayRig, NoServerIsUnreachable) {
     const uint16_t port = server.port();
     server.stop();

@@ -1,5 +1,5 @@
-// The relay-sim program on loopback: its options for late replies and for
-// the English unit.
+// The relay-sim program on loopback: its options for late replies, for the
+// English unit and for answers past a session's frames.
 #include "RelayExchange.h"
 #include <csignal>
 #include <gtest/gtest.h>
@@ -86,12 +86,39 @@ TEST_F(RelaySimTest, lateReplyFromTheEnglishUnit) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Answers past the frames: first the ones that answer a frame never sent
+// (the last frame's reply once more), then the merely announced ones. sz?
+// and st? count them all; nothing past them is there.
+TEST_F(RelaySimTest, answersPastTheFramesOfASession) {
+    const uint16_t port = launch({"--answer-unsent", "1", "--announce-extra", "2"});
+    ASSERT_NE(port, 0);
+    const auto ask = [&](const std::string& request) { return exchangeOnLoopback(port, request); };
+    ASSERT_EQ(codeOf(ask(texts.plain("rd?"))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(0, request(6, 'r', 0, 0)))), 1u);
+    EXPECT_EQ(codeOf(ask(texts.plain("sz?"))), 4u);
+    EXPECT_EQ(codeOf(ask(texts.plain("st?"))), 0x1Fu);
+
+    const Bytes imei = RelayTexts::replyIn(ask(texts.fetch(0)), 0);
+    ASSERT_EQ(split(imei).size(), 1u);
+    EXPECT_EQ(RelayTexts::replyIn(ask(texts.fetch(1)), 1), imei);
+    for (int index : {2, 3}) {
+        const std::string answer = ask(texts.fetch(index));
+        EXPECT_EQ(codeOf(answer), 1u) << index;
+        EXPECT_TRUE(RelayTexts::replyIn(answer, index).empty()) << index;
+    }
+    EXPECT_EQ(codeOf(ask(texts.fetch(4))), 0u);
+
+    // A new session without frames has no answers, extra ones neither.
+    ASSERT_EQ(codeOf(ask(texts.plain("rd?"))), 1u);
+    EXPECT_EQ(codeOf(ask(texts.plain("sz?"))), 0u);
+    end();
+}
+
 TEST(RelaySim, refusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--late", "2,2"},
-        {"--late", "2,0,100"},
-        {"--late"},
-        {"--edition", "sk"},
+        {"--late", "2,2"},    {"--late", "2,0,100"},     {"--late"},
+        {"--edition", "sk"},  {"--answer-unsent", "32"}, {"--announce-extra", "-1"},
+        {"--announce-extra"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         int status = -1;

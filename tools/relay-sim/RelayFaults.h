@@ -31,4 +31,10 @@ struct RelayFaults {
     uint32_t countTopByte = 0;         // top 8 bits of the sz? code, which clients must ignore
     int refuseAfterAnswers = 0;        // n > 0: once the n-th dr? is answered, connects are refused
     LateReplies late; // the device's replies to these frames (counted as posted) come late
+    // Answers past the frames of a session, available at once: first this
+    // many that carry the device's reply to the session's last frame once
+    // more (answers to frames never sent), then this many that carry nothing
+    // (answers only announced). sz? and st? count them all.
+    int answerUnsent = 0;
+    int announceExtra = 0;
 };

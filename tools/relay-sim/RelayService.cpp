@@ -107,7 +107,7 @@ RelayService::Outcome RelayService::handle(std::string_view requestText) {
         return {Outcome::Action::answer,
                 answerText(post(deviceFor(request->sid), session, request->value))};
     case RelayCommand::sz: {
-        const auto count = static_cast<uint32_t>(session.replies.size());
+        const auto count = static_cast<uint32_t>(answerCount(session, faults_));
         return {Outcome::Action::answer,
                 answerText(count == 0 ? 0 : (faults_.countTopByte << 24) | count)};
     }
@@ -157,17 +157,25 @@ uint32_t RelayService::post(DeviceModel& device, Session& session, std::string_v
     return accepted;
 }
 
+// The frames' replies, and under the faults the answers past them.
+std::size_t RelayService::answerCount(const Session& session, const RelayFaults& faults) {
+    if (session.replies.empty()) return 0;
+    return session.replies.size() + static_cast<std::size_t>(faults.answerUnsent) +
+           static_cast<std::size_t>(faults.announceExtra);
+}
+
 // Bit number count says the session's answers are being gathered; bit i
 // below it says answer i is there, so bits 0 to count all set say they all are.
 uint32_t RelayService::status(Session& session, const RelayFaults& faults) {
-    const std::size_t count = session.replies.size();
+    const std::size_t count = answerCount(session, faults);
     uint32_t code = count < 32 ? uint32_t{1} << count : 0x80000000u;
     ++session.statusPolls;
     if (faults.statusNeverCompletes || session.statusPolls < faults.statusPollsUntilReady)
         return code;
     const Clock::time_point now = now_();
     for (std::size_t i = 0; i < count && i < 32; ++i) {
-        if (session.replies[i].availableAt <= now) code |= uint32_t{1} << i;
+        const bool extra = i >= session.replies.size();
+        if (extra || session.replies[i].availableAt <= now) code |= uint32_t{1} << i;
     }
     return code;
 }
@@ -175,15 +183,23 @@ uint32_t RelayService::status(Session& session, const RelayFaults& faults) {
 std::string RelayService::reply(const Session& session, const RelayRequest& request,
                                 uint32_t& code) {
     if (request.parameter != 'r' || request.index < 0 ||
-        static_cast<std::size_t>(request.index) >= session.replies.size()) {
+        static_cast<std::size_t>(request.index) >= answerCount(session, faults_)) {
         code = 0;
         return {};
     }
-    const StoredReply& stored = session.replies[static_cast<std::size_t>(request.index)];
+    const auto index = static_cast<std::size_t>(request.index);
+    const std::string key = "r" + std::to_string(request.index) + "=";
+    if (index >= session.replies.size()) {
+        code = accepted;
+        const std::size_t past = index - session.replies.size();
+        if (past >= static_cast<std::size_t>(faults_.answerUnsent)) return {};
+        return key + session.replies.back().encoded + "\r\n";
+    }
+    const StoredReply& stored = session.replies[index];
     if (stored.availableAt > now_()) {
         code = 0; // the device has not answered yet
         return {};
     }
     code = accepted;
-    return "r" + std::to_string(request.index) + "=" + stored.encoded + "\r\n";
+    return key + stored.encoded + "\r\n";
 }

@@ -46,6 +46,11 @@ constexpr const char* usage =
     "                        edition, made at its first frame (memory of --memory)\n"
     "  --refuse-id ID        the unit of user id ID answers every request 'h' (wrong\n"
     "                        password); implies --unit-per-id; may be repeated\n"
+    "  --answer-unsent N     N answers more than frames posted, each the device's\n"
+    "                        reply to the session's last frame once more (answers\n"
+    "                        to frames never sent); sz? and st? count them\n"
+    "  --announce-extra N    sz? and st? count N answers more than frames posted;\n"
+    "                        dr? gives them without a reply (after --answer-unsent's)\n"
     "  --help                show this text\n";
 
 bool readInt(const char* text, int low, int high, int& value) {
@@ -126,6 +131,12 @@ int main(int argc, char** argv) {
             const auto set = value ? commandSet(value) : std::nullopt;
             if (!needs(set.has_value())) return fail("bad " + option);
             (option == "--close-on" ? faults.closeOn : faults.holdOn) = *set;
+        } else if (option == "--answer-unsent") {
+            if (!needs(value && readInt(value, 0, 31, faults.answerUnsent)))
+                return fail("bad --answer-unsent");
+        } else if (option == "--announce-extra") {
+            if (!needs(value && readInt(value, 0, 31, faults.announceExtra)))
+                return fail("bad --announce-extra");
         } else {
             return fail("unknown option " + option);
         }
