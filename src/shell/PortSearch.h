@@ -74,7 +74,16 @@ class PortSearch : public QObject {
     void arrivalUnanswered(int index);
     void notePendingArrival();
     PortProblem openProblem(int index) const;
-    QString refusalsText() const;
+    // What the end of the search tells the user, in full: no port found, or
+    // the port found; with why ports were passed over and how to mend it.
+    // Empty when a port was found and nothing was passed over that matters.
+    QString closingMessage() const;
+    // Shows message (none when empty) once the tick is over, and forgets the
+    // refusals it tells of.
+    void tellLater(const QString& message);
+    // The refusals, one text for each remedy; busyOnly: only ports that
+    // another process holds.
+    QString refusalsText(bool busyOnly) const;
 
     DeviceLink& link_;
     PageHost& host_;
