@@ -6,9 +6,9 @@ namespace ExitCode {
 constexpr int success = 0;
 // The unit answered 'h': the password is wrong.
 constexpr int refused = 1;
-// No reply from the unit, a port that does not open, or a relay session that
-// failed: the server did not answer, refused the login or does not know the
-// user id.
+// No reply from the unit, a port that does not open or that another process
+// holds (nothing is sent), or a relay session that failed: the server did not
+// answer, refused the login or does not know the user id.
 constexpr int noReply = 2;
 // A file of the wrong size, bad CSV rows, a bad units list, or a file that
 // cannot be read or written.

@@ -15,7 +15,6 @@
 #include "net/RequestFormat.h"
 #include "platform/FileReplace.h"
 #include "platform/PortProblem.h"
-#include "platform/SerialPort.h"
 #include "texts/PortProblemText.h"
 #include "texts/ToolTexts.h"
 
@@ -142,13 +141,16 @@ bool UnitJob::openRoute(UnitResult& result) {
         result.error = text(ToolText::cliLineSettings).arg(path);
         return false;
     }
-    // The link keeps no reason; one more try tells why the device did not open.
-    SerialPort probe;
-    if (probe.open(QFile::encodeName(path).toStdString()) == 0 || probe.lastError() == 0) {
+    // Why, from the open itself: another try could take a port that has
+    // just come free, and its close would send a break down the line.
+    const int error = link_->port().lastError();
+    if (error == 0) {
         result.error = text(ToolText::cliCannotOpen).arg(path);
         return false;
     }
-    result.error = portProblemText(plan_.words, PortProblem::diagnose(path, probe.lastError()));
+    // A port that another process holds (locked) names that process; nothing
+    // has been sent.
+    result.error = portProblemText(plan_.words, PortProblem::diagnose(path, error));
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <array>
 #include <limits.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -33,18 +35,54 @@ QString linkTarget(const QString& link) {
     if (length <= 0) return {};
     return QFile::decodeName(QByteArray(target.data(), static_cast<int>(length)));
 }
+
+// Whether "MAJOR:MINOR:INODE" of /proc/locks is the file that info describes.
+bool namesFile(const QByteArray& field, const struct stat& info) {
+    const QList<QByteArray> parts = field.split(':');
+    if (parts.size() != 3) return false;
+    bool read[3] = {};
+    const uint fileMajor = parts[0].toUInt(&read[0], 16);
+    const uint fileMinor = parts[1].toUInt(&read[1], 16);
+    const qulonglong inode = parts[2].toULongLong(&read[2]);
+    return read[0] && read[1] && read[2] && fileMajor == major(info.st_dev) &&
+           fileMinor == minor(info.st_dev) && inode == info.st_ino;
+}
 } // namespace
 
-QStringList DeviceHolders::of(const QString& node) {
-    QStringList names;
+QList<DeviceHolder> DeviceHolders::of(const QString& node) {
+    QList<DeviceHolder> holders;
     const QString canonical = QFileInfo(node).canonicalFilePath();
-    if (canonical.isEmpty()) return names;
+    if (canonical.isEmpty()) return holders;
     for (const QString& folder : otherProcessFolders()) {
         if (!holds(folder, canonical)) continue;
         const QString name = nameOf(folder);
-        if (!name.isEmpty() && !names.contains(name)) names.append(name);
+        if (!name.isEmpty()) holders.append({QFileInfo(folder).fileName().toLongLong(), name});
     }
-    return names;
+    return holders;
+}
+
+QList<DeviceHolder> DeviceHolders::locking(const QString& node) {
+    QList<DeviceHolder> holders;
+    struct stat info {};
+    if (stat(QFile::encodeName(node).constData(), &info) != 0) return holders;
+    QFile locks(procFolder + QStringLiteral("/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return holders;
+    // "1: FLOCK  ADVISORY  WRITE 4711 00:1a:3 0 EOF": the file by the major and
+    // minor number (hex) of its file system and its inode. A process that
+    // waits for the lock is listed with "->" and holds nothing.
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK") continue;
+        if (!namesFile(fields[5], info)) continue;
+        const qint64 pid = fields[4].toLongLong();
+        // A process of another pid namespace shows as 0; one that has just
+        // ended has no name any more.
+        const QString name = nameOf(procFolder + QLatin1Char('/') + QString::number(pid));
+        const DeviceHolder holder{pid, name};
+        if (pid > 0 && !name.isEmpty() && !holders.contains(holder)) holders.append(holder);
+    }
+    return holders;
 }
 
 QStringList DeviceHolders::usualSuspectsRunning() {

@@ -36,7 +36,10 @@ PortProblem PortProblem::diagnose(const QString& path, int error) {
         problem.kind = Kind::accessDenied;
     } else if (error == EBUSY) {
         problem.kind = Kind::inUse;
-        problem.holders = DeviceHolders::of(problem.device);
+        // The lock names the one process that keeps the port; without one,
+        // the port is marked for exclusive use by whoever has it open.
+        problem.holders = DeviceHolders::locking(problem.device);
+        if (problem.holders.isEmpty()) problem.holders = DeviceHolders::of(problem.device);
         if (problem.holders.isEmpty()) problem.likely = DeviceHolders::usualSuspectsRunning();
     }
     return problem;

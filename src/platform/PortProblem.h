@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/DeviceHolders.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -6,7 +9,7 @@
 struct PortProblem {
     enum class Kind {
         accessDenied, // EACCES: the user may not open the device
-        inUse,        // EBUSY: another program holds the port
+        inUse,        // EBUSY: another process holds the port (locked or exclusive)
         other,        // any other reason: the system's message says it
     };
 
@@ -15,7 +18,9 @@ struct PortProblem {
     QString device;        // the device node (links resolved), else the path as given
     QString group;         // accessDenied: the group that owns the device; empty when unknown
     bool rootOnly = false; // accessDenied: the device belongs to group root
-    QStringList holders;   // inUse: programs seen holding the device
+    // inUse: the process that holds the device locked, else those seen
+    // holding it open.
+    QList<DeviceHolder> holders;
     QStringList likely;    // inUse, no holder seen: programs known to take ports that run
     QString systemMessage; // the system's text for error
 

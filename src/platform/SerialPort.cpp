@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +44,15 @@ int SerialPort::open(const std::string& path) {
     const int fd =
         (open_ ? open_ : systemOpen)(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(2);
+    // One process per port: two programs on one line take each other's
+    // replies. The kernel's exclusive mark below does not keep root out; the
+    // lock does, and it is taken before anything (settings, break) touches
+    // the line.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        lastError_ = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        return 2;
+    }
     if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         const int result = fail(2);
         ::close(fd);
@@ -84,6 +94,9 @@ void SerialPort::setReadMinimum(int bytes) {
 void SerialPort::close() {
     if (fd_ < 0) return;
     tcsendbreak(fd_, 0);
+    // A child forked but not yet past its exec shares the descriptor; the
+    // port is free once we close it all the same.
+    flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
 }

@@ -5,10 +5,12 @@
 #include <termios.h>
 
 // A serial device on termios: raw 19200 8N1, no flow control, modem lines
-// cleared, exclusive. Results of open follow the port opening steps:
-// 0 opened, 2 cannot open, 3 settings unreadable, 4 settings not applied,
-// 5 time-outs unreadable, 6 time-outs not applied. A failed open keeps the
-// system's reason (errno) for the words that tell the user why.
+// cleared, exclusive: locked (flock) for this open port alone, root
+// included, and marked for exclusive use. Results of open follow the port
+// opening steps: 0 opened, 2 cannot open, 3 settings unreadable, 4 settings
+// not applied, 5 time-outs unreadable, 6 time-outs not applied. A failed open
+// keeps the system's reason (errno) for the words that tell the user why; a
+// port that another holds locked gives EBUSY, and nothing reached its line.
 class SerialPort {
   public:
     SerialPort() = default;
@@ -19,7 +21,7 @@ class SerialPort {
     int open(const std::string& path);
     // The errno of the step that failed in the last open; 0 after a success.
     int lastError() const { return lastError_; }
-    // Transmit line into break, then close.
+    // Transmit line into break, then close; the lock goes with it.
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

@@ -103,14 +103,7 @@ void PortSearch::giveUp() {
     controls_.setPortIndicator(false);
     controls_.showPortEntry(notOpenEntry);
     host_.showStatusLine(QStringLiteral(" "));
-    // A port the user may not open, or one that another program holds, may
-    // be the one with the device: the box says why it was passed over.
-    QString message = host_.text(17);
-    if (!refusals_.isEmpty()) message += QStringLiteral("\n\n") + refusalsText();
-    // The box is shown from the event loop, not from inside the tick, so the
-    // ticks (and with them the link) go on while it is open.
-    QMetaObject::invokeMethod(
-        this, [this, message] { host_.prompts().message(message); }, Qt::QueuedConnection);
+    tellLater(closingMessage());
 }
 
 void PortSearch::announce() {
@@ -118,6 +111,34 @@ void PortSearch::announce() {
     controls_.showPortEntry(portIndex_);
     controls_.setPortIndicator(true);
     host_.showStatusText(16);
+    // Only the search itself leaves refusals to tell of.
+    if (!refusals_.isEmpty()) tellLater(closingMessage());
+}
+
+void PortSearch::tellLater(const QString& message) {
+    refusals_.clear(); // told once
+    if (message.isEmpty()) return;
+    // The box is shown from the event loop, not from inside the tick, so the
+    // ticks (and with them the link) go on while it is open.
+    QMetaObject::invokeMethod(
+        this, [this, message] { host_.prompts().message(message); }, Qt::QueuedConnection);
+}
+
+QString PortSearch::closingMessage() const {
+    // A port the user may not open, or one that another process holds, may
+    // be the one with the device: the message says why it was passed over.
+    if (state_ == givenUp) {
+        if (refusals_.isEmpty()) return host_.text(17);
+        return host_.text(17) + QStringLiteral("\n\n") + refusalsText(false);
+    }
+    // With the unit found, a port that the user may not open is the machine's
+    // lasting setup; one that a process holds now may be the unit the user
+    // meant, and is worth a word.
+    const QString busy = refusalsText(true);
+    if (busy.isEmpty()) return {};
+    return toolText(host_.edition(), ToolText::portSearchPassedOver)
+               .arg(QString::number(portIndex_ + 1)) +
+           QStringLiteral("\n\n") + busy;
 }
 
 void PortSearch::startProbe() {
@@ -160,6 +181,7 @@ void PortSearch::runProbe(int probedIndex) {
 
 void PortSearch::choosePort(int index) {
     pendingArrival_ = -1; // the user's choice is newer
+    refusals_.clear();    // and ends the search
     controls_.setPortIndicator(false);
     link_.port().closePort();
     const int result = link_.port().openPort(index);
@@ -238,11 +260,12 @@ PortProblem PortSearch::openProblem(int index) const {
     return PortProblem::diagnose(controls_.portPath(index), link_.port().lastError());
 }
 
-QString PortSearch::refusalsText() const {
+QString PortSearch::refusalsText(bool busyOnly) const {
     QStringList kinds;
     QStringList texts;
     QList<QList<int>> alike;
     for (const Refusal& refusal : refusals_) {
+        if (busyOnly && refusal.problem.kind != PortProblem::Kind::inUse) continue;
         const QString kind = likenessOf(refusal.problem);
         const qsizetype at = kinds.indexOf(kind);
         if (at < 0) {

@@ -26,9 +26,11 @@ constexpr int notOpenEntry = notOpenEntryIndex;
 
 // Finds the port the device is attached to: from the first tick, and again on
 // "?", it opens one port after another and asks each for its firmware
-// version; the first port that answers stays open. A port whose device
-// appears while none is open is asked once, the same way; when the open
-// port's device goes away, the port closes.
+// version; the first port that answers stays open. A port it may not open,
+// or one that another process holds, is passed by and named, with its
+// remedy, when the search ends. A port whose device appears while none is
+// open is asked once, the same way; when the open port's device goes away,
+// the port closes.
 class PortSearch : public QObject {
   public:
     enum State { searching = 0, givenUp = 1, found = 10, probingArrival = 20, idle = 100 };
@@ -74,7 +76,16 @@ class PortSearch : public QObject {
     void arrivalUnanswered(int index);
     void notePendingArrival();
     PortProblem openProblem(int index) const;
-    QString refusalsText() const;
+    // What the end of the search tells the user, in full: no port found, or
+    // the port found; with why ports were passed over and how to mend it.
+    // Empty when a port was found and nothing was passed over that matters.
+    QString closingMessage() const;
+    // Shows message (none when empty) once the tick is over, and forgets the
+    // refusals it tells of.
+    void tellLater(const QString& message);
+    // The refusals, one text for each remedy; busyOnly: only ports that
+    // another process holds.
+    QString refusalsText(bool busyOnly) const;
 
     DeviceLink& link_;
     PageHost& host_;

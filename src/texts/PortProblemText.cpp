@@ -14,14 +14,24 @@ QString freeingHint(const Edition& chosen, const QStringList& programs) {
 }
 
 QString inUseText(const Edition& chosen, const PortProblem& problem) {
-    const QString names = QStringLiteral(", ");
-    if (!problem.holders.isEmpty())
+    const QString separator = QStringLiteral(", ");
+    if (!problem.holders.isEmpty()) {
+        // Each with its id: two processes of one program are told apart, and
+        // the one to end is named.
+        QStringList processes;
+        QStringList names;
+        for (const DeviceHolder& holder : problem.holders) {
+            processes.append(toolText(chosen, ToolText::portHolder)
+                                 .arg(holder.name, QString::number(holder.pid)));
+            names.append(holder.name);
+        }
         return toolText(chosen, ToolText::portInUseBy)
-                   .arg(problem.device, problem.holders.join(names)) +
-               freeingHint(chosen, problem.holders);
+                   .arg(problem.device, processes.join(separator)) +
+               freeingHint(chosen, names);
+    }
     if (!problem.likely.isEmpty())
         return toolText(chosen, ToolText::portInUseProbably)
-                   .arg(problem.device, problem.likely.join(names)) +
+                   .arg(problem.device, problem.likely.join(separator)) +
                freeingHint(chosen, problem.likely);
     return toolText(chosen, ToolText::portInUse).arg(problem.device);
 }

@@ -58,6 +58,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "The next command goes to the unit through the serial port: %1"},
     {ToolText::routeServerTip, "Žádný port není otevřen; další příkaz půjde přes server: %1",
      "No port is open; the next command goes through the server: %1"},
+    {ToolText::portHolder, "%1 (PID %2)", "%1 (pid %2)"},
+    {ToolText::portSearchPassedOver,
+     "Jednotka odpověděla na portu com%1. Porty, které nešly otevřít, hledání vynechalo:",
+     "The unit answered on port com%1. The search passed over ports that did not open:"},
 
     // -- Backups, compare, CSV, closing --
     {ToolText::dataToolsSection, "", ""},

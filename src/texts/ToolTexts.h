@@ -35,6 +35,8 @@ enum class ToolText {
     routeServer,          // %1 host, %2 TCP port, %3 user id: the route while none is
     routeSerialTip,       // %1 the serial route
     routeServerTip,       // %1 the server route
+    portHolder,           // %1 program, %2 process id: a process that holds a port
+    portSearchPassedOver, // %1 port number found: the ports that follow were not opened
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,

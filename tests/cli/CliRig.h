@@ -26,6 +26,8 @@ class SimUnit {
     // the options; true once its terminal is linked.
     bool start(const DeviceMemory* memory = nullptr, const QStringList& options = {});
     QString link() const { return folder_ + u'/' + name_; }
+    // The simulator's process (to pause it with SIGSTOP and go on with SIGCONT).
+    qint64 pid() const { return process_.processId(); }
     // Ends the simulator with SIGTERM, which saves its memory; that memory.
     DeviceMemory stop();
     // One line per request the unit received: "kind 1 w address 400 length 128 data …".

@@ -2,6 +2,7 @@
 #include "QStringPrinting.h"
 #include "Terminal.h"
 #include "platform/SerialPort.h"
+#include "support/HeldPort.h"
 #include "texts/PortProblemText.h"
 
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +55,107 @@ QString both(const PortProblem& problem) {
     return portProblemText(Edition::czech(), problem) + QLatin1Char('\n') +
            portProblemText(Edition::english(), problem);
 }
+
+// The terminal's line settings as the port that holds it sees them.
+QByteArray lineSettings(const SerialPort& port) {
+    termios settings{};
+    if (tcgetattr(port.fd(), &settings) != 0) return {};
+    return QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+}
+
+// Bytes that have come out of the terminal's other end (none waiting: 0).
+int bytesSent(const Terminal& terminal) {
+    int waiting = 0;
+    return ioctl(terminal.master(), FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+// Another program (sleep) that has the terminal open, as a terminal program
+// would, without a lock; true once /proc shows it.
+bool startHolding(QProcess& holder, const QString& path) {
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec sleep 600 <\"$0\""), path});
+    if (!holder.waitForStarted(5000)) return false;
+    const QString pid = QString::number(holder.processId());
+    return QTest::qWaitFor(
+        [&] {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sleep" &&
+                   QFileInfo(QStringLiteral("/proc/%1/fd/0").arg(pid)).symLinkTarget() == path;
+        },
+        5000);
+}
 } // namespace
+
+void PrintTo(const DeviceHolder& holder, std::ostream* out) {
+    *out << holder.name.toStdString() << " (" << holder.pid << ')';
+}
+
+// One port, one process, root included (the tests run as root, whom the
+// exclusive mark does not stop): a port that one SerialPort holds is refused
+// to every other opener, in this process and in another; the refused open
+// sends nothing and leaves the line as the holder set it; the close frees it.
+TEST(SerialPortLock, HeldPortIsRefusedToEveryOtherOpenerUntilItCloses) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.isOpen());
+    const std::string path = terminal.path().toStdString();
+    const QString busy = QStringLiteral("2 %1").arg(EBUSY);
+    SerialPort holder;
+    ASSERT_EQ(holder.open(path), 0);
+    holder.setReadMinimum(7); // a line setting of the holder's own
+    const QByteArray held = lineSettings(holder);
+    ASSERT_FALSE(held.isEmpty());
+
+    SerialPort second;
+    EXPECT_EQ(second.open(path), 2);
+    EXPECT_EQ(second.lastError(), EBUSY);
+    EXPECT_FALSE(second.isOpen());
+    HeldPort otherProcess(terminal.path());
+    EXPECT_EQ(otherProcess.opened(), busy);
+    EXPECT_EQ(lineSettings(holder), held);
+    EXPECT_EQ(bytesSent(terminal), 0);
+
+    holder.close();
+    EXPECT_EQ(second.open(path), 0);
+    EXPECT_EQ(second.lastError(), 0);
+    second.close();
+
+    // The other way round: held by another process, refused here, free once
+    // that process has closed it.
+    HeldPort later(terminal.path());
+    ASSERT_TRUE(later.holds()) << later.opened().toStdString();
+    EXPECT_EQ(second.open(path), 2);
+    EXPECT_EQ(second.lastError(), EBUSY);
+    EXPECT_TRUE(later.release());
+    EXPECT_EQ(second.open(path), 0);
+}
+
+// A locked port names the process that holds the lock, by program and id;
+// not another process that merely has the device open.
+TEST(PortProblemText, LockedPortNamesTheProcessThatHoldsTheLock) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.isOpen());
+    QProcess openOnly;
+    ASSERT_TRUE(startHolding(openOnly, terminal.path()));
+    HeldPort holder(terminal.path());
+    ASSERT_TRUE(holder.holds()) << holder.opened().toStdString();
+    const QString pid = QString::number(holder.pid());
+
+    const PortProblem locked = failedOpen(terminal.path());
+    EXPECT_EQ(locked.kind, PortProblem::Kind::inUse);
+    const DeviceHolder lockHolder{holder.pid(), QStringLiteral("port_holder")};
+    EXPECT_EQ(locked.holders, QList<DeviceHolder>{lockHolder});
+    EXPECT_EQ(portProblemText(Edition::english(), locked),
+              terminal.path() + " is in use by another program: port_holder (pid " + pid +
+                  "). Close it, then try again.");
+    EXPECT_EQ(portProblemText(Edition::czech(), locked),
+              terminal.path() + " používá jiný program: port_holder (PID " + pid +
+                  "). Ukončete ho a zkuste to znovu.");
+
+    EXPECT_TRUE(holder.release());
+    EXPECT_TRUE(DeviceHolders::locking(terminal.path()).isEmpty());
+    openOnly.kill();
+    openOnly.waitForFinished(5000);
+}
 
 // The open keeps its results; a failure also keeps the system's reason.
 TEST(SerialPortOpen, ResultsStayAndTheReasonIsKept) {
@@ -128,27 +232,21 @@ TEST(PortProblemText, PortInUseNamesTheProgramThatHoldsIt) {
 
     const PortProblem alone = failedOpen(terminal.path());
     EXPECT_EQ(alone.kind, PortProblem::Kind::inUse);
-    EXPECT_TRUE(alone.holders.isEmpty()) << alone.holders.join(',').toStdString();
+    EXPECT_EQ(alone.holders, QList<DeviceHolder>{});
 
     QProcess holder;
-    holder.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), QStringLiteral("exec sleep 600 <\"$0\""), terminal.path()});
-    ASSERT_TRUE(holder.waitForStarted(5000));
+    EXPECT_TRUE(startHolding(holder, terminal.path()));
     const QString pid = QString::number(holder.processId());
-    const auto holdsTerminal = [&] {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sleep" &&
-               QFileInfo(QStringLiteral("/proc/%1/fd/0").arg(pid)).symLinkTarget() ==
-                   terminal.path();
-    };
-    EXPECT_TRUE(QTest::qWaitFor(holdsTerminal, 5000));
 
     const PortProblem held = failedOpen(terminal.path());
-    EXPECT_EQ(held.holders, QStringList{QStringLiteral("sleep")});
+    const DeviceHolder sleeper{holder.processId(), QStringLiteral("sleep")};
+    EXPECT_EQ(held.holders, QList<DeviceHolder>{sleeper});
     EXPECT_EQ(portProblemText(Edition::english(), held),
-              terminal.path() + " is in use by another program: sleep. Close it, then try again.");
+              terminal.path() + " is in use by another program: sleep (pid " + pid +
+                  "). Close it, then try again.");
     EXPECT_EQ(portProblemText(Edition::czech(), held),
-              terminal.path() + " používá jiný program: sleep. Ukončete ho a zkuste to znovu.");
+              terminal.path() + " používá jiný program: sleep (PID " + pid +
+                  "). Ukončete ho a zkuste to znovu.");
     holder.kill();
     holder.waitForFinished(5000);
 }
@@ -159,9 +257,10 @@ TEST(PortProblemText, UsualHoldersAndOtherReasons) {
     PortProblem modemManager;
     modemManager.kind = PortProblem::Kind::inUse;
     modemManager.device = QStringLiteral("/dev/ttyACM0");
-    modemManager.holders = QStringList{QStringLiteral("ModemManager")};
+    modemManager.holders = {{812, QStringLiteral("ModemManager")}};
     EXPECT_EQ(portProblemText(Edition::english(), modemManager),
-              "/dev/ttyACM0 is in use by another program: ModemManager. Close it, then try again. "
+              "/dev/ttyACM0 is in use by another program: ModemManager (pid 812). Close it, then "
+              "try again. "
               "ModemManager tries new serial devices as modems; `sudo systemctl stop "
               "ModemManager` frees the port.");
 

@@ -26,6 +26,8 @@ class Terminal {
 
     bool isOpen() const { return !path_.isEmpty(); }
     const QString& path() const { return path_; }
+    // The other end: what the port sends comes out here.
+    int master() const { return master_; }
     // Opens the terminal side in this process as well, until the end.
     bool holdTerminalSide() {
         if (held_ < 0)

@@ -13,6 +13,7 @@
 #include "shell/PortList.h"
 #include "shell/PortSearch.h"
 #include "shell/RouteIndicator.h"
+#include "support/HeldPort.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -31,6 +32,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <unistd.h>
 
@@ -174,9 +176,11 @@ struct RefusalCase {
     const char* name;
     const Edition& (*edition)();
     int error;
-    // The path to refuse; a sim or a file is made as the case needs.
-    enum Device { dialoutNode, heldTerminal } device;
-    // The status line, with %1 for the device.
+    // The path to refuse; a sim or a file is made as the case needs. A
+    // locked terminal is refused by the lock of another process of ours,
+    // not here (error 0).
+    enum Device { dialoutNode, heldTerminal, lockedTerminal } device;
+    // The status line, with %1 for the device and %2 for the holder's pid.
     const char* expected;
 };
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -194,9 +198,18 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
     QString path;
     QString device;
     QProcess holder;
+    std::optional<HeldPort> locker;
+    qint64 holderPid = 0;
     if (c.device == RefusalCase::dialoutNode) {
         path = device = nodeOfGroup(nodes, QStringLiteral("ttyUSB4"), "dialout");
         mapPort(4, path.toStdString());
+    } else if (c.device == RefusalCase::lockedTerminal) {
+        simulateDevice(4);
+        path = QString::fromStdString(sim->linkPath());
+        device = canonical(sim->linkPath());
+        locker.emplace(path);
+        ASSERT_TRUE(locker->holds()) << locker->opened().toStdString();
+        holderPid = locker->pid();
     } else {
         simulateDevice(4);
         path = QString::fromStdString(sim->linkPath());
@@ -214,13 +227,18 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
                        name.readAll().trimmed() == "sleep";
             },
             bound));
+        holderPid = holder.processId();
     }
     openWindow(c.edition());
     window->stopTicking();
-    const RefusedOpen refused(*window, {path}, c.error);
+    std::optional<RefusedOpen> refused;
+    if (c.error != 0) refused.emplace(*window, QStringList{path}, c.error);
+    const QString expected = QString::fromUtf8(c.expected)
+                                 .replace(QLatin1String("%1"), device)
+                                 .replace(QLatin1String("%2"), QString::number(holderPid));
 
     choosePort(3);
-    EXPECT_EQ(status(), QString::fromUtf8(c.expected).arg(device));
+    EXPECT_EQ(status(), expected);
     // Longer than the field: shown from its start, whole in the tooltip.
     EXPECT_EQ(field(1001)->cursorPosition(), 0);
     EXPECT_EQ(field(1001)->toolTip(), status());
@@ -228,7 +246,7 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
     EXPECT_FALSE(window->link().portOpen());
     EXPECT_EQ(window->portSearch().state(), PortSearch::idle);
     tick();
-    EXPECT_EQ(status(), QString::fromUtf8(c.expected).arg(device)); // no text 16 follows
+    EXPECT_EQ(status(), expected); // no text 16 follows
     holder.kill();
     holder.waitForFinished(bound);
 }
@@ -244,9 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "No permission to open %1 (group dialout). To mend it, add your user to group "
                     "dialout: `sudo usermod -aG dialout $USER`, then log in again."},
         RefusalCase{"busyEnglish", &Edition::english, EBUSY, RefusalCase::heldTerminal,
-                    "%1 is in use by another program: sleep. Close it, then try again."},
+                    "%1 is in use by another program: sleep (pid %2). Close it, then try again."},
         RefusalCase{"busyCzech", &Edition::czech, EBUSY, RefusalCase::heldTerminal,
-                    "%1 používá jiný program: sleep. Ukončete ho a zkuste to znovu."},
+                    "%1 používá jiný program: sleep (PID %2). Ukončete ho a zkuste to znovu."},
+        RefusalCase{"lockedEnglish", &Edition::english, 0, RefusalCase::lockedTerminal,
+                    "%1 is in use by another program: port_holder (pid %2). Close it, then try "
+                    "again."},
         RefusalCase{"otherReason", &Edition::english, ENXIO, RefusalCase::dialoutNode,
                     "Cannot open %1: No such device or address"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -276,6 +297,80 @@ TEST_F(ShellFixture, SearchWithoutADeviceTellsWhichPortsItMayNotOpen) {
                           " Totéž platí pro com7–com9.\n\nNemáte oprávnění otevřít " + denied[4] +
                           " (skupina uucp" + remedy.arg("uucp")});
 }
+
+struct LockedSearchCase {
+    const char* name;
+    const Edition& (*edition)();
+    bool unitElsewhere; // a second unit answers on a port after the locked one
+};
+void PrintTo(const LockedSearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class LockedPortInSearch : public ShellFixture,
+                           public ::testing::WithParamInterface<LockedSearchCase> {};
+
+// A port that another process of ours holds is passed by without a byte sent
+// to it; the search's closing message names it and its holder with the
+// remedy, whether the search ends with a unit on another port or with none.
+// Once the holder has closed it, the next search opens it and finds its unit.
+TEST_P(LockedPortInSearch, IsPassedByAndNamedWithItsHolderAtTheEnd) {
+    const LockedSearchCase& c = GetParam();
+    const Edition& chosen = c.edition();
+    simulateDevice(2);
+    const QString locked = canonical(sim->linkPath());
+    std::optional<SimPort> elsewhere;
+    if (c.unitElsewhere) {
+        elsewhere.emplace(5);
+        ASSERT_TRUE(elsewhere->started());
+    }
+    HeldPort holder(QString::fromStdString(sim->linkPath()));
+    ASSERT_TRUE(holder.holds()) << holder.opened().toStdString();
+    const QString pid = QString::number(holder.pid());
+
+    MainWindow& w = openWindow(chosen);
+    if (c.unitElsewhere) {
+        ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, bound));
+        EXPECT_EQ(w.link().port().openIndex(), 4);
+        EXPECT_EQ(elsewhere->model.requestCount(), 1u);
+    } else {
+        tick(1 + 3 * PortSearch::searchedPorts);
+        ASSERT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    }
+    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, bound));
+    EXPECT_EQ(sim->model.requestCount(), 0u);
+
+    const QString busy = c.unitElsewhere
+                             ? locked + " is in use by another program: port_holder (pid " + pid +
+                                   "). Close it, then try again."
+                             : locked + " používá jiný program: port_holder (PID " + pid +
+                                   "). Ukončete ho a zkuste to znovu.";
+    const QString opening =
+        c.unitElsewhere
+            ? QStringLiteral(
+                  "The unit answered on port com5. The search passed over ports that did not open:")
+            : loadText(chosen, 17);
+    EXPECT_EQ(answers.messages, QStringList{opening + "\n\n" + busy});
+
+    // Freed, the port opens at the next search and its unit is found.
+    ASSERT_TRUE(holder.release());
+    w.startPortSearch();
+    w.startTicking();
+    ASSERT_TRUE(Wait::forMs(
+        [&] {
+            return w.portSearch().state() == PortSearch::idle && w.link().port().openIndex() == 1;
+        },
+        bound));
+    EXPECT_EQ(sim->model.requestCount(), 1u);
+    tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.messages.size(), 1); // nothing more to tell
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LockedPortInSearch,
+                         ::testing::Values(LockedSearchCase{"unitElsewhere", &Edition::english,
+                                                            true},
+                                           LockedSearchCase{"noUnit", &Edition::czech, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The route shows the port while one is open and the server of the internet
 // page while none is, the moment either changes.
