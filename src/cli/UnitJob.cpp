@@ -280,8 +280,10 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
                                          .arg(UnitBlocks::name(plan_.words, blocks.front().block)));
     result.error = result.text + words;
     result.text.clear();
-    if (outcome.anythingWritten() && !backup.isEmpty())
-        result.error += u'\n' + text(ToolText::cliInterrupted).arg(restoreCommand(backup));
+    if (outcome.anythingWritten())
+        result.error += u'\n' + (backup.isEmpty() ? text(ToolText::cliNoBackupBefore)
+                                                : text(ToolText::cliInterrupted)
+                                                      .arg(restoreCommand(backup)));
     if (outcome.cancelled)
         result.exitCode = ExitCode::interrupted;
     else if (outcome.result == UnitWrite::Result::notVerified ||

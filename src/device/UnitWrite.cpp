@@ -19,6 +19,8 @@ constexpr int writeFailureText = 6;
 constexpr int writtenText = 7, refusedText = 9, failureTextSerial = 6;
 // Through the server, an accepted transfer ends on "konec relace".
 constexpr int sessionEndText = 222;
+// "přenos ", shown when a transfer starts.
+constexpr int transferText = 3;
 
 bool anyRefused(const BlockOutcome& outcome) {
     if (outcome.whole.ran) return outcome.whole.refused();
@@ -172,6 +174,7 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
     outcome.serial = link.portOpen();
     if (command_.busy()) return outcome;
     const TransferHold hold(link.holds());
+    command_.host().showStatusText(transferText);
     for (const Block& block : blocks) {
         outcome.planned.push_back(rangesOf(block));
         for (const Range& range : outcome.planned.back())

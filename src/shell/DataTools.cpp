@@ -80,6 +80,16 @@ void DataTools::addTraceSwitch(bool on, std::function<void(bool)> flip) {
     QObject::connect(trace, &QAction::toggled, menuBar_, std::move(flip));
 }
 
+void DataTools::addChangesOnlySwitch(bool on, std::function<void(bool)> flip) {
+    auto* file = menuBar_->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    if (file == nullptr) return;
+    QAction* changesOnly = file->addAction(toolText(host_.edition(), ToolText::menuChangesOnly));
+    changesOnly->setObjectName(QStringLiteral("writeChangesOnly"));
+    changesOnly->setCheckable(true);
+    changesOnly->setChecked(on);
+    QObject::connect(changesOnly, &QAction::toggled, menuBar_, std::move(flip));
+}
+
 void DataTools::showAvailability() {
     const bool free = !host_.link().busy();
     for (QAction* action : std::as_const(linkCommands_))

@@ -39,6 +39,8 @@ class DataTools {
     // The switch of the support trace, last in "Soubor": on as given, and
     // switch(on) called when the user flips it.
     void addTraceSwitch(bool on, std::function<void(bool)> flip);
+    // The switch of "write only what changed" (whole blocks when off).
+    void addChangesOnlySwitch(bool on, std::function<void(bool)> flip);
 
   private:
     void buildMenus(QWidget* window);

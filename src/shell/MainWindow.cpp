@@ -124,6 +124,8 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     if (settings_.traceEnabled) runTrace(true);
     dataTools_->addTraceSwitch(settings_.traceEnabled,
                                [this](bool enabled) { setTraceEnabled(enabled); });
+    dataTools_->addChangesOnlySwitch(settings_.writeChangesOnly,
+                                     [this](bool on) { settings_.writeChangesOnly = on; });
 }
 
 MainWindow::~MainWindow() {

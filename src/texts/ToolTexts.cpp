@@ -637,6 +637,7 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliBackupBeforeWrite, "záloha před zápisem: %1", "backup before the write: %1"},
     {ToolText::cliNoBackupBefore, "bez zálohy: co jednotka obsahovala, nepůjde vrátit",
      "no backup: what the unit held cannot be put back"},
+    {ToolText::menuChangesOnly, "Zapisovat jen změny", "Write only what changed"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -288,6 +288,7 @@ enum class ToolText {
     cliInterrupted,      // %1 the command that puts the backup back
     cliBackupBeforeWrite, // %1 path
     cliNoBackupBefore,   // restore without the backup: no way back
+    menuChangesOnly,     // the menu's switch: a write sends only what changed
 
     count
 };

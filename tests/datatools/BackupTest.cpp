@@ -255,7 +255,7 @@ TEST_F(DataToolsFixture, AFailedBackupStopsTheWrite) {
                                            "„konfigurace“ (nesprávné heslo). Do jednotky se nic "
                                            "nezapsalo.")))
         << status().toStdString();
-    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.offers.size(), 1u);
     EXPECT_EQ(writesSeen(), 0u);
     EXPECT_TRUE(backups().isEmpty());
 }

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Exportovat čísla do CSV"),
                   QStringLiteral("Exportovat jen obsazené pozice"),
                   QStringLiteral("Importovat čísla z CSV"), QStringLiteral("Porovnat s jednotkou"),
-                  QStringLiteral("Záznam pro technickou podporu")},
+                  QStringLiteral("Záznam pro technickou podporu"),
+                  QStringLiteral("Zapisovat jen změny")},
                  QStringLiteral("O programu")},
         MenuCase{"english",
                  &Edition::english,
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("Back up unit"), QStringLiteral("Restore from backup"),
                   QStringLiteral("Export numbers to CSV"), QStringLiteral("Export used slots only"),
                   QStringLiteral("Import numbers from CSV"), QStringLiteral("Compare with unit"),
-                  QStringLiteral("Support trace")},
+                  QStringLiteral("Support trace"), QStringLiteral("Write only what changed")},
                  QStringLiteral("About")}),
     [](const auto& info) { return std::string(info.param.name); });
 

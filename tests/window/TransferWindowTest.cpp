@@ -11,6 +11,7 @@
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -159,10 +160,20 @@ TEST_F(TransferWindow, CancelInTheMiddleOfAWriteSaysTheBlockIsPartlyWritten) {
     sim->model.setMemory(memory);
     const std::vector<uint8_t> unitBefore = deviceList();
     clickCancelAt(1024);
+    answers.offerAnswers.push_back(-1); // the dialog about the write: closed
 
     press(configurationPage(), saveNumbersButton);
 
     EXPECT_EQ(status(), toolText(Edition::czech(), ToolText::writeCancelled));
+    // The dialog named the block and the bytes that went out, and offered to
+    // write again; what the unit held is not known, so not to put it back.
+    ASSERT_EQ(answers.offers.size(), 1u);
+    EXPECT_EQ(answers.offers[0].answers, QStringList{QStringLiteral("Zapsat znovu")});
+    EXPECT_TRUE(answers.offers[0].question.startsWith(
+        QStringLiteral("Zápis nebyl dokončen: z bloku „seznam čísel“ se do jednotky dostalo %1 z "
+                       "34816 B")
+            .arg(memoryWrites() * 128)))
+        << answers.offers[0].question.toStdString();
     // What the page sent: its block as the save collected it.
     const NumberListBlock& page = window->configurationPage()->numberListBlock();
     const std::vector<uint8_t> pageList(page.data(), page.data() + listSize);
@@ -241,8 +252,11 @@ TEST_F(RelayTransferWindow, TheBarCountsPiecesAndCancelStopsAWriteAfterThePieceI
     EXPECT_TRUE(shownWhileRunning);
     EXPECT_TRUE(barIsEmptyAndGone());
 
+    // The whole list goes out (changes only is off): the page read it just now.
+    window->findChild<QAction*>(QStringLiteral("writeChangesOnly"))->setChecked(false);
     const int sessionsBefore = service.requests(RelayCommand::sz);
     clickCancelAt(2);
+    answers.offerAnswers.push_back(-1); // the dialog about the write: closed
     press(configurationPage(), saveNumbersButton);
     // The click came during the third piece: it stopped after that one.
     EXPECT_EQ(barWhenActed, 2);
