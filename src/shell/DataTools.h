@@ -49,7 +49,7 @@ class DataTools {
     void showAvailability();
 
     void backUpUnit() { backups_.backUpUnit(); }
-    void restoreFromBackup() { backups_.restoreFromBackup(); }
+    void restoreFromBackup() { backups_.restoreFromBackup(writes_); }
     void compareWithUnit() { compare_.compareWithUnit(); }
     void exportNumbers();
     void importNumbers() { numberFiles_.importNumbers(); }

@@ -2,10 +2,13 @@
 
 #include "SettingsFiles.h"
 #include "StatusReport.h"
+#include "UnitWriteFlow.h"
 #include "device/BackupStore.h"
 #include "device/DeviceLink.h"
 #include "device/SettingsImage.h"
 #include "device/UnitBlocks.h"
+#include "device/UnitComparison.h"
+#include "device/UnitWrite.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
@@ -114,7 +117,7 @@ void UnitBackups::showBackupSaved(const QString& path) {
                                }}});
 }
 
-void UnitBackups::restoreFromBackup() {
+void UnitBackups::restoreFromBackup(UnitWriteFlow& writes) {
     // The blocks reach the pages through the transfer buffer.
     if (host_.link().busy()) return;
     const Edition& chosen = host_.edition();
@@ -134,6 +137,52 @@ void UnitBackups::restoreFromBackup() {
         host_.showStatusText(fileUnreadableText);
         return;
     }
+    enum Way { intoPages, toUnit };
+    const QString name = QFileInfo(path).fileName();
+    const int way = host_.prompts().choose(
+        toolText(chosen, ToolText::restoreWhere).arg(name), QString(),
+        {toolText(chosen, ToolText::restoreIntoPages), toolText(chosen, ToolText::restoreToUnit)},
+        intoPages);
+    if (way == toUnit) {
+        writeToUnit(*image, path, writes);
+        return;
+    }
+    if (way != intoPages) return;
     files_.takeImage(*image);
     host_.showStatusLine(toolText(chosen, ToolText::restoreLoaded).arg(path));
+}
+
+void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
+                              UnitWriteFlow& writes) {
+    const Edition& chosen = host_.edition();
+    const auto unit = std::make_unique<SettingsImage>(chosen);
+    DeviceCommand command(host_, host_.link());
+    const UnitBlocks::Result read = UnitBlocks::read(command, *unit);
+    if (!read.ok) {
+        const QString failed =
+            toolText(chosen, ToolText::compareFailed).arg(StatusReport::readFailure(chosen, read));
+        StatusReport::show(host_, failed);
+        host_.showMessage(failed);
+        return;
+    }
+    const QStringList differences = UnitComparison::differences(*unit, backup, chosen);
+    const QString name = QFileInfo(path).fileName();
+    // The whole comparison is the details; the question names how much differs.
+    const int answer = host_.prompts().choose(
+        toolText(chosen, ToolText::restoreCompareTitle).arg(name) + u'\n' +
+            toolText(chosen, ToolText::compareCount).arg(differences.size()),
+        UnitComparison::text(differences, chosen),
+        {toolText(chosen, ToolText::restoreToUnit)}, -1);
+    if (answer != 0) {
+        host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
+        return;
+    }
+    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(host_.link(), backup);
+    // What the comparison read is what the unit holds: only what differs goes out.
+    UnitWrite::setHeld(blocks, *unit);
+    if (writes.write(std::move(blocks), true)) {
+        const QString written = toolText(chosen, ToolText::restoreWritten).arg(path);
+        host_.showStatusLine(written);
+        host_.showMessage(written);
+    }
 }

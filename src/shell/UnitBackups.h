@@ -8,6 +8,7 @@ class BackupStore;
 class DeviceCommand;
 class PageHost;
 class SettingsFiles;
+class UnitWriteFlow;
 
 // Backups of units in the user's data folder (BackupStore): made from the
 // menu, offered before a write to a unit, and loaded back into the pages.
@@ -38,8 +39,11 @@ class UnitBackups {
     void showBackupSaved(const QString& path);
 
     // The backup the user picks from the list (unit, date, size) into the
-    // pages, as a settings file is read; nothing is sent to the unit.
-    void restoreFromBackup();
+    // pages, as a settings file is read (nothing is sent to the unit); or,
+    // when the user chooses so, to the unit: the unit is read and compared
+    // with the backup first, and only once the user has seen what differs
+    // is the backup written (writes: the window's checked write).
+    void restoreFromBackup(UnitWriteFlow& writes);
 
   private:
     BackupStore store() const;
@@ -49,6 +53,8 @@ class UnitBackups {
     // The path of the new backup, or empty with the reason in failure.
     QString backUp(DeviceCommand& command, const QString& imei, QString& failure,
                    SettingsImage& image);
+    // The backup to the unit, once the user has seen how it differs.
+    void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 
     PageHost& host_;
     SettingsFiles& files_;

@@ -283,6 +283,8 @@ enum class ToolText {
     messageOpenFolder,   // a button of the message area
     messageClose,
     restoreToUnit,       // the restore dialog's button that writes the backup to the unit
+    restoreWhere,        // %1 the backup's file: into the pages, or to the unit?
+    restoreIntoPages,
     restoreCompareTitle, // %1 the backup's file
     restoreWritten,      // %1 path
     cliInterrupted,      // %1 the command that puts the backup back
