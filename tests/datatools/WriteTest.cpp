@@ -1,0 +1,184 @@
+// Writes to the unit through the real window: the question before a write
+// has a way out, only what changed goes out and is read back, a unit that
+// changed behind the page stops the write, an interrupted write is named and
+// can be put back, and a backup can be written to the unit after its
+// comparison.
+#include "DataToolsFixture.h"
+
+#include "device/NumberListBlock.h"
+#include "shell/MessageArea.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <atomic>
+
+namespace {
+
+constexpr uint32_t listAddress = NumberListBlock::address;
+
+const QString written = QStringLiteral("data uložena");
+
+class Writes : public DataToolsFixture {
+  protected:
+    // The unit on the serial line, without the backup question.
+    void openWithoutQuestion() {
+        setSetting(QStringLiteral("backup/askBeforeWrite"), false);
+        openOn(UnitPath::serial);
+    }
+    // The number into slot (from 0) as the user types it: select, type, "--->".
+    void putNumber(int slot, const QString& number) {
+        auto* list = control<QListView>(configurationPage(), 1027);
+        list->setCurrentIndex(list->model()->index(slot, 0));
+        control<QLineEdit>(configurationPage(), 1031)->setText(number);
+        press(configurationPage(), 1029);
+    }
+    std::vector<SeenRequest> memoryRequests() const {
+        std::vector<SeenRequest> memory;
+        for (const SeenRequest& request : unit().requests())
+            if (request.header.kind == 1) memory.push_back(request);
+        return memory;
+    }
+    QString message() const { return window->messageArea()->text(); }
+};
+
+// Cancel, Esc or closing the question before a write (all answer -1) write
+// nothing; so does the refused backup.
+TEST_F(Writes, TheQuestionBeforeAWriteHasAWayOutThatSendsNothing) {
+    openOn(UnitPath::serial);
+    for (int button : {1026, 1037}) {
+        unit().clearRequests();
+        answers.offerAnswers.push_back(-1);
+        press(configurationPage(), button);
+        EXPECT_EQ(writesSeen(), 0u) << button;
+        EXPECT_EQ(status(), QStringLiteral("Zápis byl zrušen dřív, než se cokoli zapsalo."))
+            << button;
+        EXPECT_TRUE(backups().isEmpty()) << button;
+    }
+    ASSERT_EQ(answers.offers.size(), 2u);
+    EXPECT_EQ(answers.offers[1].answers,
+              (QStringList{QStringLiteral("Zálohovat a zapsat"),
+                           QStringLiteral("Zapsat bez zálohy")}));
+}
+
+// After the list was read, one changed number is one chunk: the unit is
+// asked whether it still holds it, then it is written and read back.
+TEST_F(Writes, OneChangedNumberWritesItsChunkAndReadsOnlyThatBack) {
+    openWithoutQuestion();
+    press(configurationPage(), 1036);
+    ASSERT_TRUE(statusShows(QStringLiteral("data načtena "))) << status().toStdString();
+    unit().clearRequests();
+
+    putNumber(100, QStringLiteral("+420603555111"));
+    press(configurationPage(), 1037);
+
+    ASSERT_TRUE(statusShows(written)) << status().toStdString();
+    // Slot 100 lies at bytes 1600 to 1615: the chunk from 1536.
+    const auto seen = memoryRequests();
+    ASSERT_FALSE(seen.empty());
+    std::size_t writes = 0;
+    for (const SeenRequest& request : seen) {
+        EXPECT_EQ(request.header.address, listAddress + 1536) << request.header.command;
+        EXPECT_EQ(request.header.length, 128u);
+        writes += request.header.command == 'w';
+    }
+    // Retries of a slow machine may repeat a request, never add another chunk.
+    EXPECT_EQ(writes, 1u);
+    EXPECT_EQ(seen.front().header.command, 'r');
+    EXPECT_EQ(seen.back().header.command, 'r');
+    const std::vector<uint8_t> slot = unit().peek(listAddress + 1600, 14);
+    EXPECT_EQ(std::string(slot.begin(), slot.end()), std::string("+420603555111\0", 14));
+    EXPECT_TRUE(message().contains(QStringLiteral("uloženo a ověřeno"))) << message().toStdString();
+}
+
+// Another tool changed the slot after the page read it: nothing is written,
+// and the message names the slot.
+TEST_F(Writes, AUnitChangedBehindThePageStopsTheWriteBeforeTheChangedChunk) {
+    openWithoutQuestion();
+    press(configurationPage(), 1036);
+    ASSERT_TRUE(statusShows(QStringLiteral("data načtena "))) << status().toStdString();
+    pokeText(listAddress + 16 * 100, "+420777000111");
+    unit().clearRequests();
+
+    putNumber(100, QStringLiteral("+420603555111"));
+    press(configurationPage(), 1037);
+
+    EXPECT_EQ(writesSeen(), 0u);
+    const std::vector<uint8_t> slot = unit().peek(listAddress + 1600, 14);
+    EXPECT_EQ(std::string(slot.begin(), slot.end()), std::string("+420777000111\0", 14));
+    EXPECT_TRUE(message().startsWith(QStringLiteral("Jednotka se od načtení změnila (blok "
+                                                    "„seznam čísel“, číslo 101: jednotka "
+                                                    "+420777000111")))
+        << message().toStdString();
+    EXPECT_TRUE(window->configurationPage()->isModified());
+}
+
+// The user stops the write of the whole list part-way; the dialog names the
+// block and the bytes that went out, and "put back" writes the backup taken
+// before the write: the unit is then byte for byte what it was.
+TEST_F(Writes, PutBackAfterACancelledWriteLeavesTheUnitAsItWas) {
+    openOn(UnitPath::serial);
+    poke(listAddress, std::vector<uint8_t>(NumberListBlock::size, 0x5A));
+    const QByteArray before = unitBlocks(Edition::czech());
+    // The user cancels once the write reaches the list's ninth chunk, whatever
+    // the machine's speed.
+    std::atomic<bool> cancelled{false};
+    MainWindow* shown = window.get();
+    sim->device.setObserver([&](const SeenRequest& request) {
+        if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
+            cancelled.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
+    });
+    answers.offerAnswers = {0, 1}; // back up and write; then put back
+
+    press(configurationPage(), 1037);
+    sim->device.setObserver({});
+
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(answers.offers.size(), 2u);
+    const TestHost::Offer& dialog = answers.offers[1];
+    EXPECT_TRUE(dialog.question.startsWith(
+        QStringLiteral("Zápis nebyl dokončen: z bloku „seznam čísel“ se do jednotky dostalo ")))
+        << dialog.question.toStdString();
+    EXPECT_TRUE(dialog.question.contains(QStringLiteral("Příčina: zápis byl zrušen.")));
+    EXPECT_EQ(dialog.answers,
+              (QStringList{QStringLiteral("Zapsat znovu"), QStringLiteral("Vrátit původní")}));
+    EXPECT_EQ(unitBlocks(Edition::czech()), before);
+    EXPECT_TRUE(message().contains(QStringLiteral("seznam čísel: původní obsah vrácen a ověřen")))
+        << message().toStdString();
+    EXPECT_EQ(backups().size(), 1);
+}
+
+// "Obnovit ze zálohy" to the unit: the comparison first, then the checked
+// write of what differs.
+TEST_F(Writes, ABackupWrittenToTheUnitAfterItsComparison) {
+    openOn(UnitPath::serial);
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    const QByteArray backedUp = unitBlocks(Edition::czech());
+    pokeText(listAddress + 16 * 7, "+420111222333");
+    unit().clearRequests();
+    answers.rowAnswers.push_back(0);
+    answers.offerAnswers = {1, 0}; // to the unit; write after the comparison
+
+    trigger("restoreFromBackup");
+
+    ASSERT_EQ(answers.offers.size(), 2u);
+    EXPECT_TRUE(answers.offers[1].details.contains(QStringLiteral("číslo 8: jednotka +420111222333")))
+        << answers.offers[1].details.toStdString();
+    EXPECT_EQ(unitBlocks(Edition::czech()), backedUp);
+    // The one chunk that differs went out, nothing else.
+    std::size_t writes = 0;
+    for (const SeenRequest& request : memoryRequests())
+        if (request.header.command == 'w') {
+            ++writes;
+            EXPECT_EQ(request.header.address, listAddress) << request.header.address;
+        }
+    EXPECT_EQ(writes, 1u);
+    EXPECT_TRUE(message().startsWith(QStringLiteral("Záloha "))) << message().toStdString();
+}
+
+} // namespace
