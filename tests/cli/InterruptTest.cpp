@@ -1,0 +1,102 @@
+// velaconf-cli restore stopped by Ctrl-C: the chunk in flight is finished,
+// the message names the block and what went out, the command it prints puts
+// the backup back, and the status is 130.
+#include "CliRig.h"
+#include "sim/MemoryMap.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::size_t listSize = MemoryMap::numberSlots * (MemoryMap::numberSlotSize + 1);
+
+// The list that the unit holds, and the other one that the file brings.
+DeviceMemory withList(uint8_t fill) {
+    DeviceMemory memory = DeviceMemory::initialContents();
+    const std::vector<uint8_t> list(listSize, fill);
+    memory.write(MemoryMap::numberList, list.data(), list.size());
+    return memory;
+}
+
+// Waits (bounded) until the unit has received a write to address.
+bool writeSeen(const SimUnit& unit, uint32_t address) {
+    const QString wanted = QStringLiteral(" w address %1 ").arg(address);
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        for (const QString& request : unit.writeRequests())
+            if (request.contains(wanted)) return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+TEST(CliInterrupt, CtrlCDuringRestoreNamesWhatWentOutAndThePrintedCommandPutsItBack) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory before = withList(0x5A);
+    ASSERT_TRUE(unit.start(&before));
+    DeviceMemory other = before;
+    const std::vector<uint8_t> zeros(listSize, 0);
+    other.write(MemoryMap::numberList, zeros.data(), zeros.size());
+    const QString file = folder.filePath(QStringLiteral("other.cfg"));
+    ASSERT_TRUE(writeAll(file, settingsBlocks(other)));
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(VELACONF_CLI_PATH),
+              {QStringLiteral("--port"), unit.link(), QStringLiteral("restore"), file});
+    // Ctrl-C while the unit holds the list's ninth chunk: the unit is paused
+    // meanwhile, so the chunk is still in flight when the signal comes.
+    const uint32_t ninthChunk = MemoryMap::numberList + 8 * 128;
+    ASSERT_TRUE(writeSeen(unit, ninthChunk));
+    ::kill(static_cast<pid_t>(unit.pid()), SIGSTOP);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ::kill(static_cast<pid_t>(unit.pid()), SIGCONT);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    static const QRegularExpression interrupted(
+        QStringLiteral("The write did not finish: (\\d+) of the 34816 bytes to write of the number "
+                       "list reached the unit\\. The unit now holds partly new and partly old "
+                       "contents\\. Cause: the write was cancelled\\."));
+    const QRegularExpressionMatch match = interrupted.match(err);
+    ASSERT_TRUE(match.hasMatch()) << err.toStdString();
+    // The chunk in flight was finished: nine chunks at least, and the unit
+    // holds exactly as many of the file's as the message says.
+    const int reached = match.captured(1).toInt();
+    EXPECT_GE(reached, 9 * 128);
+    EXPECT_EQ(reached % 128, 0);
+    // Chunks, not requests: a slow machine's retry repeats a chunk.
+    QSet<QString> chunks;
+    static const QRegularExpression address(QStringLiteral(" w address (\\d+) "));
+    for (const QString& request : unit.writeRequests())
+        chunks.insert(address.match(request).captured(1));
+    EXPECT_EQ(chunks.size(), static_cast<qsizetype>(reached / 128));
+
+    // The command printed after "to put back what was there:" puts it back.
+    static const QRegularExpression command(
+        QStringLiteral("to put back what was there:\\n  velaconf-cli --port (\\S+) restore (\\S+)"));
+    const QRegularExpressionMatch putBack = command.match(err);
+    ASSERT_TRUE(putBack.hasMatch()) << err.toStdString();
+    EXPECT_EQ(putBack.captured(1), unit.link());
+    const CliOutput restored =
+        runCli({QStringLiteral("--port"), putBack.captured(1), QStringLiteral("restore"),
+                putBack.captured(2)});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.contains(QStringLiteral("written and verified")))
+        << restored.out.toStdString();
+    EXPECT_EQ(settingsBlocks(unit.stop()), settingsBlocks(before));
+}
+
+} // namespace
