@@ -273,6 +273,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
      "                        standardní chybový výstup terminál)\n"
      "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
+     "  --no-backup           restore: jednotka se před zápisem nezálohuje\n"
      "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
      "  --replace             numbers import: vyprázdní pozice, které v souboru nejsou\n"
      "  --listed-only         numbers import: změní se jen pozice, které soubor uvádí\n"
@@ -297,7 +298,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
      "      chybný seznam jednotek, soubor, který nejde přečíst nebo zapsat,\n"
      "      numbers import bez --replace nebo --listed-only; nic se neodešle\n"
+     "  4   jednotka po zápisu neobsahuje, co bylo odesláno, nebo se od přečtení\n"
+     "      změnila (zápis se pak zastavil dřív, než ji přepsal)\n"
      "  64  chybný příkazový řádek\n"
+     "  130 přerušeno (Ctrl-C, SIGTERM): rozepsaný úsek se dokončí a vypíše se, co se\n"
+     "      zapsalo a jak vrátit zálohu; druhé Ctrl-C ukončí program hned\n"
      "Skupina jednotek končí kódem první jednotky ze seznamu, která selhala.\n"
      "\n"
      "Příklady:\n"
@@ -342,6 +347,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --quiet               no progress bar (shown only when standard error is a\n"
      "                        terminal)\n"
      "  --dry-run             restore: print what differs from the unit, write nothing\n"
+     "  --no-backup           restore: no backup of the unit before the write\n"
      "  --all-slots           numbers export: every slot, not only those in use\n"
      "  --replace             numbers import: slots the file does not list are emptied\n"
      "  --listed-only         numbers import: only the slots the file lists change\n"
@@ -367,7 +373,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  3   bad input: a settings file of the wrong size, bad CSV rows, a bad units\n"
      "      list, a file that cannot be read or written, numbers import without\n"
      "      --replace or --listed-only; nothing is sent\n"
+     "  4   after a write the unit does not hold what was sent, or it changed since\n"
+     "      it was read (the write then stopped before it overwrote anything)\n"
      "  64  the command line is wrong\n"
+     "  130 interrupted (Ctrl-C, SIGTERM): the chunk in flight is finished, then what\n"
+     "      was written and how to put the backup back are printed; a second Ctrl-C\n"
+     "      ends the program at once\n"
      "A fleet exits with the status of the first unit in its list that failed.\n"
      "\n"
      "Examples:\n"
@@ -385,7 +396,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "[--jobs N] for a fleet. Options: --password, --edition, --json, --quiet.\n"},
     {ToolText::cliUsageInfo, "info", "info"},
     {ToolText::cliUsageBackup, "backup SOUBOR", "backup FILE"},
-    {ToolText::cliUsageRestore, "[--dry-run] restore SOUBOR", "[--dry-run] restore FILE"},
+    {ToolText::cliUsageRestore, "[--dry-run] [--no-backup] restore SOUBOR",
+     "[--dry-run] [--no-backup] restore FILE"},
     {ToolText::cliUsageDiff, "diff SOUBOR", "diff FILE"},
     {ToolText::cliUsageNumbersExport, "[--all-slots] numbers export CSV",
      "[--all-slots] numbers export CSV"},
@@ -411,11 +423,16 @@ constexpr ToolTextEntry toolEntries[] = {
      "Zapíše čtyři bloky souboru nastavení SOUBOR do jednotky. Nejdřív se ověří\n"
      "velikost souboru: soubor druhé verze nebo jakékoli jiné velikosti se odmítne\n"
      "a nic se neodešle. S --dry-run se jednotka přečte a vypíšou se pole, která\n"
-     "se liší; nic se nezapíše.\n",
+     "se liší; nic se nezapíše.\n"
+     "Jinak se jednotka nejdřív zálohuje do složky backups/ (bez --no-backup);\n"
+     "zapíše se jen to, čím se od zálohy liší, a zapsané se přečte zpět a porovná.\n",
      "Writes the four blocks of the settings file FILE into the unit. The file's\n"
      "size is checked first: a file of the other edition or of any other size is\n"
      "refused and nothing is sent. With --dry-run the unit is read and the fields\n"
-     "that differ are printed; nothing is written.\n"},
+     "that differ are printed; nothing is written.\n"
+     "Otherwise the unit is first backed up into the folder backups/ (unless\n"
+     "--no-backup); only what differs from the backup is written, and what was\n"
+     "written is read back and compared.\n"},
     {ToolText::cliHelpDiff,
      "Přečte jednotku a vypíše každé pole, v němž se liší od souboru nastavení\n"
      "SOUBOR, na řádek jedno, slovy stránek programu velaconf: hodnotu jednotky,\n"
