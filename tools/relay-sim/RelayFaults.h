@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/Faults.h"
 #include "sim/LateReplies.h"
 #include <cstdint>
 #include <optional>
@@ -31,4 +32,5 @@ struct RelayFaults {
     uint32_t countTopByte = 0;         // top 8 bits of the sz? code, which clients must ignore
     int refuseAfterAnswers = 0;        // n > 0: once the n-th dr? is answered, connects are refused
     LateReplies late; // the device's replies to these frames (counted as posted) come late
+    std::vector<LateRule> lateTo; // the device's replies to the frames these pick come late
 };
