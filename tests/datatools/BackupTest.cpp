@@ -103,17 +103,21 @@ class FailedBackup : public DataToolsFixture, public ::testing::WithParamInterfa
 TEST_P(FailedBackup, WritesNoFileAndNamesTheBlock) {
     const FailureCase& c = GetParam();
     if (c.lineDies) {
-        // A dead line is given up after the sends of every chunk have gone
-        // unanswered: quickly, with short reply waits.
+        // A dead line is given up after the sends of a chunk have all gone
+        // unanswered: quickly, with short reply waits. The port is chosen
+        // rather than searched for, as the search asks a port once and a
+        // slow machine may answer later than the short wait.
         using Ms = std::chrono::milliseconds;
         timing = Timing::scaled(Ms{150}, Ms{1000}, Ms{20}, Ms{1000});
-    }
-    openOn(UnitPath::serial);
-    if (c.lineDies) {
+        simulateDevice(3);
+        openWindow();
+        choosePort(2);
+        ASSERT_TRUE(portFound());
         Faults faults;
         faults.hangUpAfterReplyTo = readAt(c.chunk);
         sim->device.setFaults(faults);
     } else {
+        openOn(UnitPath::serial);
         unit().refuse(readsAt(c.chunk, c.lastChunk));
     }
     const QStringList pages = pagesState();
