@@ -60,11 +60,11 @@ void DataToolsFixture::trigger(const char* name) const {
 }
 
 bool DataToolsFixture::statusShows(const QString& text) const {
-    return Wait::forMs([&] { return status() == text; }, 30000);
+    return Wait::forMs([&] { return status() == text; }, conditionBound);
 }
 
 bool DataToolsFixture::statusStartsWith(const QString& text) const {
-    return Wait::forMs([&] { return status().startsWith(text); }, 30000);
+    return Wait::forMs([&] { return status().startsWith(text); }, conditionBound);
 }
 
 QByteArray DataToolsFixture::unitBlocks(const Edition& chosen) const {

@@ -43,14 +43,12 @@ void InternetFixture::press(QWidget* page, int number) const {
     button->click();
 }
 
-// The search takes as long as the machine makes it: the bound is the test's
-// own, not a guess of the machine's speed.
 bool InternetFixture::portFound() const {
     return Wait::forMs(
         [this] {
             return window->link().portOpen() && window->portSearch().state() == PortSearch::idle;
         },
-        120000);
+        conditionBound);
 }
 
 namespace {

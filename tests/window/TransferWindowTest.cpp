@@ -223,7 +223,7 @@ class RelayTransferWindow : public TransferWindow {
     }
     // The status field once the posted texts of the sessions have arrived.
     QString settledStatus(const QString& expected) {
-        Wait::forMs([&] { return status() == expected; }, 5000);
+        Wait::forMs([&] { return status() == expected; }, conditionBound);
         return status();
     }
 
