@@ -2,8 +2,18 @@
 # Builds and runs the whole test suite twice: once as shipped, once under
 # AddressSanitizer and UBSan; then the layers below the window on their own,
 # without Qt Widgets.
+#
+# With --stress every suite runs while each processor is kept busy by a
+# background load (scripts/with-load.sh), as on a shared CI machine: a test
+# that guesses the machine's speed fails there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--stress" ]; then
+    ctest() { scripts/with-load.sh ctest "$@"; }
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--stress]" >&2
+    exit 2
+fi
 scripts/deps.sh
 jobs=$(nproc)
 run_suite() {

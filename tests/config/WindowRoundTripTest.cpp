@@ -75,7 +75,7 @@ class WindowRoundTrip : public InternetFixture {
         field(1001)->clear();
         press(configurationPage(), number);
         const QString expected = loadText(Edition::czech(), resultText);
-        return Wait::forMs([&] { return status() == expected; }, 10000);
+        return Wait::forMs([&] { return status() == expected; }, conditionBound);
     }
 };
 

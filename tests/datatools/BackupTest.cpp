@@ -2,7 +2,11 @@
 #include "DataToolsFixture.h"
 
 #include "device/BackupStore.h"
+#include "device/ConfigurationBlock.h"
+#include "device/NumberListBlock.h"
+#include "device/ServerBlock.h"
 #include "device/SettingsImage.h"
+#include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
 #include "sim/Faults.h"
 
@@ -67,15 +71,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A read that fails ------------------------------------------------------
 
-// Requests of a backup on the serial path: the IMEI, the configuration, the
-// number list in 136 chunks, the server block, the week program.
-constexpr std::size_t configurationRequest = 2, firstNumbersRequest = 3;
-constexpr std::size_t serverRequest = 3 + 136, weekProgramRequest = serverRequest + 1;
+// Reads of the chunks from one address to another, whenever they come and
+// however often they are sent.
+RequestRule readsAt(uint32_t from, uint32_t to) {
+    RequestRule rule;
+    rule.kind = RequestKind::memory;
+    rule.command = 'r';
+    rule.from = from;
+    rule.to = to;
+    return rule;
+}
+RequestRule readAt(uint32_t address) {
+    return readsAt(address, address);
+}
 
 struct FailureCase {
     const char* name;
-    std::size_t refusedFrom; // the first request answered 'h'; 0: none
-    std::size_t deadAfter;   // the line goes dead after this many replies; 0: never
+    uint32_t chunk;     // the address of the chunk read
+    uint32_t lastChunk; // refused: the chunks up to here too (the block's status
+                        // is its last reply's, as a unit whose password
+                        // changed during the read refuses the rest)
+    bool lineDies;      // the line goes dead after the reply to chunk instead
     const char* reason;
 };
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -86,15 +102,23 @@ class FailedBackup : public DataToolsFixture, public ::testing::WithParamInterfa
 
 TEST_P(FailedBackup, WritesNoFileAndNamesTheBlock) {
     const FailureCase& c = GetParam();
-    // A silent line is given up quickly.
-    using Ms = std::chrono::milliseconds;
-    timing = Timing::scaled(Ms{150}, Ms{1000}, Ms{20}, Ms{1000});
-    openOn(UnitPath::serial);
-    if (c.refusedFrom) unit().setRefusingAfter(c.refusedFrom - 1);
-    if (c.deadAfter) {
+    if (c.lineDies) {
+        // A dead line is given up after the sends of a chunk have all gone
+        // unanswered: quickly, with short reply waits. The port is chosen
+        // rather than searched for, as the search asks a port once and a
+        // slow machine may answer later than the short wait.
+        using Ms = std::chrono::milliseconds;
+        timing = Timing::scaled(Ms{150}, Ms{1000}, Ms{20}, Ms{1000});
+        simulateDevice(3);
+        openWindow();
+        choosePort(2);
+        ASSERT_TRUE(portFound());
         Faults faults;
-        faults.hangUpAfter = sim->device.replies() + static_cast<int>(c.deadAfter);
+        faults.hangUpAfterReplyTo = readAt(c.chunk);
         sim->device.setFaults(faults);
+    } else {
+        openOn(UnitPath::serial);
+        unit().refuse(readsAt(c.chunk, c.lastChunk));
     }
     const QStringList pages = pagesState();
 
@@ -106,18 +130,24 @@ TEST_P(FailedBackup, WritesNoFileAndNamesTheBlock) {
     EXPECT_EQ(changedLines(pages, pagesState()), "");
 }
 
+// The eleventh of the number list's 256-byte chunks, and its last.
+constexpr uint32_t numberChunk = NumberListBlock::address + 10 * 256;
+constexpr uint32_t lastNumberChunk = NumberListBlock::address + NumberListBlock::size - 256;
+constexpr uint32_t configuration = ConfigurationBlock::address, server = ServerBlock::address,
+                   weekProgram = WeekProgramBlock::address;
+
 INSTANTIATE_TEST_SUITE_P(
     Blocks, FailedBackup,
-    ::testing::Values(FailureCase{"configurationRefused", configurationRequest, 0,
+    ::testing::Values(FailureCase{"configurationRefused", configuration, configuration, false,
                                   "jednotka odmítla čtení bloku „konfigurace“ (nesprávné heslo)"},
-                      FailureCase{"numberListRefused", firstNumbersRequest + 10, 0,
+                      FailureCase{"numberListRefused", numberChunk, lastNumberChunk, false,
                                   "jednotka odmítla čtení bloku „seznam čísel“ (nesprávné heslo)"},
-                      FailureCase{"serverBlockRefused", serverRequest, 0,
+                      FailureCase{"serverBlockRefused", server, server, false,
                                   "jednotka odmítla čtení bloku „internet“ (nesprávné heslo)"},
                       FailureCase{
-                          "weekProgramRefused", weekProgramRequest, 0,
+                          "weekProgramRefused", weekProgram, weekProgram, false,
                           "jednotka odmítla čtení bloku „týdenní program“ (nesprávné heslo)"},
-                      FailureCase{"lineDeadInTheNumberList", 0, firstNumbersRequest + 10,
+                      FailureCase{"lineDeadInTheNumberList", numberChunk, numberChunk, true,
                                   "blok „seznam čísel“ se nepodařilo přečíst"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -249,7 +279,7 @@ TEST_F(DataToolsFixture, OneBackupAnHourPerUnit) {
 // A backup wanted but not made stops the write.
 TEST_F(DataToolsFixture, AFailedBackupStopsTheWrite) {
     openOn(UnitPath::serial);
-    unit().setRefusingAfter(1); // the IMEI, then every request refused
+    unit().refuse(readAt(ConfigurationBlock::address));
     press(configurationPage(), 1037);
     EXPECT_TRUE(statusShows(QStringLiteral("Záloha nevznikla: jednotka odmítla čtení bloku "
                                            "„konfigurace“ (nesprávné heslo). Do jednotky se nic "

@@ -32,9 +32,9 @@ void DataToolsFixture::openOn(UnitPath path, const Edition& chosen) {
     relayService_ = std::make_unique<RelayService>(*relayUnit_);
     relay_ = std::make_unique<RelayServer>(*relayService_);
     ASSERT_TRUE(serveRelayOnLoopback(*relay_));
-    // The relay session polls at a fraction of its real period.
-    using Ms = std::chrono::milliseconds;
-    timing = Timing::scaled(Ms{1000}, Ms{5000}, Ms{20}, Ms{5000});
+    // The relay session polls at a fraction of its real period; its waits
+    // for the server are the real ones, whatever the machine's speed.
+    timing = fastPollTiming();
     openWindow(chosen);
     choosePort(256); // "not open": every command goes through the server
     ASSERT_FALSE(window->link().portOpen());
@@ -60,11 +60,11 @@ void DataToolsFixture::trigger(const char* name) const {
 }
 
 bool DataToolsFixture::statusShows(const QString& text) const {
-    return Wait::forMs([&] { return status() == text; }, 30000);
+    return Wait::forMs([&] { return status() == text; }, conditionBound);
 }
 
 bool DataToolsFixture::statusStartsWith(const QString& text) const {
-    return Wait::forMs([&] { return status().startsWith(text); }, 30000);
+    return Wait::forMs([&] { return status().startsWith(text); }, conditionBound);
 }
 
 QByteArray DataToolsFixture::unitBlocks(const Edition& chosen) const {

@@ -48,7 +48,7 @@ bool InternetFixture::portFound() const {
         [this] {
             return window->link().portOpen() && window->portSearch().state() == PortSearch::idle;
         },
-        10000);
+        conditionBound);
 }
 
 namespace {

@@ -42,7 +42,8 @@ void readOnce(const std::vector<uint8_t>& foreignReply) {
     buffer.bytes.fill(0xEE);
 
     ASSERT_TRUE(test.link.exchange().transferBlock(memoryRead(), false, place, chunk));
-    EXPECT_EQ(device.requests(), 2) << "the foreign reply answered nothing; the chunk went again";
+    // At least twice: a machine slower than the short wait sends it once more.
+    EXPECT_GE(device.requests(), 2) << "the foreign reply answered nothing; the chunk went again";
     const std::vector<uint8_t> expected = chunkData();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.bytes.begin() + place));
     EXPECT_EQ(buffer.bytes[place + chunk], 0) << "the 0 after the data";

@@ -1,4 +1,6 @@
 #include "device/DeviceLink.h"
+#include "link/Frame.h"
+#include "link/LinkTrace.h"
 #include "platform/Wait.h"
 #include "support/SimPort.h"
 #include "support/TestLink.h"
@@ -6,6 +8,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -142,17 +145,35 @@ TEST_F(TransferTest, ReplyInTheSecondSecondStillCounts) {
     EXPECT_EQ(sim.model.requestCount(), 1u);
 }
 
+// Counts the frames the link sends, by address: the sends of a dead line
+// never reach the device.
+struct SendCount : LinkTrace {
+    void transferStarted(const DeviceRequest&, bool) override {}
+    void bytes(Direction direction, const uint8_t* data, std::size_t count, const bool*) override {
+        if (direction == Direction::toDevice && count >= Frame::headerSize)
+            ++sends[Frame::parseHeader(data).address];
+    }
+    std::map<uint32_t, int> sends;
+};
+
 TEST_F(QuickTransferTest, HangUpMidTransferFailsAfterRetriesWithoutSpinning) {
+    // After the reply to the third chunk, whenever it comes: a reply later
+    // than the short wait makes the link send a chunk again, as it should.
     Faults hangUp;
-    hangUp.hangUpAfter = 3;
+    RequestRule thirdChunk;
+    thirdChunk.from = thirdChunk.to = 0x800 + 2 * 256;
+    hangUp.hangUpAfterReplyTo = thirdChunk;
     sim.device.setFaults(hangUp);
+    SendCount sent;
+    link.setTrace(&sent);
     const auto start = steady_clock::now();
     const double cpuBefore = cpuSeconds();
     EXPECT_FALSE(link.transferBlock(request(1, 'r', 0x800, 256 * 6), false, 0, 256));
     const double elapsed = duration<double>(steady_clock::now() - start).count();
+    link.setTrace(nullptr);
     EXPECT_TRUE(sim.device.hungUp());
-    EXPECT_EQ(sim.device.replies(), 3);
-    EXPECT_EQ(link.lastSends(), 3u + 11u) << "the fourth chunk is tried 11 times";
+    EXPECT_EQ(sent.sends[0x800 + 3 * 256], 11) << "the fourth chunk is tried 11 times";
+    EXPECT_EQ(sent.sends.count(0x800 + 4 * 256), 0u) << "nothing after the failed chunk";
     EXPECT_LT((cpuSeconds() - cpuBefore) / elapsed, 0.05)
         << "a dead line must not make anything spin";
 }

@@ -201,8 +201,12 @@ TEST_F(HistoryRelay, ReadsTheBlockInThreeServerPieces) {
 TEST_F(HistoryRelay, ARefusedLastPieceKeepsTheView) {
     showShortHistory(page, bench.host);
     const QString before = page.viewText();
-    // The first two pieces are 22 frames each; the last piece's frames are refused.
-    bench.device.setRefusingAfter(2 * 22);
+    // The last piece (from 0xDBFE) is refused, the first two are read.
+    RequestRule lastPiece;
+    lastPiece.kind = RequestKind::memory;
+    lastPiece.command = 'r';
+    lastPiece.from = 0xDBFE;
+    bench.device.refuse(lastPiece);
     click(&page, 1041);
     ASSERT_TRUE(bench.waitPosted(9, 1));
     EXPECT_EQ(bench.posted(222), 2);

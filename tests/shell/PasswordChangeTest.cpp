@@ -19,7 +19,8 @@ class PasswordChange : public ShellFixture {
     void openOnDevice() {
         simulateDevice(1);
         MainWindow& w = openWindow();
-        ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
+        ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; },
+                                conditionBound));
         sim->model.clearRequests();
     }
     void type(const QString& current, const QString& next, const QString& confirmation) {

@@ -37,7 +37,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr int bound = 10000; // ms
+constexpr int bound = conditionBound;
 
 // The tests run as root, which opens any file whatever its mode and may open
 // a terminal that another process holds for exclusive use: the refusal a user

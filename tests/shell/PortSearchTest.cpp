@@ -2,8 +2,8 @@
 // device on a pseudo-terminal.
 #include "ShellFixture.h"
 
-#include "platform/Wait.h"
 #include "device/DeviceLink.h"
+#include "platform/Wait.h"
 #include "shell/PortSearch.h"
 #include "texts/Texts.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int searchBound = 10000; // ms; a found port takes a few ticks and one reply
+constexpr int searchBound = conditionBound; // a found port takes a few ticks and one reply
 
 bool waitForIdle(MainWindow& w) {
     return Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, searchBound);
@@ -37,7 +37,8 @@ TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
     MainWindow& w = openWindow();
     ASSERT_TRUE(waitForIdle(w));
 
-    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", "3", loadText(Edition::czech(), 16)}));
+    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", "3",
+                                          loadText(Edition::czech(), 16)}));
     EXPECT_EQ(portList()->currentIndex(), 2);
     EXPECT_TRUE(portIndicator()->isChecked());
     EXPECT_TRUE(window->link().port().portOpen());
@@ -88,7 +89,7 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
     EXPECT_FALSE(window->link().port().portOpen());
     EXPECT_FALSE(w.link().portOpen()); // page commands take the server path
 
-    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, 10000));
+    ASSERT_TRUE(Wait::forMs([&] { return !answers.messages.isEmpty(); }, conditionBound));
     EXPECT_EQ(answers.messages, QStringList{loadText(Edition::czech(), 17)});
     tick(100);
     EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
@@ -115,7 +116,8 @@ TEST_F(ShellFixture, QuestionMarkFindsTheDeviceAgain) {
     button(1003)->click();
     ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::searching; }, 100));
     ASSERT_TRUE(waitForIdle(w));
-    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", loadText(Edition::czech(), 16)}));
+    EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2",
+                                          loadText(Edition::czech(), 16)}));
     EXPECT_EQ(sim->model.requestCount(), 2u);
 }
 

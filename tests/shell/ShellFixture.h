@@ -16,6 +16,11 @@ class RouteIndicator;
 class QLineEdit;
 class QPushButton;
 
+// How long a test waits for a condition it names (a port found, a status
+// shown): the test's own time limit, not a guess of the machine's speed. A
+// wait ends as soon as its condition holds.
+constexpr int conditionBound = 120000; // ms
+
 // The real main window in a settings folder of the test's own, where every
 // port leads nowhere until a test maps the simulated device on one, and
 // whose device folders are the test's own too. Message

@@ -186,25 +186,29 @@ TEST_F(ShellFixture, PostedMessagesArriveFromTheEventLoop) {
 
     poster->postStatusText(9);
     EXPECT_EQ(status(), loadText(Edition::czech(), 10)); // queued, not shown at once
-    EXPECT_TRUE(Wait::forMs([&] { return status() == loadText(Edition::czech(), 9); }, 10000));
+    EXPECT_TRUE(
+        Wait::forMs([&] { return status() == loadText(Edition::czech(), 9); }, conditionBound));
 
     const std::string credit = "Kredit 123,50 Kč";
     poster->postStatusLine(credit);
-    EXPECT_TRUE(Wait::forMs([&] { return status() == QString::fromStdString(credit); }, 10000));
+    EXPECT_TRUE(
+        Wait::forMs([&] { return status() == QString::fromStdString(credit); }, conditionBound));
 
     const std::string line = "Připojeno k serveru\n";
     poster->postLogLine(line);
-    EXPECT_TRUE(Wait::forMs(
-        [&] { return w.internetPage()->log().endsWith(QString::fromStdString(line)); }, 2000));
+    EXPECT_TRUE(
+        Wait::forMs([&] { return w.internetPage()->log().endsWith(QString::fromStdString(line)); },
+                    conditionBound));
 }
 
 TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
     simulateDevice(1);
     MainWindow& w = openWindow();
-    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
+    ASSERT_TRUE(
+        Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, conditionBound));
     SerialLink& port = w.link().port();
     ASSERT_TRUE(port.portOpen());
-    EXPECT_TRUE(Wait::forMs([&] { return port.receiverRunning(); }, 10000));
+    EXPECT_TRUE(Wait::forMs([&] { return port.receiverRunning(); }, conditionBound));
 
     w.reject();
     EXPECT_FALSE(port.portOpen());
@@ -215,7 +219,8 @@ TEST_F(ShellFixture, ClosingClosesThePortAndEndsTheReceiver) {
 TEST_F(ShellFixture, ProgressBarFollowsTheChunksOfATransfer) {
     simulateDevice(1);
     MainWindow& w = openWindow();
-    ASSERT_TRUE(Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, 10000));
+    ASSERT_TRUE(
+        Wait::forMs([&] { return w.portSearch().state() == PortSearch::idle; }, conditionBound));
     auto* bar = w.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
     ASSERT_NE(bar, nullptr);
     QList<int> values;
@@ -257,7 +262,7 @@ TEST(TransferProgressBar, ShowsChunksAfterTheNextRequestAndAtMostOncePerPause) {
     progress.advanced(768, 1024);
     QCoreApplication::processEvents();
     EXPECT_EQ(values, QList<int>({256}));
-    EXPECT_TRUE(Wait::forMs([&] { return values.size() == 2; }, 5000));
+    EXPECT_TRUE(Wait::forMs([&] { return values.size() == 2; }, conditionBound));
     EXPECT_EQ(values.last(), 768);
     progress.advanced(1024, 1024);
     EXPECT_EQ(values.last(), 1024);

@@ -181,6 +181,68 @@ TEST_F(DeviceModelTest, refusingAnswersHEvenToTheRightPassword) {
     EXPECT_EQ(ask(request(4, 'r', 0, 0)).header.command, 'a');
 }
 
+// A refusal aimed at one request by rule: the requests it picks are answered
+// 'h' and not carried out, every other one as usual, in any order.
+TEST_F(DeviceModelTest, aRefusalRulePicksItsRequestsByWhatTheyAsk) {
+    RequestRule reads;
+    reads.kind = RequestKind::memory;
+    reads.command = 'r';
+    reads.from = 0xE100;
+    reads.to = 0xE1FF;
+    model->refuse(reads);
+    RequestRule firstFirmware;
+    firstFirmware.kind = RequestKind::firmware;
+    firstFirmware.first = 1;
+    model->refuse(firstFirmware);
+    struct Case {
+        const char* name;
+        DeviceRequest request;
+        Bytes data;
+        uint8_t status;
+    };
+    const Case cases[] = {
+        {"a read below", request(1, 'r', 0xE0FF, 1), {}, 'a'},
+        {"a read at the start", request(1, 'r', 0xE100, 60), {}, 'h'},
+        {"the same read again", request(1, 'r', 0xE100, 60), {}, 'h'},
+        {"a read at the end", request(1, 'r', 0xE1FF, 1), {}, 'h'},
+        {"a read above", request(1, 'r', 0xE200, 1), {}, 'a'},
+        {"a write there", request(1, 'w', 0xE100, 1), {0x5A}, 'a'},
+        {"the first firmware read", request(4, 'r', 0, 0), {}, 'h'},
+        {"the second firmware read", request(4, 'r', 0, 0), {}, 'a'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(c.request, c.data).header.command, c.status) << c.name;
+    EXPECT_EQ(model->peek(0xE100, 1), Bytes{0x5A});
+    model->clearRules();
+    EXPECT_EQ(ask(request(1, 'r', 0xE100, 1)).header.command, 'a');
+}
+
+// A unit that acknowledges a write but stores something else: the reply is
+// the usual 'a', memory holds the changed bytes, other writes land as sent.
+TEST_F(DeviceModelTest, aStoreRuleKeepsOtherBytesBehindAnAcknowledgement) {
+    struct Case {
+        const char* name;
+        StoreChange change;
+        Bytes stored;
+    };
+    const Case cases[] = {
+        {"every byte inverted", StoreChange{}, {0xFE, 0xFD, 0xFC}},
+        {"one byte replaced", StoreChange{1, 0x41}, {1, 0x41, 3}},
+        {"an offset past the data", StoreChange{7, 0x41}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        model->clearRules();
+        RequestRule writes;
+        writes.command = 'w';
+        writes.from = writes.to = 0x900;
+        model->storeOther(writes, c.change);
+        EXPECT_EQ(ask(request(1, 'w', 0x900, 3), {1, 2, 3}).header.command, 'a') << c.name;
+        EXPECT_EQ(model->peek(0x900, 3), c.stored) << c.name;
+        EXPECT_EQ(ask(request(1, 'w', 0xA00, 3), {1, 2, 3}).header.command, 'a') << c.name;
+        EXPECT_EQ(model->peek(0xA00, 3), Bytes({1, 2, 3})) << c.name;
+    }
+}
+
 TEST_F(DeviceModelTest, clockRunsOnFromTheTimeItWasSet) {
     ask(request(2, 'w', 0, 6), {25, 12, 31, 23, 59, 30});
     now += 45;

@@ -107,12 +107,44 @@ TEST(DornakSim, refusesBadArguments) {
         {"--link", "/tmp/x", "--late", "2,2"},
         {"--link", "/tmp/x", "--late", "0,1,300"},
         {"--link", "/tmp/x", "--edition", "de"},
+        {"--link", "/tmp/x", "--refuse", "kind=nothing"},
+        {"--link", "/tmp/x", "--refuse", "at=0x400,ms=300"},
+        {"--link", "/tmp/x", "--late-to", "at=0x400"},
+        {"--link", "/tmp/x", "--store-other", "cmd=w,ms=300"},
+        {"--link", "/tmp/x", "--hangup-after", "kind=imei,byte=invert"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         int status = -1;
         waitpid(spawn(arguments, "/dev/null"), &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments.size();
     }
+}
+
+// Faults aimed by rule: the read of 0xE100 refused, the write to 0x900
+// acknowledged but stored with a byte changed, the firmware reply late, and
+// the line dead after the IMEI's reply; the requests around them are answered
+// as usual.
+TEST_F(DornakSimTest, keyedFaultsMeetTheRequestsTheyAreAimedAt) {
+    launch({"--link", link, "--refuse", "kind=memory,cmd=r,at=0xE100", "--store-other",
+            "cmd=w,at=0x900,byte=1:0x41", "--late-to", "kind=firmware,ms=300", "--hangup-after",
+            "kind=imei"});
+    LineClient client(link);
+    const auto reply = [&](const DeviceRequest& request, const Bytes& data = {}) {
+        EXPECT_TRUE(client.send(frame(request, data)));
+        const std::vector<Piece> pieces =
+            split(client.readUntil([](const std::vector<Piece>& p) { return !p.empty(); }, bound));
+        return pieces.empty() ? Piece{} : pieces[0];
+    };
+    EXPECT_EQ(reply(request(1, 'r', 0x400, 4)).header.command, 'a');
+    EXPECT_EQ(reply(request(1, 'r', 0xE100, 60)).header.command, 'h');
+    EXPECT_EQ(reply(request(1, 'r', 0xE100, 60)).header.command, 'h') << "sent again";
+    EXPECT_EQ(reply(request(1, 'w', 0x900, 3), {1, 2, 3}).header.command, 'a');
+    EXPECT_EQ(reply(request(1, 'r', 0x900, 3)).data, Bytes({1, 0x41, 3}));
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(reply(request(4, 'r', 0, 0)).header.command, 'a');
+    EXPECT_GE(std::chrono::steady_clock::now(), sent + 300ms) << "the firmware reply came early";
+    EXPECT_EQ(reply(request(6, 'r', 0, 0)).header.command, 'a');
+    EXPECT_TRUE(client.readsEnd(bound));
 }
 
 // Requests 2 and 3 late: the replies still come in order, the late ones not

@@ -116,8 +116,17 @@ TEST_F(RelaySimTest, answersPastTheFramesOfASession) {
 
 TEST(RelaySim, refusesBadArguments) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--late", "2,2"},    {"--late", "2,0,100"},     {"--late"},
-        {"--edition", "sk"},  {"--answer-unsent", "32"}, {"--announce-extra", "-1"},
+        {"--late", "2,2"},
+        {"--late", "2,0,100"},
+        {"--late"},
+        {"--edition", "sk"},
+        {"--refuse", "cmd=x"},
+        {"--refuse"},
+        {"--late-to", "kind=memory"},
+        {"--store-other", "byte=9"},
+        {"--hangup-after", "kind=imei"},
+        {"--answer-unsent", "32"},
+        {"--announce-extra", "-1"},
         {"--announce-extra"},
     };
     for (const std::vector<std::string>& arguments : cases) {
@@ -125,4 +134,32 @@ TEST(RelaySim, refusesBadArguments) {
         waitpid(spawnProgram(RELAY_SIM_PATH, arguments, "/dev/null", "/dev/null"), &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments[0];
     }
+}
+
+// The faults aimed by rule behind the relay: the read of 0xE100 refused, the
+// write to 0x900 acknowledged but stored inverted, the reply to the firmware
+// frame available late; the frames around them answered as usual.
+TEST_F(RelaySimTest, keyedFaultsMeetTheFramesTheyAreAimedAt) {
+    const uint16_t port = launch({"--refuse", "kind=memory,cmd=r,at=0xE100", "--store-other",
+                                  "cmd=w,at=0x900", "--late-to", "kind=firmware,ms=60000"});
+    ASSERT_NE(port, 0);
+    const auto ask = [&](const std::string& request) { return exchangeOnLoopback(port, request); };
+    ASSERT_EQ(codeOf(ask(texts.plain("rd?"))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(0, request(1, 'r', 0xE100, 60)))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(1, request(1, 'w', 0x900, 2), {0x0F, 0x00}))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(2, request(1, 'r', 0x900, 2)))), 1u);
+    ASSERT_EQ(codeOf(ask(texts.post(3, request(4, 'r', 0, 0)))), 1u);
+    // Bits 0 to 2 ready, the late firmware reply not, bit 4 the count of four.
+    EXPECT_EQ(codeOf(ask(texts.plain("st?"))), 0x17u);
+    const auto statusOf = [&](int index) {
+        const std::vector<Piece> pieces =
+            split(RelayTexts::replyIn(ask(texts.fetch(index)), index));
+        return pieces.empty() ? Piece{} : pieces[0];
+    };
+    EXPECT_EQ(statusOf(0).header.command, 'h');
+    EXPECT_EQ(statusOf(1).header.command, 'a');
+    EXPECT_EQ(statusOf(2).data, Bytes({0xF0, 0xFF}));
+    EXPECT_EQ(codeOf(ask(texts.fetch(3))), 0u);
+    const int status = end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

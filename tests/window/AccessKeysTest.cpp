@@ -130,7 +130,8 @@ TEST_P(AccessKeys, AltAndTheLetterPressesTheButton) {
     // Through the window system, as a keyboard's keys arrive.
     QTest::keySequence(w.windowHandle(), QKeySequence(key));
     // A key presses the button as a click would, after showing it pressed.
-    EXPECT_TRUE(Wait::forMs([this] { return answers.fileDialogFolders.size() == 1; }, 5000));
+    EXPECT_TRUE(
+        Wait::forMs([this] { return answers.fileDialogFolders.size() == 1; }, conditionBound));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccessKeys,

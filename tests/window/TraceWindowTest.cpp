@@ -41,7 +41,8 @@ class TraceWindow : public InternetFixture {
     }
     bool traceWritten() const {
         const SupportTrace* trace = window->supportTrace();
-        return trace && Wait::forMs([trace] { return trace->written() == trace->queued(); }, 5000);
+        return trace &&
+               Wait::forMs([trace] { return trace->written() == trace->queued(); }, conditionBound);
     }
     static bool traceSetting() {
         return QSettings(AppSettings::filePath(), QSettings::IniFormat)

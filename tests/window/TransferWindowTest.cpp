@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 namespace {
 
@@ -95,6 +96,14 @@ class TransferWindow : public InternetFixture {
         for (const SeenRequest& seen : sim->model.requests())
             writes += seen.header.kind == RequestKind::memory && seen.header.command == 'w';
         return writes;
+    }
+    // Chunks written, each once however often it was sent.
+    std::size_t chunksWritten() const {
+        std::set<uint32_t> addresses;
+        for (const SeenRequest& seen : sim->model.requests())
+            if (seen.header.kind == RequestKind::memory && seen.header.command == 'w')
+                addresses.insert(seen.header.address);
+        return addresses.size();
     }
 
     QStringList labels;
@@ -179,9 +188,10 @@ TEST_F(TransferWindow, CancelInTheMiddleOfAWriteSaysTheBlockIsPartlyWritten) {
     const std::vector<uint8_t> pageList(page.data(), page.data() + listSize);
     ASSERT_EQ(std::count(pageList.begin(), pageList.end(), 0x5A), 0);
     const std::vector<uint8_t> unitAfter = deviceList();
-    const std::size_t written = memoryWrites() * 128;
-    ASSERT_EQ(written, sendsWhenActed * 128u);
-    EXPECT_LT(static_cast<uint32_t>(barWhenActed), sendsWhenActed * 128);
+    // Every send reached the unit, the one in flight at the click the last.
+    ASSERT_EQ(memoryWrites(), sendsWhenActed);
+    const std::size_t written = chunksWritten() * 128;
+    EXPECT_LT(static_cast<uint32_t>(barWhenActed), written);
     EXPECT_TRUE(std::equal(pageList.begin(), pageList.begin() + written, unitAfter.begin()));
     EXPECT_TRUE(
         std::equal(unitBefore.begin() + written, unitBefore.end(), unitAfter.begin() + written));
@@ -224,7 +234,7 @@ class RelayTransferWindow : public TransferWindow {
     }
     // The status field once the posted texts of the sessions have arrived.
     QString settledStatus(const QString& expected) {
-        Wait::forMs([&] { return status() == expected; }, 5000);
+        Wait::forMs([&] { return status() == expected; }, conditionBound);
         return status();
     }
 

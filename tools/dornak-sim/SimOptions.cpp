@@ -53,6 +53,19 @@ bool edition(const QCommandLineParser& parser, DeviceEdition& out, QString& text
     return named.has_value();
 }
 
+bool keyed(const QCommandLineParser& parser, KeyedFaults& out, QString& text) {
+    for (const char* name : {"refuse", "store-other", "late-to", "hangup-after"}) {
+        for (const QString& value : parser.values(name)) {
+            std::string error;
+            if (!out.add(std::string("--") + name, value.toStdString(), error)) {
+                text = QString::fromStdString(error);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool late(const QCommandLineParser& parser, LateReplies& out, QString& text) {
     if (!parser.isSet("late")) return true;
     const auto parsed = LateReplies::parse(parser.value("late").toStdString());
@@ -101,6 +114,24 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
         {"corrupt", "Give every <n>-th reply a wrong header sum.", "n"},
         {"wrl", "Send the line \"WRL: <text>\" before every reply.", "text"},
         {"hangup", "Hang up the line after the <n>-th reply.", "n"},
+        {"refuse",
+         "Answer 'h' to the requests the rule picks, and do nothing for them. A rule is "
+         "kind=K,cmd=r|w,at=A[-B],first=N, every field optional: K a kind number or "
+         "memory, clock, signal, firmware, credit, imei, password, outputs; A to B the "
+         "range of the request's address, decimal or 0x hex, each may be a sum "
+         "(0x800+2560); first=N picks only the first N requests that match. May be "
+         "repeated.",
+         "rule"},
+        {"store-other",
+         "Acknowledge the memory writes the rule picks as usual, but store their data "
+         "changed: every byte inverted, or with byte=OFFSET:VALUE the byte at OFFSET into "
+         "the data replaced by VALUE. May be repeated.",
+         "rule[,byte=OFFSET:VALUE]"},
+        {"late-to",
+         "Answer the requests the rule picks <d> milliseconds late (ms=d). Replies keep "
+         "their order. May be repeated.",
+         "rule,ms=d"},
+        {"hangup-after", "Hang up the line after the reply to a request the rule picks.", "rule"},
         {"silent", "Receive requests but answer none."},
         {"password-refuse", "Answer every request as if the password were wrong."},
         {"firmware", "Firmware version text.", "text"},
@@ -130,9 +161,12 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
         !number(parser, "drop", 1, faults.dropEvery, text) ||
         !number(parser, "corrupt", 1, faults.corruptEvery, text) ||
         !number(parser, "hangup", 1, faults.hangUpAfter, text) ||
-        !late(parser, faults.late, text) || !edition(parser, options.edition, text)) {
+        !late(parser, faults.late, text) || !keyed(parser, options.keyed, text) ||
+        !edition(parser, options.edition, text)) {
         return false;
     }
+    faults.lateTo = options.keyed.lateTo;
+    faults.hangUpAfterReplyTo = options.keyed.hangUpAfterReplyTo;
     const CodePage page = DeviceEditions::codePage(options.edition);
     options.texts = DeviceEditions::texts(options.edition);
     faults.paceRepliesOnly = parser.isSet("pace-replies-only");

@@ -2,6 +2,7 @@
 #include "sim/DeviceEdition.h"
 #include "sim/DeviceTexts.h"
 #include "sim/Faults.h"
+#include "sim/KeyedFaults.h"
 #include <QStringList>
 #include <string>
 
@@ -12,6 +13,7 @@ struct SimOptions {
     std::string log;    // one line per request
     DeviceEdition edition = DeviceEdition::czech;
     Faults faults;
+    KeyedFaults keyed; // its late replies and hang-up are in faults too
     DeviceTexts texts;
 };
 

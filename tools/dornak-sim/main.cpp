@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
 
     DeviceModel model(DeviceEditions::memory(options.edition));
     model.setTexts(options.texts);
+    options.keyed.applyTo(model);
     loadMemory(options.memory, model);
 
     std::FILE* log = nullptr;

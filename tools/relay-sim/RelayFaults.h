@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/Faults.h"
 #include "sim/LateReplies.h"
 #include <cstdint>
 #include <optional>
@@ -37,4 +38,5 @@ struct RelayFaults {
     // (answers only announced). sz? and st? count them all.
     int answerUnsent = 0;
     int announceExtra = 0;
+    std::vector<LateRule> lateTo; // the device's replies to the frames these pick come late
 };

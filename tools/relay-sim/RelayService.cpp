@@ -150,8 +150,14 @@ uint32_t RelayService::post(DeviceModel& device, Session& session, std::string_v
     text.resize(RequestFormat::encodeBytes(replyFrame.data(), replySize, text.data(), text.size()));
     ++framesPosted_;
     const LateReplies& late = faults_.late;
-    const Clock::time_point due =
-        now_() + std::chrono::milliseconds(late.covers(framesPosted_) ? late.ms : 0);
+    int lateMs = late.covers(framesPosted_) ? late.ms : 0;
+    for (LateRule& rule : faults_.lateTo) {
+        if (rule.requests.take(frame.header)) {
+            lateMs += rule.ms;
+            break;
+        }
+    }
+    const Clock::time_point due = now_() + std::chrono::milliseconds(lateMs);
     lastAvailableAt_ = std::max(due, lastAvailableAt_);
     session.replies.push_back({std::move(text), lastAvailableAt_});
     return accepted;

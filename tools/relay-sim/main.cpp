@@ -1,6 +1,7 @@
 // relay-sim: the relay server with a simulated device behind it.
 #include "relay-sim/RelayServer.h"
 #include "sim/DeviceEdition.h"
+#include "sim/KeyedFaults.h"
 
 #include <csignal>
 #include <cstdio>
@@ -51,7 +52,22 @@ constexpr const char* usage =
     "                        to frames never sent); sz? and st? count them\n"
     "  --announce-extra N    sz? and st? count N answers more than frames posted;\n"
     "                        dr? gives them without a reply (after --answer-unsent's)\n"
-    "  --help                show this text\n";
+    "  --refuse RULE         the unit answers 'h' to the requests RULE picks and does\n"
+    "                        nothing for them; may be repeated\n"
+    "  --store-other RULE[,byte=OFFSET:VALUE]\n"
+    "                        the unit acknowledges the memory writes RULE picks but\n"
+    "                        stores their data changed: every byte inverted, or the\n"
+    "                        byte at OFFSET into the data replaced by VALUE; may be\n"
+    "                        repeated\n"
+    "  --late-to RULE,ms=D   the device's replies to the frames RULE picks become\n"
+    "                        available D milliseconds late; may be repeated\n"
+    "  --help                show this text\n"
+    "\n"
+    "A RULE picks requests by what they ask, whatever their order:\n"
+    "kind=K,cmd=r|w,at=A[-B],first=N, every field optional. K is a kind number or\n"
+    "memory, clock, signal, firmware, credit, imei, password, outputs; A to B the\n"
+    "range of the request's address, decimal or 0x hex, each may be a sum\n"
+    "(0x800+2560); first=N picks only the first N requests that match.\n";
 
 bool readInt(const char* text, int low, int high, int& value) {
     char* end = nullptr;
@@ -74,6 +90,7 @@ int main(int argc, char** argv) {
     std::string memoryFile;
     DeviceEdition edition = DeviceEdition::czech;
     RelayFaults faults;
+    KeyedFaults keyed;
     bool unitPerId = false;
     std::set<std::string, std::less<>> refusedIds;
     for (int i = 1; i < argc; ++i) {
@@ -112,6 +129,11 @@ int main(int argc, char** argv) {
             const auto late = value ? LateReplies::parse(value) : std::nullopt;
             if (!needs(late.has_value())) return fail("bad --late");
             faults.late = *late;
+        } else if (KeyedFaults::isOption(option)) {
+            std::string error;
+            if (option == "--hangup-after" || !needs(value != nullptr) ||
+                !keyed.add(option, value, error))
+                return fail(error.empty() ? "bad " + option : error);
         } else if (option == "--port") {
             if (!needs(value && readInt(value, 0, 65535, port))) return fail("bad --port");
         } else if (option == "--status-after") {
@@ -142,8 +164,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    faults.lateTo = keyed.lateTo;
     DeviceModel device(DeviceEditions::memory(edition));
     device.setTexts(DeviceEditions::texts(edition));
+    keyed.applyTo(device);
     if (!memoryFile.empty()) {
         DeviceMemory memory = device.memory();
         std::string error;
@@ -161,9 +185,10 @@ int main(int argc, char** argv) {
     RelayService service(device);
     service.setFaults(faults);
     if (unitPerId) {
-        service.setUnitPerUserId([&device, edition, refusedIds](std::string_view userId) {
+        service.setUnitPerUserId([&device, edition, refusedIds, keyed](std::string_view userId) {
             auto unit = std::make_unique<DeviceModel>(device.memory());
             unit->setTexts(DeviceEditions::texts(edition));
+            keyed.applyTo(*unit);
             unit->setRefusing(refusedIds.count(userId) > 0);
             return unit;
         });

@@ -11,7 +11,7 @@ std::size_t DeviceModel::answer(const DeviceRequest& header, const uint8_t* data
     std::lock_guard lock(mutex_);
     record(header, data, count);
     Reply reply;
-    if (refusing_ || seen_.size() > refusingAfter_ || !passwordMatches(header)) {
+    if (refusing_ || refusedByRule(header) || !passwordMatches(header)) {
         reply.status = refused;
     } else {
         reply = carryOut(header, data, count);
@@ -64,6 +64,15 @@ DeviceModel::Reply DeviceModel::readMemory(const DeviceRequest& header) {
 // write, the device keeps no other record of its ring.
 DeviceModel::Reply DeviceModel::writeMemory(const DeviceRequest& header, const uint8_t* data,
                                             std::size_t count) {
+    for (StoreRule& rule : storeRules_) {
+        if (!rule.writes.take(header)) continue;
+        std::array<uint8_t, Frame::maxData> changed;
+        count = std::min(count, changed.size());
+        std::copy_n(data, count, changed.begin());
+        rule.change.apply(changed.data(), count);
+        memory_.write(header.address, changed.data(), count);
+        return {accepted, 0};
+    }
     memory_.write(header.address, data, count);
     return {accepted, 0};
 }
@@ -171,9 +180,29 @@ void DeviceModel::setTexts(const DeviceTexts& texts) {
     texts_ = texts;
 }
 
-void DeviceModel::setRefusingAfter(std::size_t requests) {
+void DeviceModel::refuse(const RequestRule& requests) {
     std::lock_guard lock(mutex_);
-    refusingAfter_ = seen_.size() + requests;
+    refusals_.push_back(requests);
+}
+
+void DeviceModel::storeOther(const RequestRule& writes, const StoreChange& change) {
+    std::lock_guard lock(mutex_);
+    storeRules_.push_back({writes, change});
+}
+
+void DeviceModel::clearRules() {
+    std::lock_guard lock(mutex_);
+    refusals_.clear();
+    storeRules_.clear();
+}
+
+// Every rule that picks the request counts it, so two rules keep their
+// counts whichever of them refuses it.
+bool DeviceModel::refusedByRule(const DeviceRequest& header) {
+    bool refused = false;
+    for (RequestRule& rule : refusals_)
+        refused = rule.take(header) || refused;
+    return refused;
 }
 
 void DeviceModel::setRefusing(bool refusing) {

@@ -4,6 +4,7 @@
 #include "sim/DeviceClock.h"
 #include "sim/DeviceMemory.h"
 #include "sim/DeviceTexts.h"
+#include "sim/RequestRule.h"
 #include "sim/SeenRequest.h"
 #include <array>
 #include <cstddef>
@@ -48,8 +49,13 @@ class DeviceModel {
     void setTexts(const DeviceTexts& texts);
     // Answers 'h' to everything, whatever the password.
     void setRefusing(bool refusing);
-    // Answers the next n requests as usual, every one after them 'h'.
-    void setRefusingAfter(std::size_t requests);
+    // Answers 'h' to the requests the rule picks, and does nothing for them.
+    void refuse(const RequestRule& requests);
+    // Acknowledges the memory writes the rule picks with 'a' as usual, but
+    // stores the data changed as said.
+    void storeOther(const RequestRule& writes, const StoreChange& change);
+    // Takes back refuse() and storeOther().
+    void clearRules();
 
   private:
     struct Reply {
@@ -67,6 +73,7 @@ class DeviceModel {
     Reply bytes(const uint8_t* bytes, std::size_t count);
     Reply text(const std::string& text);
     bool passwordMatches(const DeviceRequest& header) const;
+    bool refusedByRule(const DeviceRequest& header);
     void record(const DeviceRequest& header, const uint8_t* data, std::size_t count);
 
     mutable std::mutex mutex_;
@@ -75,7 +82,12 @@ class DeviceModel {
     DeviceTexts texts_;
     std::array<uint8_t, 6> outputState_{};
     bool refusing_ = false;
-    std::size_t refusingAfter_ = SIZE_MAX; // requests seen before the refusals start
+    std::vector<RequestRule> refusals_;
+    struct StoreRule {
+        RequestRule writes;
+        StoreChange change;
+    };
+    std::vector<StoreRule> storeRules_;
     std::vector<SeenRequest> seen_;
     std::array<uint8_t, Frame::maxData> replyData_{};
 };

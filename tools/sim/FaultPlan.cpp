@@ -6,7 +6,7 @@ bool isNth(int count, int every) {
 }
 } // namespace
 
-ReplyFate FaultPlan::next(const Faults& faults) {
+ReplyFate FaultPlan::next(Faults& faults, const DeviceRequest& request) {
     ++requests_;
     ReplyFate fate;
     if (faults.silent) {
@@ -16,7 +16,14 @@ ReplyFate FaultPlan::next(const Faults& faults) {
     ++replies_;
     fate.drop = isNth(replies_, faults.dropEvery);
     fate.corrupt = isNth(replies_, faults.corruptEvery);
-    fate.hangUpAfter = faults.hangUpAfter > 0 && replies_ >= faults.hangUpAfter;
+    fate.hangUpAfter = (faults.hangUpAfter > 0 && replies_ >= faults.hangUpAfter) ||
+                       (faults.hangUpAfterReplyTo && faults.hangUpAfterReplyTo->take(request));
     fate.delayMs = faults.delayMs + (faults.late.covers(requests_) ? faults.late.ms : 0);
+    for (LateRule& late : faults.lateTo) {
+        if (late.requests.take(request)) {
+            fate.delayMs += late.ms;
+            break;
+        }
+    }
     return fate;
 }

@@ -1,11 +1,21 @@
 #pragma once
 #include "sim/LateReplies.h"
+#include "sim/RequestRule.h"
 #include <optional>
 #include <string>
+#include <vector>
 
-// The named faults a test or the demo can give the simulated device. Counts
-// are of replies the device has made, from 1, except where a field says
-// requests; 0 switches a fault off.
+// Replies to the requests a rule picks leave this much later.
+struct LateRule {
+    RequestRule requests;
+    int ms = 0;
+};
+
+// The named faults a test or the demo can give the simulated device. A fault
+// aimed at one block picks its requests by rule (kind, command, address);
+// the counted forms remain for faults whose point is the count. Counts are of
+// replies the device has made, from 1, except where a field says requests; 0
+// switches a fault off.
 struct Faults {
     bool pace = false;              // bytes cross the line at 19200 baud (1920 bytes a second)
     bool paceRepliesOnly = false;   // with pace: requests arrive at once, only replies are paced
@@ -15,8 +25,11 @@ struct Faults {
     int corruptEvery = 0;           // every n-th reply has a wrong header sum
     std::optional<std::string> wrl; // a "WRL: " line with this text before every reply
     int hangUpAfter = 0;            // the line goes dead after the n-th reply
-    bool silent = false;            // requests are received, nothing is answered
-    bool refuseAll = false;         // every request is answered 'h'
+    std::vector<LateRule> lateTo;   // replies to the requests these pick leave late
+    // The line goes dead after the reply to a request this picks.
+    std::optional<RequestRule> hangUpAfterReplyTo;
+    bool silent = false;    // requests are received, nothing is answered
+    bool refuseAll = false; // every request is answered 'h'
 
     bool pacesRequests() const { return pace && !paceRepliesOnly; }
 };
@@ -33,8 +46,9 @@ struct ReplyFate {
 // Counts requests and replies and tells each reply's fate.
 class FaultPlan {
   public:
-    // The fate of the reply to the next request the device receives.
-    ReplyFate next(const Faults& faults);
+    // The fate of the reply to the next request the device receives; the
+    // faults' rules count the requests they pick.
+    ReplyFate next(Faults& faults, const DeviceRequest& request);
     int requests() const { return requests_; }
     int replies() const { return replies_; }
 

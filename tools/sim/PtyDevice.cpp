@@ -98,7 +98,8 @@ void PtyDevice::run() {
     // default 50 us later: the line's timing is what this thread is for.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // The thread's copy of the faults, taken again only when they change: a
-    // paced line wakes the thread for every byte.
+    // paced line wakes the thread for every byte. Its rules count the
+    // requests they pick, from nought again after every setFaults().
     Faults faults;
     unsigned version = faultsVersion_ - 1;
     for (;;) {
@@ -131,17 +132,17 @@ void PtyDevice::run() {
 // Once the last reply before a hang-up is queued the device takes nothing
 // more; while the reply queue is full it takes nothing either, as a device
 // busy answering would.
-void PtyDevice::takeDueRequests(Clock::time_point now, const Faults& faults) {
+void PtyDevice::takeDueRequests(Clock::time_point now, Faults& faults) {
     RequestIntake::Completed completed;
     while (!closing_ && outgoing_.hasRoom() && intake_.takeDue(now, completed, lateness_))
         respond(completed, faults);
     intake_.abandonStalledFrame(now);
 }
 
-void PtyDevice::respond(const RequestIntake::Completed& completed, const Faults& faults) {
+void PtyDevice::respond(const RequestIntake::Completed& completed, Faults& faults) {
     const RequestReader& reader = intake_.reader();
     const DeviceRequest& header = reader.header();
-    const ReplyFate fate = plan_.next(faults);
+    const ReplyFate fate = plan_.next(faults, header);
     {
         std::lock_guard lock(faultsMutex_);
         if (observer_) {

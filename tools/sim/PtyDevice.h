@@ -59,8 +59,8 @@ class PtyDevice {
     using Clock = std::chrono::steady_clock;
 
     void run();
-    void takeDueRequests(Clock::time_point now, const Faults& faults);
-    void respond(const RequestIntake::Completed& completed, const Faults& faults);
+    void takeDueRequests(Clock::time_point now, Faults& faults);
+    void respond(const RequestIntake::Completed& completed, Faults& faults);
     void answer(const ReplyFate& fate, const Faults& faults, ExchangeTiming& timing);
     bool sendDueReplies(Clock::time_point now);
     bool waitForWork(bool& readable);
