@@ -7,6 +7,7 @@
 
 #include "device/NumberListBlock.h"
 #include "shell/MessageArea.h"
+#include "sim/RequestRule.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -22,10 +23,10 @@ const QString written = QStringLiteral("data uložena");
 
 class Writes : public DataToolsFixture {
   protected:
-    // The unit on the serial line, without the backup question.
-    void openWithoutQuestion() {
+    // The unit on the path, without the backup question.
+    void openWithoutQuestion(UnitPath path = UnitPath::serial) {
         setSetting(QStringLiteral("backup/askBeforeWrite"), false);
-        openOn(UnitPath::serial);
+        openOn(path);
     }
     // The number into slot (from 0) as the user types it: select, type, "--->".
     void putNumber(int slot, const QString& number) {
@@ -42,6 +43,40 @@ class Writes : public DataToolsFixture {
     }
     QString message() const { return window->messageArea()->text(); }
 };
+
+class StoredOtherwise : public Writes, public ::testing::WithParamInterface<UnitPath> {};
+
+// The unit acknowledges the list's first chunk but stores slot 2 with another
+// first character: the read-back names the slot and what the unit holds.
+TEST_P(StoredOtherwise, TheReadBackNamesThePlaceThatDiffers) {
+    openWithoutQuestion(GetParam());
+    RequestRule firstChunk;
+    firstChunk.kind = 1;
+    firstChunk.command = 'w';
+    firstChunk.from = firstChunk.to = listAddress;
+    unit().storeOther(firstChunk, StoreChange{16, '9'});
+    putNumber(1, QStringLiteral("+420603555111"));
+    answers.offerAnswers.push_back(-1); // the dialog about the write: closed
+
+    press(configurationPage(), 1037);
+
+    const QString expected =
+        QStringLiteral("Jednotka neobsahuje, co bylo odesláno: blok „seznam čísel“, číslo 2: "
+                       "jednotka 9420603555111, stránka +420603555111.");
+    ASSERT_EQ(answers.offers.size(), 1u);
+    EXPECT_TRUE(answers.offers[0].question.startsWith(expected))
+        << answers.offers[0].question.toStdString();
+    EXPECT_EQ(answers.offers[0].answers, QStringList{QStringLiteral("Zapsat znovu")});
+    EXPECT_TRUE(message().startsWith(expected)) << message().toStdString();
+    EXPECT_FALSE(statusHistory.contains(written));
+    EXPECT_TRUE(window->configurationPage()->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StoredOtherwise,
+                         ::testing::Values(UnitPath::serial, UnitPath::relay),
+                         [](const auto& info) {
+                             return info.param == UnitPath::serial ? "serial" : "relay";
+                         });
 
 // Cancel, Esc or closing the question before a write (all answer -1) write
 // nothing; so does the refused backup.
