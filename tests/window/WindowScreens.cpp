@@ -1,7 +1,8 @@
 // Pictures of the main window in both editions on the screen the offscreen
 // platform is given (QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json):
 // idle, with the progress bar in the middle of a paced read, and after a
-// write cancelled part-way. Not a test: window_screens <folder>.
+// write cancelled part-way: the dialog that names what went out, over the
+// window with its message area. Not a test: window_screens <folder>.
 #include "pages/ConfigurationPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
@@ -9,7 +10,6 @@
 #include "shell/PortSearch.h"
 #include "shell/TransferProgress.h"
 #include "support/SimPort.h"
-#include "support/gui/TestHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +26,21 @@ namespace {
 
 void save(QWidget& window, const QString& path) {
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// Once a modal dialog opens over the window: the window with its message
+// area, then the dialog, are grabbed; the dialog is then closed.
+void grabDialogWhenShown(MainWindow& w, const QString& name) {
+    auto* poll = new QTimer(&w);
+    QObject::connect(poll, &QTimer::timeout, &w, [&w, poll, name] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog == &w) return;
+        poll->deleteLater();
+        save(w, name + QStringLiteral("-write-message.png"));
+        save(*dialog, name + QStringLiteral("-write-dialog.png"));
+        dialog->close();
+    });
+    poll->start(50);
 }
 
 QAbstractButton* pageButton(QWidget* page, int number) {
@@ -63,6 +78,9 @@ int main(int argc, char** argv) {
         for (int n = 1; n <= AppSettings::portCount; ++n)
             settings.setValue(QStringLiteral("ports/com%1").arg(n),
                               nowhere.filePath(QStringLiteral("missing%1").arg(n)));
+        // The write goes without the backup question; the window's own
+        // dialogs show what came of it.
+        settings.setValue(QStringLiteral("backup/askBeforeWrite"), false);
     }
     SimPort sim(1);
     if (!sim.started()) return 1;
@@ -71,11 +89,9 @@ int main(int argc, char** argv) {
         const QString tag =
             chosen == &Edition::czech() ? QStringLiteral("cz") : QStringLiteral("en");
         sim.device.setFaults(Faults{});
-        TestHost answers(*chosen);
         WindowSetup setup;
         setup.edition = chosen;
         setup.settings = AppSettings::load();
-        setup.prompts = &answers;
         MainWindow w(setup);
         w.show();
         if (!Wait::forMs(
@@ -94,7 +110,8 @@ int main(int argc, char** argv) {
         paced.paceRepliesOnly = true;
         sim.device.setFaults(paced);
         runAndCancel(w, 1036, 12288, name + QStringLiteral("-transfer.png")); // read numbers
-        runAndCancel(w, 1037, 2048, QString());                               // save numbers
+        grabDialogWhenShown(w, name);
+        runAndCancel(w, 1037, 2048, QString()); // save numbers
         save(w, name + QStringLiteral("-write-cancelled.png"));
         w.reject();
     }
