@@ -200,7 +200,10 @@ void PortSearch::choosePort(int index) {
     // The user who picked a port hears why it did not open ("not open" is
     // no failure).
     const bool failed = index != notOpenEntry;
-    host_.showStatusLine(failed ? portProblemText(host_.edition(), openProblem(index)) : QString());
+    const QString problem = failed ? portProblemText(host_.edition(), openProblem(index)) : QString();
+    host_.showStatusLine(problem);
+    // The reason and its remedy are longer than the status field: in full above it.
+    if (failed) host_.showMessage(problem);
 }
 
 void PortSearch::deviceAppeared(int index) {
@@ -228,7 +231,9 @@ void PortSearch::probeArrival(int index) {
     if (link_.port().openPort(index) != 0) {
         link_.port().closePort();
         state_ = stateBeforeArrival_;
-        host_.showStatusLine(portProblemText(host_.edition(), openProblem(index)));
+        const QString problem = portProblemText(host_.edition(), openProblem(index));
+        host_.showStatusLine(problem);
+        host_.showMessage(problem);
         return;
     }
     // Called from the event loop, never inside a tick: the probe waits here

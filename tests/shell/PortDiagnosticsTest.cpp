@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
+#include "shell/MessageArea.h"
 #include "shell/PortList.h"
 #include "shell/PortSearch.h"
 #include "shell/RouteIndicator.h"
@@ -242,6 +243,8 @@ TEST_P(PickedPortRefused, StatusSaysWhyAndHowToMendIt) {
     // Longer than the field: shown from its start, whole in the tooltip.
     EXPECT_EQ(field(1001)->cursorPosition(), 0);
     EXPECT_EQ(field(1001)->toolTip(), status());
+    // And in full, with its remedy, in the message area above it.
+    EXPECT_EQ(window->messageArea()->text(), expected);
     EXPECT_FALSE(portIndicator()->isChecked());
     EXPECT_FALSE(window->link().portOpen());
     EXPECT_EQ(window->portSearch().state(), PortSearch::idle);
