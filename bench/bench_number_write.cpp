@@ -27,8 +27,8 @@ namespace {
 
 constexpr double wireBytesPerSecond = 1920.0; // 19200 baud, 10 bits a byte
 constexpr uint32_t chunk = 128;
-constexpr uint32_t header = 17;  // a frame's header, with its sum and end
-constexpr uint32_t dataEnd = 2;  // a data part's sum and end
+constexpr uint32_t header = 17; // a frame's header, with its sum and end
+constexpr uint32_t dataEnd = 2; // a data part's sum and end
 
 // The two-way bytes of the exchanges: a read of n bytes asks with a header
 // and gets the header and the data; a write sends them and gets a header.

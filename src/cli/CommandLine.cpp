@@ -35,9 +35,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,     version, port,   relay,    userId,   allSlots, units,
-                jobs,     password, edition, json,  quiet,    dryRun,   noBackup,
-                replace,  listedOnly, now,   at,    quickWaits};
+        return {help,    version,    port,    relay, userId,    allSlots, units,
+                jobs,    password,   edition, json,  quiet,     dryRun,   noBackup,
+                replace, listedOnly, now,     at,    quickWaits};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -112,9 +112,12 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         const QCommandLineOption& option;
         Command command;
     } owned[] = {
-        {options.dryRun, Command::restore},        {options.noBackup, Command::restore},
-        {options.allSlots, Command::numbersExport}, {options.replace, Command::numbersImport},
-        {options.listedOnly, Command::numbersImport}, {options.now, Command::clockSet},
+        {options.dryRun, Command::restore},
+        {options.noBackup, Command::restore},
+        {options.allSlots, Command::numbersExport},
+        {options.replace, Command::numbersImport},
+        {options.listedOnly, Command::numbersImport},
+        {options.now, Command::clockSet},
         {options.at, Command::clockSet},
     };
     for (const auto& entry : owned) {

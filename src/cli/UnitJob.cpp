@@ -264,15 +264,16 @@ QString UnitJob::programFolder() {
 
 UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
                                 bool checkHeld) {
-    UnitWrite write(*command_, {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
+    UnitWrite write(*command_,
+                    {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
     const UnitWrite::Outcome outcome = write.run(blocks);
     const QString words = UnitWrite::describe(outcome, blocks, plan_.words);
     UnitResult result;
-    if (!backup.isEmpty())
-        result.text = line(ToolText::cliBackupBeforeWrite).arg(backup);
+    if (!backup.isEmpty()) result.text = line(ToolText::cliBackupBeforeWrite).arg(backup);
     if (outcome.ok()) {
         result.text += words + u'\n';
-        result.data.insert(QLatin1String("verified"), outcome.result == UnitWrite::Result::verified);
+        result.data.insert(QLatin1String("verified"),
+                           outcome.result == UnitWrite::Result::verified);
         return result;
     }
     if (outcome.result == UnitWrite::Result::refused)
@@ -281,9 +282,9 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
     result.error = result.text + words;
     result.text.clear();
     if (outcome.anythingWritten())
-        result.error += u'\n' + (backup.isEmpty() ? text(ToolText::cliNoBackupBefore)
-                                                : text(ToolText::cliInterrupted)
-                                                      .arg(restoreCommand(backup)));
+        result.error +=
+            u'\n' + (backup.isEmpty() ? text(ToolText::cliNoBackupBefore)
+                                      : text(ToolText::cliInterrupted).arg(restoreCommand(backup)));
     if (outcome.cancelled)
         result.exitCode = ExitCode::interrupted;
     else if (outcome.result == UnitWrite::Result::notVerified ||
@@ -300,10 +301,13 @@ QString UnitJob::restoreCommand(const QString& backup) const {
         words << QStringLiteral("--port") << route_.port;
     } else {
         words << QStringLiteral("--relay")
-              << QStringLiteral("%1:%2").arg(plan_.invocation.relayHost).arg(plan_.invocation.relayPort)
+              << QStringLiteral("%1:%2")
+                     .arg(plan_.invocation.relayHost)
+                     .arg(plan_.invocation.relayPort)
               << QStringLiteral("--user-id") << route_.userId;
     }
-    if (&plan_.edition() == &Edition::english()) words << QStringLiteral("--edition") << QStringLiteral("en");
+    if (&plan_.edition() == &Edition::english())
+        words << QStringLiteral("--edition") << QStringLiteral("en");
     words << QStringLiteral("restore") << backup;
     for (QString& word : words)
         if (word.contains(u' ') || word.contains(u'\''))

@@ -144,16 +144,23 @@ void DeviceCommand::postCancelled(bool partlyWritten, int failureText) const {
         poster->postStatusText(failureText);
 }
 
+namespace {
+// A whole block over the serial line: chunks of 256 to read, 128 to write.
+Transfer serialBlock(const DeviceRequest& request, bool write) {
+    Transfer transfer;
+    transfer.request = request;
+    transfer.write = write;
+    transfer.serialChunk = write ? 128 : 256;
+    return transfer;
+}
+} // namespace
+
 BlockOutcome DeviceCommand::runBlockHeld(const DeviceRequest& request, bool write,
-                                        int failureText) {
+                                         int failureText) {
     BlockOutcome out;
     TransferHold hold(link_.holds());
     if (link_.portOpen()) {
-        Transfer transfer;
-        transfer.request = request;
-        transfer.write = write;
-        transfer.serialChunk = write ? 128 : 256;
-        out.whole = transferNow(transfer);
+        out.whole = transferNow(serialBlock(request, write));
         return out;
     }
     runPiecesHeld(request, write, failureText, out.pieces);
@@ -164,11 +171,7 @@ BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, i
     BlockOutcome out;
     if (busy()) return out;
     if (link_.portOpen()) {
-        Transfer transfer;
-        transfer.request = request;
-        transfer.write = write;
-        transfer.serialChunk = write ? 128 : 256;
-        out.whole = run(transfer);
+        out.whole = run(serialBlock(request, write));
         report(out.whole, write ? 7 : 5, failureText, failureText);
         return out;
     }

@@ -68,5 +68,8 @@ QString DeviceLink::unitKey() const {
                    ? QStringLiteral("imei ") + lineImei_
                    : QString();
     if (relay_.userId().isEmpty()) return {};
-    return QStringLiteral("relay %1:%2 %3").arg(relay_.serverName()).arg(relay_.port()).arg(relay_.userId());
+    return QStringLiteral("relay %1:%2 %3")
+        .arg(relay_.serverName())
+        .arg(relay_.port())
+        .arg(relay_.userId());
 }

@@ -101,8 +101,8 @@ class DeviceLink {
     Poster* poster_ = nullptr;
     LinkTrace* trace_ = nullptr;
     QString imeiText_;
-    QString lineImei_;            // the IMEI read on the open port…
-    uint64_t lineImeiOpens_ = 0;  // …that was opened as the port'th
+    QString lineImei_;           // the IMEI read on the open port…
+    uint64_t lineImeiOpens_ = 0; // …that was opened as the port'th
     KnownContents knownContents_;
     std::function<void()> tickWake_;
     // The receive thread wakes the link through queued calls on this object's thread.

@@ -18,7 +18,8 @@ void KnownContents::record(const QString& unit, uint32_t address, const uint8_t*
         }
     }
     forget(address, count);
-    ranges_[address] = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count));
+    ranges_[address] =
+        QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count));
 }
 
 QByteArray KnownContents::lookup(const QString& unit, uint32_t address, std::size_t count) const {

@@ -133,7 +133,8 @@ UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage
 }
 
 QString UnitBlocks::readImei(DeviceCommand& command) {
-    const QString imei = UnitQueries::readText(command, RequestKind::imei).text.left(DeviceLink::imeiLength);
+    const QString imei =
+        UnitQueries::readText(command, RequestKind::imei).text.left(DeviceLink::imeiLength);
     command.link().noteImeiRead(imei);
     return imei;
 }

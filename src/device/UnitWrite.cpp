@@ -49,7 +49,7 @@ UnitWrite::Block UnitWrite::blockOf(DeviceLink& link, const SettingsImage& image
         for (std::size_t mask = 0; mask < WeekProgramBlock::dayMasks.width; ++mask)
             block.bytes[static_cast<qsizetype>(WeekProgramBlock::dayMasks.offset + mask)] &= 0x7F;
     block.held = link.knownContents().lookup(link.unitKey(), address(which),
-                                              static_cast<std::size_t>(block.bytes.size()));
+                                             static_cast<std::size_t>(block.bytes.size()));
     return block;
 }
 
@@ -121,7 +121,7 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
         RequestKind::memory, 'w', address(block.block) + range.offset, range.length);
     const BlockOutcome written = command_.runBlockHeld(request, true, writeFailureText);
     // A refusal ('h') is the password's: no chunk of the range was taken.
-    const uint32_t done = written.accepted()     ? range.length
+    const uint32_t done = written.accepted()    ? range.length
                           : anyRefused(written) ? 0
                                                 : std::min(written.done(), range.length);
     outcome.bytesWritten += done;
@@ -150,6 +150,16 @@ int UnitWrite::firstDifference(const QByteArray& expected, Range range) const {
     for (uint32_t i = 0; i < range.length; ++i)
         if (unit[i] != static_cast<uint8_t>(expected[range.offset + i])) return static_cast<int>(i);
     return -1;
+}
+
+bool UnitWrite::readDiffers(const std::vector<Block>& blocks, int index, const QByteArray& expected,
+                            Range range, Outcome& outcome) const {
+    const int differs = firstDifference(expected, range);
+    if (differs < 0) return false;
+    QByteArray now = expected;
+    std::memcpy(now.data() + range.offset, command_.link().transferBuffer(), range.length);
+    name(blocks, index, now, expected, range.offset + static_cast<uint32_t>(differs), outcome);
+    return true;
 }
 
 void UnitWrite::name(const std::vector<Block>& blocks, int index, const QByteArray& unitBytes,
@@ -186,7 +196,6 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
     }
     outcome.result = Result::failed;
     const QString unit = link.unitKey();
-    uint8_t* buffer = link.transferBuffer();
 
     // Nothing is overwritten until every range to write still holds what was read.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -201,12 +210,7 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
                 outcome.block = static_cast<int>(i);
                 return outcome;
             }
-            const int differs = firstDifference(block.held, range);
-            if (differs >= 0) {
-                QByteArray now = block.held;
-                std::memcpy(now.data() + range.offset, buffer, range.length);
-                name(blocks, static_cast<int>(i), now, block.held,
-                     range.offset + static_cast<uint32_t>(differs), outcome);
+            if (readDiffers(blocks, static_cast<int>(i), block.held, range, outcome)) {
                 outcome.result = Result::changed;
                 link.knownContents().forget(address(block.block), block.bytes.size());
                 return outcome;
@@ -234,12 +238,7 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
                     outcome.result = Result::interrupted;
                     return outcome;
                 }
-                const int differs = firstDifference(block.bytes, range);
-                if (differs >= 0) {
-                    QByteArray now = block.bytes;
-                    std::memcpy(now.data() + range.offset, buffer, range.length);
-                    name(blocks, static_cast<int>(i), now, block.bytes,
-                         range.offset + static_cast<uint32_t>(differs), outcome);
+                if (readDiffers(blocks, static_cast<int>(i), block.bytes, range, outcome)) {
                     outcome.result = Result::notVerified;
                     return outcome;
                 }
@@ -310,10 +309,9 @@ QString UnitWrite::describe(const Outcome& outcome, const std::vector<Block>& bl
     for (const Block& block : blocks)
         names << UnitBlocks::name(chosen, block.block);
     const auto text = [&chosen](ToolText name) { return toolText(chosen, name); };
-    const QString concerned =
-        outcome.block >= 0 && outcome.block < static_cast<int>(names.size())
-            ? names[outcome.block]
-            : joinedNames(names);
+    const QString concerned = outcome.block >= 0 && outcome.block < static_cast<int>(names.size())
+                                  ? names[outcome.block]
+                                  : joinedNames(names);
     switch (outcome.result) {
     case Result::verified:
         return text(ToolText::writeVerifiedBlocks).arg(joinedNames(names));
@@ -362,7 +360,7 @@ UnitWrite::Outcome UnitWrite::perform(DeviceCommand& command, std::vector<Block>
     for (Block& block : blocks)
         if (block.held.isEmpty() && block.ranges.empty())
             block.held = link.knownContents().lookup(link.unitKey(), address(block.block),
-                                                      static_cast<std::size_t>(block.bytes.size()));
+                                                     static_cast<std::size_t>(block.bytes.size()));
     UnitWrite write(command, options);
     const Outcome outcome = write.run(blocks);
     report(command, outcome, blocks);
@@ -372,7 +370,7 @@ UnitWrite::Outcome UnitWrite::perform(DeviceCommand& command, std::vector<Block>
 void UnitWrite::report(DeviceCommand& command, const Outcome& outcome,
                        const std::vector<Block>& blocks) {
     const Edition& chosen = command.link().edition();
-    const int failure = blocks.empty()    ? failureTextSerial
+    const int failure = blocks.empty()   ? failureTextSerial
                         : outcome.serial ? blocks.front().serialFailureText
                                          : blocks.front().serverFailureText;
     QString line;

@@ -65,9 +65,9 @@ class UnitWrite {
     struct Outcome {
         Result result = Result::busy;
         bool serial = false;
-        bool cancelled = false; // the user stopped it (Cancel, Esc, Ctrl-C)
-        bool refusal = false;   // the unit refused the password half-way
-        int block = -1;         // index of the block concerned, when one is
+        bool cancelled = false;       // the user stopped it (Cancel, Esc, Ctrl-C)
+        bool refusal = false;         // the unit refused the password half-way
+        int block = -1;               // index of the block concerned, when one is
         uint32_t firstDifference = 0; // offset in that block (notVerified, changed)
         QString place;                // the field or slot that differs, in words
         uint32_t bytesWritten = 0;    // of all blocks, acknowledged by the unit
@@ -131,6 +131,10 @@ class UnitWrite {
     // The first offset (from the range's start) where the transfer buffer
     // differs from expected; -1 when none.
     int firstDifference(const QByteArray& expected, Range range) const;
+    // The range just read (at the transfer buffer's start) against what it
+    // should hold; when they differ, the first place is named in outcome.
+    bool readDiffers(const std::vector<Block>& blocks, int index, const QByteArray& expected,
+                     Range range, Outcome& outcome) const;
     void name(const std::vector<Block>& blocks, int index, const QByteArray& unitBytes,
               const QByteArray& expected, uint32_t offset, Outcome& outcome) const;
     bool cancelRequested() const;

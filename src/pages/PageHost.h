@@ -41,7 +41,8 @@ class PageHost : public CommandHost {
 
     // A result the user must read in full (and may act on), beyond the
     // status field: the window's message area.
-    virtual void showMessage(const QString& text, const std::vector<MessageAction>& actions = {}) = 0;
+    virtual void showMessage(const QString& text,
+                             const std::vector<MessageAction>& actions = {}) = 0;
 
     // Text number of the edition's table.
     QString text(int number) const { return loadText(edition(), number); }

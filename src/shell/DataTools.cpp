@@ -12,8 +12,8 @@
 
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
-    : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files), numberFiles_(host, configuration),
-      closeGuard_(host, files) {
+    : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files),
+      numberFiles_(host, configuration), closeGuard_(host, files) {
     buildMenus(window);
 }
 
@@ -43,8 +43,8 @@ void DataTools::buildMenus(QWidget* window) {
     menuBar_->setObjectName(QStringLiteral("menuBar"));
 
     const bool czech = chosen.language == Edition::Language::czech;
-    QMenu* file = menuBar_->addMenu(
-        menuTitle(toolText(chosen, ToolText::menuFile), czech ? u'o' : u'f'));
+    QMenu* file =
+        menuBar_->addMenu(menuTitle(toolText(chosen, ToolText::menuFile), czech ? u'o' : u'f'));
     file->setObjectName(QStringLiteral("fileMenu"));
     linkCommands_ << command(file, "backUpUnit", ToolText::menuBackUp, &DataTools::backUpUnit)
                   << command(file, "restoreFromBackup", ToolText::menuRestore,
@@ -63,8 +63,8 @@ void DataTools::buildMenus(QWidget* window) {
                              &DataTools::compareWithUnit);
     QObject::connect(file, &QMenu::aboutToShow, menuBar_, [this] { showAvailability(); });
 
-    QMenu* help = menuBar_->addMenu(
-        menuTitle(toolText(chosen, ToolText::menuHelp), czech ? u'p' : u'h'));
+    QMenu* help =
+        menuBar_->addMenu(menuTitle(toolText(chosen, ToolText::menuHelp), czech ? u'p' : u'h'));
     help->setObjectName(QStringLiteral("helpMenu"));
     command(help, "about", ToolText::menuAbout, &DataTools::showAbout);
 }

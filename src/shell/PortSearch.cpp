@@ -200,7 +200,8 @@ void PortSearch::choosePort(int index) {
     // The user who picked a port hears why it did not open ("not open" is
     // no failure).
     const bool failed = index != notOpenEntry;
-    const QString problem = failed ? portProblemText(host_.edition(), openProblem(index)) : QString();
+    const QString problem =
+        failed ? portProblemText(host_.edition(), openProblem(index)) : QString();
     host_.showStatusLine(problem);
     // The reason and its remedy are longer than the status field: in full above it.
     if (failed) host_.showMessage(problem);

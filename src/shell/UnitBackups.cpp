@@ -171,8 +171,7 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
     const int answer = host_.prompts().choose(
         toolText(chosen, ToolText::restoreCompareTitle).arg(name) + u'\n' +
             toolText(chosen, ToolText::compareCount).arg(differences.size()),
-        UnitComparison::text(differences, chosen),
-        {toolText(chosen, ToolText::restoreToUnit)}, -1);
+        UnitComparison::text(differences, chosen), {toolText(chosen, ToolText::restoreToUnit)}, -1);
     if (answer != 0) {
         host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
         return;

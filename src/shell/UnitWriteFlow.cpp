@@ -39,12 +39,12 @@ QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) 
     QStringList names;
     for (const UnitWrite::Block& block : blocks)
         if (!block.skip) names << UnitBlocks::name(host_.edition(), block.block);
-    return toolText(host_.edition(), ToolText::writePutBackDone).arg(names.join(QStringLiteral(", ")));
+    return toolText(host_.edition(), ToolText::writePutBackDone)
+        .arg(names.join(QStringLiteral(", ")));
 }
 
-bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks,
-                           UnitWrite::Outcome outcome, const SettingsImage* backup,
-                           const QString& backupPath) {
+bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
+                           const SettingsImage* backup, const QString& backupPath) {
     const Edition& chosen = host_.edition();
     std::vector<MessageAction> folder;
     QString saved;

@@ -259,8 +259,8 @@ enum class ToolText {
     writeSection,
     answerBackUpAndWrite, // the answers of the question before a write
     answerWriteWithoutBackup,
-    writeTitle,         // the title of the dialogs about a write
-    writeVerified,      // the status field after a write read back equal
+    writeTitle,          // the title of the dialogs about a write
+    writeVerified,       // the status field after a write read back equal
     writeVerifiedBlocks, // %1 the blocks written
     writeUnchanged,      // %1 the blocks: the unit held them already
     writeNotVerified,    // %1 block, %2 the place that differs
@@ -270,27 +270,27 @@ enum class ToolText {
     writeStoppedByUser,
     writeStoppedNoAnswer,
     writeStoppedRefused,
-    writeDoneBefore,     // %1 blocks written and checked before the one that stopped
-    writeNotReached,     // %1 blocks not written at all
-    writeWayBack,        // what the user can do after a write that did not finish
+    writeDoneBefore, // %1 blocks written and checked before the one that stopped
+    writeNotReached, // %1 blocks not written at all
+    writeWayBack,    // what the user can do after a write that did not finish
     writeWayBackNoBackup,
-    writeNothingSent,    // stopped before anything was written
-    writeNoAnswer,       // %1 block: no answer, nothing written
-    writeByte,           // %1 the byte's offset in the block
-    writeAgain,          // the dialog's buttons
+    writeNothingSent, // stopped before anything was written
+    writeNoAnswer,    // %1 block: no answer, nothing written
+    writeByte,        // %1 the byte's offset in the block
+    writeAgain,       // the dialog's buttons
     writePutBack,
-    writePutBackDone,    // %1 the blocks
-    messageOpenFolder,   // a button of the message area
+    writePutBackDone,  // %1 the blocks
+    messageOpenFolder, // a button of the message area
     messageClose,
-    restoreToUnit,       // the restore dialog's button that writes the backup to the unit
-    restoreWhere,        // %1 the backup's file: into the pages, or to the unit?
+    restoreToUnit, // the restore dialog's button that writes the backup to the unit
+    restoreWhere,  // %1 the backup's file: into the pages, or to the unit?
     restoreIntoPages,
-    restoreCompareTitle, // %1 the backup's file
-    restoreWritten,      // %1 path
-    cliInterrupted,      // %1 the command that puts the backup back
+    restoreCompareTitle,  // %1 the backup's file
+    restoreWritten,       // %1 path
+    cliInterrupted,       // %1 the command that puts the backup back
     cliBackupBeforeWrite, // %1 path
-    cliNoBackupBefore,   // restore without the backup: no way back
-    menuChangesOnly,     // the menu's switch: a write sends only what changed
+    cliNoBackupBefore,    // restore without the backup: no way back
+    menuChangesOnly,      // the menu's switch: a write sends only what changed
 
     count
 };

@@ -85,14 +85,13 @@ TEST(CliInterrupt, CtrlCDuringRestoreNamesWhatWentOutAndThePrintedCommandPutsItB
     EXPECT_EQ(chunks.size(), static_cast<qsizetype>(reached / 128));
 
     // The command printed after "to put back what was there:" puts it back.
-    static const QRegularExpression command(
-        QStringLiteral("to put back what was there:\\n  velaconf-cli --port (\\S+) restore (\\S+)"));
+    static const QRegularExpression command(QStringLiteral(
+        "to put back what was there:\\n  velaconf-cli --port (\\S+) restore (\\S+)"));
     const QRegularExpressionMatch putBack = command.match(err);
     ASSERT_TRUE(putBack.hasMatch()) << err.toStdString();
     EXPECT_EQ(putBack.captured(1), unit.link());
-    const CliOutput restored =
-        runCli({QStringLiteral("--port"), putBack.captured(1), QStringLiteral("restore"),
-                putBack.captured(2)});
+    const CliOutput restored = runCli({QStringLiteral("--port"), putBack.captured(1),
+                                       QStringLiteral("restore"), putBack.captured(2)});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_TRUE(restored.out.contains(QStringLiteral("written and verified")))
         << restored.out.toStdString();

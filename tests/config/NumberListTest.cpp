@@ -7,11 +7,11 @@
 #include "texts/Texts.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace {
 

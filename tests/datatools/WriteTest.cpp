@@ -92,9 +92,8 @@ TEST_F(Writes, TheQuestionBeforeAWriteHasAWayOutThatSendsNothing) {
         EXPECT_TRUE(backups().isEmpty()) << button;
     }
     ASSERT_EQ(answers.offers.size(), 2u);
-    EXPECT_EQ(answers.offers[1].answers,
-              (QStringList{QStringLiteral("Zálohovat a zapsat"),
-                           QStringLiteral("Zapsat bez zálohy")}));
+    EXPECT_EQ(answers.offers[1].answers, (QStringList{QStringLiteral("Zálohovat a zapsat"),
+                                                      QStringLiteral("Zapsat bez zálohy")}));
 }
 
 // After the list was read, one changed number is one chunk: the unit is
@@ -202,7 +201,8 @@ TEST_F(Writes, ABackupWrittenToTheUnitAfterItsComparison) {
     trigger("restoreFromBackup");
 
     ASSERT_EQ(answers.offers.size(), 2u);
-    EXPECT_TRUE(answers.offers[1].details.contains(QStringLiteral("číslo 8: jednotka +420111222333")))
+    EXPECT_TRUE(
+        answers.offers[1].details.contains(QStringLiteral("číslo 8: jednotka +420111222333")))
         << answers.offers[1].details.toStdString();
     EXPECT_EQ(unitBlocks(Edition::czech()), backedUp);
     // The one chunk that differs went out, nothing else.

@@ -255,8 +255,8 @@ TEST_F(WeekProgramRelay, ReadsAndSavesThroughTheServer) {
     const auto seen = seenRequests(bench.device);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].substr(0, readBack.size()), readBack);
-    EXPECT_EQ(seen[1], "kind 1 w address 57600 length 60 data " +
-                           hex(expected.data(), expected.size()));
+    EXPECT_EQ(seen[1],
+              "kind 1 w address 57600 length 60 data " + hex(expected.data(), expected.size()));
     EXPECT_EQ(seen[2].substr(0, readBack.size()), readBack);
     EXPECT_EQ(bench.device.peek(WeekProgramBlock::address, 60),
               std::vector<uint8_t>(expected.begin(), expected.end()));

@@ -48,8 +48,8 @@ bool TestHost::writeToUnit(std::vector<UnitWrite::Block> blocks, bool guarded) {
         if (!answer) return false;
     }
     DeviceCommand command(*this, link());
-    lastWrite = UnitWrite::perform(command, blocks,
-                                   {settings_.writeChangesOnly, settings_.verifyWrites});
+    lastWrite =
+        UnitWrite::perform(command, blocks, {settings_.writeChangesOnly, settings_.verifyWrites});
     return lastWrite.ok();
 }
 
