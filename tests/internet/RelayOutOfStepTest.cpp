@@ -31,7 +31,7 @@ class RelayOutOfStep : public InternetFixture {
     }
     // The status field once the texts the sessions posted have arrived.
     QString settledStatus(const QString& expected) {
-        Wait::forMs([&] { return status() == expected; }, 5000);
+        Wait::forMs([&] { return status() == expected; }, conditionBound);
         return status();
     }
 
@@ -48,6 +48,9 @@ struct FaultCase {
 
 TEST_F(RelayOutOfStep, AReadWithAnswersPastItsFramesFailsAndThePageKeepsWhatItShowed) {
     openWindow();
+    // "not open": the port search ends, so its port numbers never stand in
+    // the status field, however slowly it would go through the ports.
+    choosePort(256);
     ASSERT_FALSE(window->link().portOpen());
     press(configurationPage(), readFirmware);
     press(configurationPage(), readImei);
