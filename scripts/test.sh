@@ -9,7 +9,9 @@ jobs=$(nproc)
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" "$@" >/dev/null
+    # Ninja for a new tree: it keeps both cores busy where make's recursion
+    # leaves one idle. A tree configured before keeps its generator.
+    CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
 }
