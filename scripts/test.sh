@@ -10,8 +10,10 @@ run_suite() {
     local dir=$1
     shift
     # Ninja for a new tree: it keeps both cores busy where make's recursion
-    # leaves one idle. A tree configured before keeps its generator.
-    CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B "$dir" "$@" >/dev/null
+    # leaves one idle. A tree configured before keeps its generator. lld links
+    # the test programs in a third of ld's time.
+    CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+        "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
 }
