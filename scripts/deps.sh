@@ -9,8 +9,8 @@
 #                              accessibility bus
 #   scripts/deps.sh --fuzz     and what scripts/fuzz.sh needs besides (clang, libFuzzer)
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev
-    libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
+packages=(cmake ninja-build g++ make lld qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
+    libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
 case "${1:-}" in
 "") ;;
 --package) packages+=(dpkg-dev file binutils lintian) ;;
