@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
-#include <QStandardPaths>
 #include <chrono>
 
 namespace {
@@ -235,17 +234,18 @@ UnitResult UnitJob::restore() {
         if (!readUnitBlocks(unit, failure)) return failure;
         return compared(unit, file, path);
     }
-    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(*link_, file);
+    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(file);
     QString backup;
     if (!plan_.invocation.noBackup) {
         // The backup is what the unit held: the write sends only what differs from it.
         const QString imei = UnitBlocks::readImei(*command_);
         const auto before = std::make_unique<SettingsImage>(plan_.edition());
         if (!readUnitBlocks(*before, failure)) return failure;
-        backup = BackupStore(programFolder()).write(*before, imei, QDateTime::currentDateTime());
+        backup = BackupStore(AppSettings::dataFolder())
+                     .write(*before, imei, QDateTime::currentDateTime());
         if (backup.isEmpty())
             return badInput(toolText(plan_.words, ToolText::backupCannotWrite)
-                                .arg(BackupStore(programFolder()).folder()));
+                                .arg(BackupStore(AppSettings::dataFolder()).folder()));
         UnitWrite::setHeld(blocks, *before);
     }
     UnitResult result = writeBlocks(std::move(blocks), backup, backup.isEmpty());
@@ -254,12 +254,6 @@ UnitResult UnitJob::restore() {
     result.text = line(ToolText::cliRestored).arg(path) + result.text;
     if (!backup.isEmpty()) result.data.insert(QLatin1String("backup"), backup);
     return result;
-}
-
-QString UnitJob::programFolder() {
-    // The window's data folder: the two editions and the command line share it.
-    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return generic.isEmpty() ? QString() : generic + QStringLiteral("/velaconf/");
 }
 
 UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,

@@ -115,8 +115,6 @@ class UnitJob {
     // checkHeld: false when held was read by this run a moment ago.
     UnitResult writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
                            bool checkHeld);
-    // Where the window keeps its data, backups/ included.
-    static QString programFolder();
     // The command line that writes the backup back to this unit.
     QString restoreCommand(const QString& backup) const;
 

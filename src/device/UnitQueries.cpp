@@ -71,14 +71,17 @@ OutputsRead readOutputs(DeviceCommand& command) {
     return out;
 }
 
-void identifyUnit(DeviceCommand& command) {
+void keepAsUnits(DeviceCommand& command, uint32_t address, const uint8_t* read, std::size_t count) {
     DeviceLink& link = command.link();
-    if (!link.portOpen() || !link.unitKey().isEmpty()) return;
-    const Outcome outcome = runRead(command, RequestKind::imei, false);
-    if (!outcome.accepted()) return;
-    const std::size_t count = std::min<std::size_t>(outcome.replyLength, TransferBuffer::size);
-    const QString imei = Codec::fromCodePage(link.transferBuffer(), count, link.edition().codePage);
-    link.noteImeiRead(imei.left(DeviceLink::imeiLength));
+    if (link.portOpen() && link.unitKey().isEmpty()) {
+        const Outcome outcome = runRead(command, RequestKind::imei, false);
+        if (!outcome.accepted()) return;
+        const std::size_t length = std::min<std::size_t>(outcome.replyLength, TransferBuffer::size);
+        const QString imei =
+            Codec::fromCodePage(link.transferBuffer(), length, link.edition().codePage);
+        link.noteImeiRead(imei.left(DeviceLink::imeiLength));
+    }
+    link.knownContents().record(link.unitKey(), address, read, count);
 }
 
 } // namespace UnitQueries

@@ -33,9 +33,9 @@ struct OutputsRead {
 // The output state (kind 11), as the info page shows it.
 OutputsRead readOutputs(DeviceCommand& command);
 
-// Over the serial line, when the link does not know yet which unit it
-// reaches: the IMEI, read without a status text, so that what is read next is
-// known as that unit's (a later write then sends only what changed).
-void identifyUnit(DeviceCommand& command);
+// A block just read, known as the unit's own: over the serial line, when the
+// link does not know yet which unit it reaches, the IMEI is read first
+// (without a status text). A later write then sends only what changed.
+void keepAsUnits(DeviceCommand& command, uint32_t address, const uint8_t* read, std::size_t count);
 
 } // namespace UnitQueries

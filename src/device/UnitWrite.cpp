@@ -34,12 +34,7 @@ QString joinedNames(const QStringList& names) {
 }
 } // namespace
 
-uint32_t UnitWrite::address(UnitBlocks::Block block) {
-    return UnitBlocks::address(block);
-}
-
-UnitWrite::Block UnitWrite::blockOf(DeviceLink& link, const SettingsImage& image,
-                                    UnitBlocks::Block which) {
+UnitWrite::Block UnitWrite::blockOf(const SettingsImage& image, UnitBlocks::Block which) {
     Block block;
     block.block = which;
     block.bytes.resize(static_cast<qsizetype>(UnitBlocks::size(image, which)));
@@ -48,15 +43,13 @@ UnitWrite::Block UnitWrite::blockOf(DeviceLink& link, const SettingsImage& image
     if (which == UnitBlocks::Block::weekProgram)
         for (std::size_t mask = 0; mask < WeekProgramBlock::dayMasks.width; ++mask)
             block.bytes[static_cast<qsizetype>(WeekProgramBlock::dayMasks.offset + mask)] &= 0x7F;
-    block.held = link.knownContents().lookup(link.unitKey(), address(which),
-                                             static_cast<std::size_t>(block.bytes.size()));
     return block;
 }
 
-std::vector<UnitWrite::Block> UnitWrite::blocksOf(DeviceLink& link, const SettingsImage& image) {
+std::vector<UnitWrite::Block> UnitWrite::blocksOf(const SettingsImage& image) {
     std::vector<Block> blocks;
     for (UnitBlocks::Block which : UnitBlocks::order)
-        blocks.push_back(blockOf(link, image, which));
+        blocks.push_back(blockOf(image, which));
     return blocks;
 }
 
@@ -106,7 +99,7 @@ bool UnitWrite::cancelRequested() const {
 
 bool UnitWrite::readRange(const Block& block, Range range, Outcome& outcome) {
     const DeviceRequest request = command_.request(
-        RequestKind::memory, 'r', address(block.block) + range.offset, range.length);
+        RequestKind::memory, 'r', UnitBlocks::address(block.block) + range.offset, range.length);
     const BlockOutcome read = command_.runBlockHeld(request, false, writeFailureText);
     if (read.accepted()) return true;
     if (anyRefused(read)) outcome.result = Result::refused;
@@ -118,7 +111,7 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
     uint8_t* buffer = command_.link().transferBuffer();
     std::memcpy(buffer, block.bytes.constData() + range.offset, range.length);
     const DeviceRequest request = command_.request(
-        RequestKind::memory, 'w', address(block.block) + range.offset, range.length);
+        RequestKind::memory, 'w', UnitBlocks::address(block.block) + range.offset, range.length);
     const BlockOutcome written = command_.runBlockHeld(request, true, writeFailureText);
     // A refusal ('h') is the password's: no chunk of the range was taken.
     const uint32_t done = written.accepted()    ? range.length
@@ -127,7 +120,6 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
     outcome.bytesWritten += done;
     outcome.blockWritten += done;
     if (written.accepted()) {
-        ++outcome.exchangesWritten;
         return true;
     }
     outcome.block = index;
@@ -167,7 +159,6 @@ void UnitWrite::name(const std::vector<Block>& blocks, int index, const QByteArr
     const Edition& chosen = command_.link().edition();
     const Block& block = blocks[static_cast<std::size_t>(index)];
     outcome.block = index;
-    outcome.firstDifference = offset;
     // The place in the pages' own words, as the comparison names it.
     auto unit = std::make_unique<SettingsImage>(chosen);
     auto sent = std::make_unique<SettingsImage>(chosen);
@@ -212,7 +203,7 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
             }
             if (readDiffers(blocks, static_cast<int>(i), block.held, range, outcome)) {
                 outcome.result = Result::changed;
-                link.knownContents().forget(address(block.block), block.bytes.size());
+                link.knownContents().forget(UnitBlocks::address(block.block), block.bytes.size());
                 return outcome;
             }
             if (cancelRequested()) {
@@ -224,7 +215,7 @@ UnitWrite::Outcome UnitWrite::run(std::vector<Block>& blocks) {
 
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
-        const uint32_t blockAddress = address(block.block);
+        const uint32_t blockAddress = UnitBlocks::address(block.block);
         outcome.blockWritten = 0;
         const std::vector<Range>& ranges = outcome.planned[i];
         for (std::size_t r = 0; r < ranges.size(); ++r) {
@@ -359,8 +350,9 @@ UnitWrite::Outcome UnitWrite::perform(DeviceCommand& command, std::vector<Block>
     DeviceLink& link = command.link();
     for (Block& block : blocks)
         if (block.held.isEmpty() && block.ranges.empty())
-            block.held = link.knownContents().lookup(link.unitKey(), address(block.block),
-                                                     static_cast<std::size_t>(block.bytes.size()));
+            block.held =
+                link.knownContents().lookup(link.unitKey(), UnitBlocks::address(block.block),
+                                            static_cast<std::size_t>(block.bytes.size()));
     UnitWrite write(command, options);
     const Outcome outcome = write.run(blocks);
     report(command, outcome, blocks);

@@ -65,15 +65,13 @@ class UnitWrite {
     struct Outcome {
         Result result = Result::busy;
         bool serial = false;
-        bool cancelled = false;       // the user stopped it (Cancel, Esc, Ctrl-C)
-        bool refusal = false;         // the unit refused the password half-way
-        int block = -1;               // index of the block concerned, when one is
-        uint32_t firstDifference = 0; // offset in that block (notVerified, changed)
-        QString place;                // the field or slot that differs, in words
-        uint32_t bytesWritten = 0;    // of all blocks, acknowledged by the unit
-        uint32_t bytesPlanned = 0;    // of all blocks
-        uint32_t blockWritten = 0;    // of the block concerned
-        int exchangesWritten = 0;     // ranges written
+        bool cancelled = false;    // the user stopped it (Cancel, Esc, Ctrl-C)
+        bool refusal = false;      // the unit refused the password half-way
+        int block = -1;            // index of the block concerned, when one is
+        QString place;             // the field or slot that differs, in words
+        uint32_t bytesWritten = 0; // of all blocks, acknowledged by the unit
+        uint32_t bytesPlanned = 0; // of all blocks
+        uint32_t blockWritten = 0; // of the block concerned
         // Ranges that were to be written, block by block: what a write again
         // or a put back has to cover.
         std::vector<std::vector<Range>> planned;
@@ -99,11 +97,10 @@ class UnitWrite {
     static void report(DeviceCommand& command, const Outcome& outcome,
                        const std::vector<Block>& blocks);
 
-    // The block of a settings image, with what the unit holds (known for
-    // the unit the link reaches now).
-    static Block blockOf(DeviceLink& link, const SettingsImage& image, UnitBlocks::Block block);
+    // The block of a settings image as a page would write it.
+    static Block blockOf(const SettingsImage& image, UnitBlocks::Block block);
     // The blocks of a whole image (restore), in the order of a settings file.
-    static std::vector<Block> blocksOf(DeviceLink& link, const SettingsImage& image);
+    static std::vector<Block> blocksOf(const SettingsImage& image);
     // What held says the unit holds, from an image (a backup just taken).
     static void setHeld(std::vector<Block>& blocks, const SettingsImage& held);
 
@@ -119,8 +116,6 @@ class UnitWrite {
     // The outcome in words, in full, with what the user can do about it.
     static QString describe(const Outcome& outcome, const std::vector<Block>& blocks,
                             const Edition& chosen);
-
-    static uint32_t address(UnitBlocks::Block block);
 
   private:
     // The ranges of a block to write: all of it, or the chunks that differ.

@@ -614,13 +614,9 @@ void ConfigurationPage::readNumbers() {
     if (linkBusy()) return;
     if (transferNumberList(false)) {
         takeNumberList();
-        // The list is known as this unit's: saving a changed number later
-        // sends that number only.
-        if (host_.link().unitKey().isEmpty()) {
-            UnitQueries::identifyUnit(command_);
-            host_.link().knownContents().record(host_.link().unitKey(), NumberListBlock::address,
-                                                numbers_.data(), NumberListBlock::size);
-        }
+        // Saving a changed number later sends that number only.
+        UnitQueries::keepAsUnits(command_, NumberListBlock::address, numbers_.data(),
+                                 NumberListBlock::size);
         numberListEdits_.markSaved();
     }
 }

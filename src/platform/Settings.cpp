@@ -77,6 +77,11 @@ QString AppSettings::filePath() {
            QStringLiteral("/velaconf/velaconf.conf");
 }
 
+QString AppSettings::dataFolder() {
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return generic.isEmpty() ? QString() : generic + QStringLiteral("/velaconf/");
+}
+
 AppSettings AppSettings::load() {
     AppSettings settings;
     const QSettings file(filePath(), QSettings::IniFormat);

@@ -40,6 +40,10 @@ struct AppSettings {
 
     // The settings file of this user (it need not exist).
     static QString filePath();
+    // The data folder the two editions and the command line share
+    // ($XDG_DATA_HOME/velaconf/, ending with '/'); empty when there is none.
+    // Not AppDataLocation: that follows each program's own name.
+    static QString dataFolder();
     static AppSettings load();
 
     // The device path of port n (1 to 256): the setting ports/comN, else the

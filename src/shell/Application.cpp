@@ -115,12 +115,8 @@ QString Application::findProgramFolder(const QString& executableFolder) {
     if (!executableFolder.isEmpty() &&
         QFileInfo(beside.filePath(QStringLiteral("velaconf.portable"))).isFile())
         return withSlash(beside.absolutePath());
-    // Not AppDataLocation: that follows the application name, and the two
-    // editions keep their files in one folder.
-    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (generic.isEmpty()) return {};
-    const QString data = generic + QStringLiteral("/velaconf/");
-    if (!QDir().mkpath(data)) return {};
+    const QString data = AppSettings::dataFolder();
+    if (data.isEmpty() || !QDir().mkpath(data)) return {};
     return data;
 }
 

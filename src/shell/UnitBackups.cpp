@@ -102,7 +102,7 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
         host_.showMessage(stops);
         return guard;
     }
-    showBackupSaved(path);
+    host_.showStatusLine(toolText(chosen, ToolText::backupSaved).arg(path));
     guard.backup = std::move(image);
     guard.backupPath = path;
     return guard;
@@ -111,10 +111,13 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
 void UnitBackups::showBackupSaved(const QString& path) {
     const QString saved = toolText(host_.edition(), ToolText::backupSaved).arg(path);
     host_.showStatusLine(saved);
-    const QString folder = QFileInfo(path).absolutePath();
-    host_.showMessage(saved, {{toolText(host_.edition(), ToolText::messageOpenFolder), [folder] {
-                                   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-                               }}});
+    host_.showMessage(saved, {openFolder(host_.edition(), path)});
+}
+
+MessageAction UnitBackups::openFolder(const Edition& chosen, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    return {toolText(chosen, ToolText::messageOpenFolder),
+            [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }};
 }
 
 void UnitBackups::restoreFromBackup(UnitWriteFlow& writes) {
@@ -176,7 +179,7 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
         host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
         return;
     }
-    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(host_.link(), backup);
+    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(backup);
     // What the comparison read is what the unit holds: only what differs goes out.
     UnitWrite::setHeld(blocks, *unit);
     if (writes.write(std::move(blocks), true)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "device/SettingsImage.h"
+#include "pages/PageHost.h"
 
 #include <QString>
 #include <memory>
@@ -37,6 +38,8 @@ class UnitBackups {
     // A backup written: the message area says where, with a button that
     // opens its folder.
     void showBackupSaved(const QString& path);
+    // The message button that opens the folder of a file.
+    static MessageAction openFolder(const Edition& chosen, const QString& file);
 
     // The backup the user picks from the list (unit, date, size) into the
     // pages, as a settings file is read (nothing is sent to the unit); or,

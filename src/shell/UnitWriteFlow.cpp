@@ -7,10 +7,6 @@
 #include "platform/Settings.h"
 #include "texts/ToolTexts.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
-
 UnitWrite::Options UnitWriteFlow::options(bool checkHeld) const {
     UnitWrite::Options options;
     options.delta = host_.settings().writeChangesOnly;
@@ -50,9 +46,7 @@ bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrit
     QString saved;
     if (!backupPath.isEmpty()) {
         saved = toolText(chosen, ToolText::backupSaved).arg(backupPath) + u'\n';
-        const QString path = QFileInfo(backupPath).absolutePath();
-        folder.push_back({toolText(chosen, ToolText::messageOpenFolder),
-                          [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }});
+        folder.push_back(UnitBackups::openFolder(chosen, backupPath));
     }
     DeviceCommand command(host_, host_.link());
     std::vector<UnitWrite::Block> sent = blocks;

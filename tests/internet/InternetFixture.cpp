@@ -131,6 +131,11 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, savedHandler_);
 }
 
+QString InternetFixture::settledStatus(const QString& expected) const {
+    Wait::forMs([&] { return status() == expected; }, conditionBound);
+    return status();
+}
+
 void InternetFixture::setSetting(const QString& key, const QVariant& value) {
     QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
     settings.setValue(key, value);

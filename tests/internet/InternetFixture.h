@@ -37,6 +37,10 @@ class InternetFixture : public ShellFixture {
     // drop-down list, and the bytes of their block copies.
     QStringList pagesState() const;
 
+    // The status field once the texts that relay sessions posted have
+    // arrived: expected, or what it shows when the bound has passed.
+    QString settledStatus(const QString& expected) const;
+
     // A key of the program's settings file, read by the window when it opens.
     static void setSetting(const QString& key, const QVariant& value);
     // Starts the relay server on loopback and points the settings at it.

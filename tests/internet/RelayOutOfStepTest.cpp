@@ -29,12 +29,6 @@ class RelayOutOfStep : public InternetFixture {
     QString shown(int number) const {
         return control<QLineEdit>(configurationPage(), number)->text();
     }
-    // The status field once the texts the sessions posted have arrived.
-    QString settledStatus(const QString& expected) {
-        Wait::forMs([&] { return status() == expected; }, conditionBound);
-        return status();
-    }
-
     DeviceModel device;
     RelayService service{device};
     RelayServer relay{service};

@@ -232,12 +232,6 @@ class RelayTransferWindow : public TransferWindow {
         relay.stop();
         TransferWindow::TearDown();
     }
-    // The status field once the posted texts of the sessions have arrived.
-    QString settledStatus(const QString& expected) {
-        Wait::forMs([&] { return status() == expected; }, conditionBound);
-        return status();
-    }
-
     DeviceModel device;
     RelayService service{device};
     RelayServer relay{service};
