@@ -58,13 +58,6 @@ ClockSetting settingAt(const QDateTime& at) {
     return clockSettingOf(local);
 }
 
-bool blockRefused(const BlockOutcome& outcome) {
-    if (outcome.whole.ran) return outcome.whole.refused();
-    for (int i = 0; i < outcome.pieces.count; ++i)
-        if (outcome.pieces.pieces[i].refused()) return true;
-    return false;
-}
-
 UnitResult succeeded(const QString& text, const QString& file = {}) {
     UnitResult result;
     result.text = text;
@@ -514,7 +507,7 @@ bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QSt
     const BlockOutcome outcome = command_->runBlock(request, write, blockFailureText);
     if (outcome.accepted()) return true;
     failure = refusedOrFailed(
-        blockRefused(outcome),
+        outcome.refused(),
         text(write ? ToolText::cliWritingBlock : ToolText::cliReadingBlock).arg(what));
     return false;
 }

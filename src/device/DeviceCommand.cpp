@@ -180,6 +180,13 @@ BlockOutcome DeviceCommand::runBlock(const DeviceRequest& request, bool write, i
     return out;
 }
 
+bool BlockOutcome::refused() const {
+    if (whole.ran) return whole.refused();
+    for (int i = 0; i < pieces.count; ++i)
+        if (pieces.pieces[i].refused()) return true;
+    return false;
+}
+
 uint32_t BlockOutcome::done() const {
     if (whole.ran) return whole.done;
     uint32_t bytes = 0;

@@ -58,6 +58,8 @@ struct BlockOutcome {
     // Every part was answered 'a': the block is in the transfer buffer.
     bool accepted() const { return whole.ran ? whole.accepted() : pieces.allAccepted(); }
     bool cancelled() const { return whole.ran ? whole.cancelled : pieces.cancelled; }
+    // The unit answered 'h' (wrong password) to the block or one of its pieces.
+    bool refused() const;
     // Bytes that reached the unit or came from it before the block ended.
     uint32_t done() const;
 };

@@ -38,13 +38,6 @@ std::size_t sizeOfBlock(const SettingsImage& image, UnitBlocks::Block block) {
     return 0;
 }
 
-bool refused(const BlockOutcome& outcome) {
-    if (outcome.whole.ran) return outcome.whole.refused();
-    for (int i = 0; i < outcome.pieces.count; ++i)
-        if (outcome.pieces.pieces[i].refused()) return true;
-    return false;
-}
-
 // The block's bytes into the image, from the start of the transfer buffer.
 void takeBlock(SettingsImage& image, UnitBlocks::Block block, const uint8_t* from) {
     switch (block) {
@@ -101,7 +94,7 @@ UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image
             command.runBlock(request(command, read, block, 'r'), false, failureText);
         if (!outcome.accepted()) {
             result.failed = block;
-            result.refused = refused(outcome);
+            result.refused = outcome.refused();
             return result;
         }
         takeBlock(read, block, buffer);
@@ -124,7 +117,7 @@ UnitBlocks::Result UnitBlocks::write(DeviceCommand& command, const SettingsImage
             command.runBlock(request(command, image, block, 'w'), true, failureText);
         if (!outcome.accepted()) {
             result.failed = block;
-            result.refused = refused(outcome);
+            result.refused = outcome.refused();
             return result;
         }
     }

@@ -22,13 +22,6 @@ constexpr int sessionEndText = 222;
 // "přenos ", shown when a transfer starts.
 constexpr int transferText = 3;
 
-bool anyRefused(const BlockOutcome& outcome) {
-    if (outcome.whole.ran) return outcome.whole.refused();
-    for (int i = 0; i < outcome.pieces.count; ++i)
-        if (outcome.pieces.pieces[i].refused()) return true;
-    return false;
-}
-
 QString joinedNames(const QStringList& names) {
     return names.join(QStringLiteral(", "));
 }
@@ -102,7 +95,7 @@ bool UnitWrite::readRange(const Block& block, Range range, Outcome& outcome) {
         RequestKind::memory, 'r', UnitBlocks::address(block.block) + range.offset, range.length);
     const BlockOutcome read = command_.runBlockHeld(request, false, writeFailureText);
     if (read.accepted()) return true;
-    if (anyRefused(read)) outcome.result = Result::refused;
+    if (read.refused()) outcome.result = Result::refused;
     outcome.cancelled = read.cancelled();
     return false;
 }
@@ -114,9 +107,9 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
         RequestKind::memory, 'w', UnitBlocks::address(block.block) + range.offset, range.length);
     const BlockOutcome written = command_.runBlockHeld(request, true, writeFailureText);
     // A refusal ('h') is the password's: no chunk of the range was taken.
-    const uint32_t done = written.accepted()    ? range.length
-                          : anyRefused(written) ? 0
-                                                : std::min(written.done(), range.length);
+    const uint32_t done = written.accepted()  ? range.length
+                          : written.refused() ? 0
+                                              : std::min(written.done(), range.length);
     outcome.bytesWritten += done;
     outcome.blockWritten += done;
     if (written.accepted()) {
@@ -125,15 +118,13 @@ bool UnitWrite::writeRange(const Block& block, Range range, Outcome& outcome, in
     outcome.block = index;
     outcome.cancelled = written.cancelled();
     const bool nothingYet = outcome.bytesWritten == 0;
-    outcome.refusal = anyRefused(written);
-    if (anyRefused(written) && nothingYet)
-        outcome.result = Result::refused;
-    else if (nothingYet && !outcome.cancelled)
-        outcome.result = Result::failed;
-    else
+    outcome.refusal = written.refused();
+    if (!nothingYet)
         outcome.result = Result::interrupted;
-    // A cancel with nothing acknowledged may still have put the chunk in flight.
-    if (outcome.cancelled) outcome.result = nothingYet ? Result::failed : Result::interrupted;
+    else if (outcome.refusal && !outcome.cancelled)
+        outcome.result = Result::refused;
+    else
+        outcome.result = Result::failed;
     return false;
 }
 
