@@ -1,6 +1,7 @@
 #include "texts/Texts.h"
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <set>
 
 namespace {
@@ -31,18 +32,18 @@ TEST(Texts, SampleEntriesReadExactlyInBothEditions) {
     const Case cases[] = {
         {1, "DornakCZ-18-09-12", "Dornak-16-03-08 CZ"},
         {2, "Vela-TOLMA-CZ-18-10-10 ", "Vela-TOLMA-CZ-16-03-29"},
-        {3, "přenos ", "transmision "},
+        {3, "přenos ", "transmission "},
         {4, "název uzivatele", " "},
-        {11, "přenos ", "transmision"},
+        {11, "přenos ", "transmission"},
         {14, " ", " "},
         {49, "Nazev uzivatele ", "User name"},
-        {78, "název uživatele (max. 63 znakù)", "user name (max. 63 marks)"},
+        {78, "název uživatele (max. 63 znaků)", "user name (max. 63 marks)"},
         {79, "povolit název\n uživatele v sms\nzprávách", "enable user\n name in sms\nmessages"},
-        {82, "název (max.  63 znakù", "name (max.  63 marks"},
+        {82, "název (max.  63 znaků", "name (max.  63 marks"},
         {87, "tichý\npoplach", "silent\nalarm"},
         {91, "hlídání výpadku\nstř. napětí", "gurd \nfallout"},
         {92, "min.[0.1°C]", "min.[0.1°C]"},
-        {112, "přímé řízení výstupù", "output direct control"},
+        {112, "přímé řízení výstupů", "output direct control"},
         {119, "hystereze [0.1°C] ", "hysteresis [0.1°C] "},
         {140, "minimální doba\nzvonění [sec]", "minimal ring\ntime [sec]"},
         {145, "načti info", "load info "},
@@ -116,6 +117,22 @@ TEST(Texts, LineBreaksStandOnlyInTheirEntries) {
     EXPECT_EQ(numbersWhere(english, hasLineBreak), withBreaks);
 }
 
+// The slips of the tables as first written are shown corrected: "ù" where
+// Czech has "ů" (a code-page mix-up) and misspelt English words. None of
+// these texts is sent to a unit or stored in a settings file.
+TEST(Texts, DisplayedTextsCarryNoSlipsOfTheFirstTables) {
+    const auto hasCodePageSlip = [](const QString& text) { return text.contains(u'ù'); };
+    const auto hasMisspelling = [](const QString& text) {
+        static const QRegularExpression misspelt(
+            QStringLiteral("\\b(transmision|lenght|numebr|addres|unknow)\\b"));
+        return text.contains(misspelt);
+    };
+    EXPECT_EQ(numbersWhere(czech, hasCodePageSlip), std::set<int>());
+    EXPECT_EQ(numbersWhere(english, hasMisspelling), std::set<int>());
+    // The corrected entries keep the rest of their wording.
+    EXPECT_EQ(loadText(czech, 78), QString::fromUtf8("název uživatele (max. 63 znaků)"));
+    EXPECT_EQ(loadText(english, 167), QStringLiteral("unknown event"));
+}
 
 TEST(RelayTexts, HostTextIsTheBuiltInDefault) {
     // The internet page shows the setting relay/host; the table holds its default.
