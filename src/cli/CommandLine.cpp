@@ -287,7 +287,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
     const QStringList words = parser.positionalArguments();
     if (words.isEmpty()) {
         if (parser.isSet(options.help)) return printing(generalHelp(texts));
-        if (parser.isSet(options.version)) return printing(versionText());
+        if (parser.isSet(options.version)) return printing(versionText(texts));
         return failure(toolText(texts, ToolText::cliNoCommand));
     }
     ParsedCommandLine parsed;

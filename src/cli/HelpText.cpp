@@ -39,6 +39,7 @@ QString commandHelp(const Edition& words, Command command) {
     return generalHelp(words);
 }
 
-QString versionText() {
-    return QStringLiteral("velaconf-cli %1\n").arg(QStringLiteral(VELACONF_VERSION));
+QString versionText(const Edition& words) {
+    return QStringLiteral("velaconf-cli %1\n").arg(QStringLiteral(VELACONF_VERSION)) +
+           toolText(words, ToolText::versionLicence);
 }

@@ -7,5 +7,5 @@
 // command.
 QString generalHelp(const Edition& words);
 QString commandHelp(const Edition& words, Command command);
-// "velaconf-cli 0.1"
-QString versionText();
+// "velaconf-cli 0.1" and the licence notice
+QString versionText(const Edition& words);

@@ -1,15 +1,17 @@
 #include "Application.h"
 
 #include "MainWindow.h"
+#include "ProgramIcon.h"
+#include "QtTranslations.h"
 #include "app/Version.h"
 #include "platform/Settings.h"
 #include "texts/Edition.h"
+#include "texts/ToolTexts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QStandardPaths>
 #include <cstdio>
 #include <optional>
@@ -77,7 +79,8 @@ QString unknownLongOption(const QStringList& arguments) {
 // system is reached, so they work without a display. Other arguments are
 // judged once Qt has taken its own. Returns the exit code when the program is
 // done.
-std::optional<int> answerBeforeWindowSystem(int& argc, char** argv, const Identity& identity) {
+std::optional<int> answerBeforeWindowSystem(int& argc, char** argv, const Edition& chosen,
+                                            const Identity& identity) {
     const QCoreApplication core(argc, argv);
     CommandLine line(identity);
     line.parser.parse(QCoreApplication::arguments());
@@ -86,7 +89,8 @@ std::optional<int> answerBeforeWindowSystem(int& argc, char** argv, const Identi
         return 0;
     }
     if (line.parser.isSet(line.version)) {
-        std::printf("%s %s\n", identity.name, VELACONF_VERSION);
+        std::printf("%s %s\n%s", identity.name, VELACONF_VERSION,
+                    qPrintable(toolText(chosen, ToolText::versionLicence)));
         return 0;
     }
     const QString unknown = unknownLongOption(QCoreApplication::arguments());
@@ -122,14 +126,19 @@ QString Application::findProgramFolder(const QString& executableFolder) {
 
 int Application::run(int argc, char** argv, const Edition& chosen) {
     const Identity identity = identityOf(chosen);
-    if (const std::optional<int> done = answerBeforeWindowSystem(argc, argv, identity))
+    if (const std::optional<int> done = answerBeforeWindowSystem(argc, argv, chosen, identity))
         return *done;
 
     QApplication app(argc, argv);
     if (!acceptRest(identity)) return usageError;
     QApplication::setApplicationName(QLatin1String(identity.name));
     QApplication::setApplicationVersion(QStringLiteral(VELACONF_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
+    QApplication::setWindowIcon(programIcon());
+    if (!QtTranslations::apply(chosen))
+        std::fputs(
+            qPrintable(toolText(chosen, ToolText::qtCatalogueMissing)
+                           .arg(QLatin1String(identity.name), QtTranslations::czechCatalogue())),
+            stderr);
     QApplication::setDesktopFileName(QLatin1String(identity.desktopId));
     WindowSetup setup;
     setup.edition = &chosen;

@@ -5,6 +5,7 @@
 #include "MessageArea.h"
 #include "PasswordChange.h"
 #include "PortList.h"
+#include "ProgramIcon.h"
 #include "RouteIndicator.h"
 #include "SettingsFiles.h"
 #include "TransferProgress.h"
@@ -92,7 +93,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
                                        },
                                        [this] { return ticksToAccessCheck(); }}) {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowIcon(QIcon(QStringLiteral(":/velaconf/velaconf.png")));
+    setWindowIcon(programIcon());
 
     link_.setPoster(this);
     link_.relay().setPort(settings_.relayPort);

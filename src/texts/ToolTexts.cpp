@@ -592,6 +592,17 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliSucceededCount, "v pořádku %1 z %2 jednotek", "%1 of %2 units succeeded"},
     {ToolText::cliProgressLeft, "zbývá %1", "%1 left"},
     {ToolText::cliProgressUnits, "jednotky %1/%2", "units %1/%2"},
+    {ToolText::versionLicence,
+     "Licence GPL-3.0-or-later: GNU GPL verze 3 nebo pozdější "
+     "<https://gnu.org/licenses/gpl.html>.\n"
+     "Toto je svobodný software: smíte ho měnit a šířit dál.\n"
+     "Není na něj žádná záruka, nakolik to zákon dovoluje.\n",
+     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+     "This is free software: you are free to change and redistribute it.\n"
+     "There is NO WARRANTY, to the extent permitted by law.\n"},
+    {ToolText::qtCatalogueMissing,
+     "%1: chybí české překlady Qt (%2), dialogová okna Qt budou anglicky.\n",
+     "%1: Qt's translations (%2) are missing; Qt's dialogs speak English.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -251,9 +251,11 @@ enum class ToolText {
     cliResultNoReply,
     cliResultBadInput,
     cliResultFailed,
-    cliSucceededCount, // %1 units that succeeded, %2 units
-    cliProgressLeft,   // %1 minutes:seconds
-    cliProgressUnits,  // %1 units done, %2 units
+    cliSucceededCount,  // %1 units that succeeded, %2 units
+    cliProgressLeft,    // %1 minutes:seconds
+    cliProgressUnits,   // %1 units done, %2 units
+    versionLicence,     // the licence notice under --version of every program
+    qtCatalogueMissing, // %1 program, %2 the catalogue looked for
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

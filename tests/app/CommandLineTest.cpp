@@ -3,6 +3,8 @@
 // exit status 2, and a plain start makes the data folder and keeps running.
 #include "app/Version.h"
 #include "shell/Application.h"
+#include "texts/Edition.h"
+#include "texts/ToolTexts.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,8 +21,10 @@ constexpr int boundMs = 30000;
 struct Program {
     const char* name;
     const char* path;
+    const Edition& (*edition)();
 };
-const Program programs[] = {{"velaconf", VELACONF_PROGRAM}, {"velaconf-en", VELACONF_EN_PROGRAM}};
+const Program programs[] = {{"velaconf", VELACONF_PROGRAM, &Edition::czech},
+                            {"velaconf-en", VELACONF_EN_PROGRAM, &Edition::english}};
 
 struct Outcome {
     bool finished = false;
@@ -70,7 +74,7 @@ QStringList programLines(const QString& err) {
     return lines;
 }
 
-TEST(CommandLineTest, VersionPrintsNameAndProjectVersion) {
+TEST(CommandLineTest, VersionPrintsNameProjectVersionAndLicence) {
     const QStringList spellings[] = {
         {QStringLiteral("--version")},
         {QStringLiteral("-v")},
@@ -84,7 +88,9 @@ TEST(CommandLineTest, VersionPrintsNameAndProjectVersion) {
             ASSERT_TRUE(outcome.finished);
             EXPECT_EQ(outcome.exitCode, 0);
             EXPECT_EQ(outcome.out, QStringLiteral("%1 %2\n").arg(QLatin1String(program.name),
-                                                                 QLatin1String(VELACONF_VERSION)));
+                                                                 QLatin1String(VELACONF_VERSION)) +
+                                       toolText(program.edition(), ToolText::versionLicence));
+            EXPECT_TRUE(outcome.out.contains(QLatin1String("GPL-3.0-or-later")));
             EXPECT_EQ(programLines(outcome.err), QStringList());
         }
     }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -46,6 +47,13 @@ TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
     for (int number : {1007, 1008, 1009})
         EXPECT_EQ(field(number)->text(), "0958") << number;
     EXPECT_EQ(w.windowTitle(), loadText(chosen, 2));
+    // The program's icon, at each size the window system may ask for.
+    const QIcon icon = w.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size)) << size;
+    }
 
     // Labels and buttons carry the edition's texts, never a placeholder.
     for (auto [control, text] : {std::pair{1002, 35},
