@@ -3,17 +3,19 @@
 # when one of them is missing.
 #
 #   scripts/deps.sh            what the build, the tests and the demo need
-#   scripts/deps.sh --package  and what scripts/package.sh needs besides
+#   scripts/deps.sh --package  and what scripts/package.sh and scripts/package-check.sh
+#                              need besides
 #   scripts/deps.sh --bench    and what the benchmarks need besides (bench/run_all.sh):
 #                              the DAMAGE listener's X libraries, a session bus and the
 #                              accessibility bus
 #   scripts/deps.sh --fuzz     and what scripts/fuzz.sh needs besides (clang, libFuzzer)
 set -euo pipefail
 packages=(cmake ninja-build g++ make lld qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
-    libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
+    libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base
+    qt6-translations-l10n)
 case "${1:-}" in
 "") ;;
---package) packages+=(dpkg-dev file binutils lintian) ;;
+--package) packages+=(dpkg-dev debhelper git lintian devscripts diffoscope-minimal) ;;
 --bench) packages+=(pkgconf libx11-dev libxdamage-dev dbus-daemon at-spi2-core) ;;
 --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 *)

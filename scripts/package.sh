@@ -1,35 +1,39 @@
 #!/usr/bin/env bash
-# Builds the Debian packages into build-deb/: velaconf_<version>_amd64.deb (both
-# editions) and velaconf-tools_<version>_amd64.deb (dornak-sim, relay-sim),
-# then checks them with lintian. Installs what is missing first.
+# Builds the Debian packages from the last commit with Debian's own tools
+# (dpkg-buildpackage, debhelper, debian/), then checks them with lintian:
+# velaconf (both editions and velaconf-cli), velaconf-tools (dornak-sim,
+# relay-sim) and their -dbgsym packages, in build-deb/. Installs what is
+# missing first.
 #
-#   scripts/package.sh          (JOBS=n to limit the compile jobs)
+#   scripts/package.sh [FOLDER]    build in FOLDER instead of build-deb/
+#
+# The commit is exported into FOLDER/velaconf-VERSION/ and built there, so
+# changes that are not committed are not packaged. SOURCE_DATE_EPOCH is the
+# time of that commit: two builds of one commit give the same packages,
+# whatever the folder and the time of the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
-"") ;;
 -h | --help)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
-*)
+-*)
     echo "package.sh: unknown option $1 (see --help)" >&2
     exit 2
     ;;
 esac
+out=$(realpath -m "${1:-build-deb}")
 
 scripts/deps.sh --package
-build=build-deb
-# Debian's hardening flags (fortified functions, stack protector, relro, bind
-# now), as a package built by Debian's own tools gets them; no debug
-# information, as the binaries are stripped.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get CXXFLAGS)"
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CXXFLAGS LDFLAGS
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DVELA_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}"
-(cd "$build" && rm -f ./*.deb && cpack -G DEB)
-lintian --fail-on error "$build"/*.deb
-ls -l "$build"/*.deb
+version=$(dpkg-parsechangelog -S Version)
+tree=$out/velaconf-$version
+rm -rf "$out"
+mkdir -p "$tree"
+git archive --format=tar HEAD | tar -x -C "$tree"
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+(cd "$tree" && dpkg-buildpackage -us -uc -b)
+changes=$out/velaconf_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes
+lintian --pedantic --fail-on error,warning,pedantic "$changes"
+ls -l "$out"/*.deb

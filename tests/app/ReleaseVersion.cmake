@@ -1,8 +1,9 @@
-# cmake -DVERSION=x.y -DRESOURCES=src/resources -DDESKTOP_IDS=a|b -P ReleaseVersion.cmake
-# Fails unless the newest changelog entry and the newest release of each
+# cmake -DVERSION=x.y -DCHANGELOG=debian/changelog -DRESOURCES=src/resources -DDESKTOP_IDS=a|b
+#       -P ReleaseVersion.cmake
+# Fails unless the newest entry of the Debian changelog and the newest release of each
 # metainfo file are the project version.
 cmake_minimum_required(VERSION 3.25)
-file(STRINGS ${RESOURCES}/package/changelog top LIMIT_COUNT 1)
+file(STRINGS ${CHANGELOG} top LIMIT_COUNT 1)
 if(NOT top MATCHES "^velaconf \\(([^)]+)\\) " OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
     message(FATAL_ERROR "changelog starts with \"${top}\", not version ${VERSION}")
 endif()
