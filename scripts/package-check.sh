@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 case "${1:-}" in
 "") ;;
 -h | --help)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    # The comment at the top, without its licence line.
+    sed -n '2,/^set /{/^#/p}' "$0" | grep -v SPDX-License-Identifier | sed 's/^# \{0,1\}//'
     exit 0
     ;;
 *)
