@@ -38,11 +38,16 @@ comment_of() {
     esac
 }
 
-missing=0
-while IFS= read -r file; do
-    [ -f "$file" ] || continue
-    if head -n 3 "$file" | grep -q "$licence"; then continue; fi
-    missing=$((missing + 1))
+# One awk over all files: the test runs this on busy machines, where a
+# process per file costs seconds.
+mapfile -t files < <(sources | sort -u | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done)
+mapfile -t lacking < <(awk -v licence="$licence" '
+    FNR == 1 { order[++n] = FILENAME }
+    FNR > 3 { nextfile }
+    index($0, licence) { found[FILENAME] = 1 }
+    END { for (i = 1; i <= n; i++) if (!(order[i] in found)) print order[i] }' "${files[@]}")
+missing=${#lacking[@]}
+for file in "${lacking[@]}"; do
     if $check; then
         echo "no licence line: $file"
         continue
@@ -54,7 +59,7 @@ while IFS= read -r file; do
     else
         sed -i "1i $line" "$file"
     fi
-done < <(sources | sort -u)
+done
 
 if $check && [ "$missing" -gt 0 ]; then
     echo "$missing files lack the licence line; scripts/spdx-headers.sh adds it" >&2
