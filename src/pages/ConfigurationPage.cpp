@@ -10,6 +10,7 @@
 #include "link/Poster.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,7 @@ ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
     buildControls();
     host_.setTabCaption(this, host_.text(20));
     setCaptions();
+    nameControls();
     initialiseNumberList();
     connectCommands();
     watchEdits();
@@ -315,6 +317,32 @@ void ConfigurationPage::setCaptions() {
         for (QLineEdit* time : closureTimes_)
             time->setText(QStringLiteral("0"));
     }
+}
+
+void ConfigurationPage::nameControls() {
+    const Edition& edition = host_.edition();
+    auto spoken = [&edition](ToolText text) { return toolText(edition, text); };
+    setSpokenName(this, ConfigurationControl::firmware, spoken(ToolText::spokenFirmware));
+    setSpokenName(this, ConfigurationControl::imei, spoken(ToolText::spokenImei));
+    setSpokenName(this, ConfigurationControl::signal, spoken(ToolText::spokenSignal));
+    setSpokenName(this, ConfigurationControl::userName, spoken(ToolText::spokenUserName));
+    for (int i = 0; i < 2; ++i) {
+        outputNames_[i]->setAccessibleName(spoken(ToolText::spokenOutputName).arg(i + 1));
+        closureTimes_[i]->setAccessibleName(spoken(ToolText::spokenClosureTime).arg(i + 1));
+    }
+    setSpokenName(this, ConfigurationControl::entry, spoken(ToolText::spokenNumberEntry));
+    setSpokenName(this, ConfigurationControl::put, spoken(ToolText::spokenPutNumber));
+    setSpokenName(this, ConfigurationControl::list, spoken(ToolText::spokenNumberList));
+    setSpokenName(this, ConfigurationControl::position, spoken(ToolText::spokenPosition));
+    setSpokenName(this, ConfigurationControl::output1, spoken(ToolText::spokenNumberOutput).arg(1));
+    setSpokenName(this, ConfigurationControl::output2, spoken(ToolText::spokenNumberOutput).arg(2));
+    const int programBoxes[4] = {ConfigurationControl::programA1, ConfigurationControl::programA2,
+                                 ConfigurationControl::programB1, ConfigurationControl::programB2};
+    for (int i = 0; i < 4; ++i)
+        setSpokenName(this, programBoxes[i],
+                      spoken(ToolText::spokenProgramOutput)
+                          .arg(loadText(edition, 177 + i / 2).trimmed())
+                          .arg(i % 2 + 1));
 }
 
 void ConfigurationPage::initialiseNumberList() {

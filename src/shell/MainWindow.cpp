@@ -225,6 +225,7 @@ void MainWindow::setLabels() {
                   {1012, 40}, {1013, 41}, {1014, 42}, {1015, 43}};
     for (const auto& label : labels)
         setControlText(this, edition_, label.control, label.text);
+    portIndicator_->setAccessibleName(toolText(edition_, ToolText::spokenPortOpen));
     setWindowTitle(text(2));
 }
 

@@ -291,6 +291,35 @@ enum class ToolText {
     cliBackupBeforeWrite, // %1 path
     cliNoBackupBefore,    // restore without the backup: no way back
     menuChangesOnly,      // the menu's switch: a write sends only what changed
+    // -- Names a screen reader says for controls whose captions do not --
+    spokenSection,
+    spokenPortOpen, // check box 1004
+    spokenFirmware, // the fields of the configuration page
+    spokenImei,
+    spokenSignal,
+    spokenUserName,
+    spokenOutputName,  // %1 output number
+    spokenClosureTime, // %1 output number
+    spokenNumberEntry,
+    spokenNumberList,
+    spokenPosition,
+    spokenPutNumber,     // the button "--->"
+    spokenNumberOutput,  // %1 output number: a flag of the selected number
+    spokenProgramOutput, // %1 program A or B, %2 output number
+    spokenStart,         // the week program's times
+    spokenEnd,
+    spokenSetTime,          // %1 the time field the button sets
+    spokenProgramDayOutput, // %1 program A or B, %2 output number, %3 day
+    spokenHoursEntry,
+    spokenMinutesEntry,
+    spokenClearEntries,
+    spokenInternetLog,
+    spokenHistoryView,
+    spokenHistoryCount,
+    spokenOutputState,   // %1 output number: the info group
+    spokenSecondsLeft,   // %1 output number
+    spokenSwitchOutput,  // %1 output number: the control group
+    spokenSwitchSeconds, // %1 output number
 
     count
 };
