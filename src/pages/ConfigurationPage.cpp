@@ -381,6 +381,14 @@ void ConfigurationPage::connectCommands() {
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selectingSlot_) numberSelectionChanged();
     });
+    // A screen reader selects a row without moving the current one: the
+    // current row follows, so the position, the flags and "--->" all take the
+    // row the user selected, however it was selected.
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = list_->selectionModel()->selectedRows();
+        if (rows.size() == 1 && rows.first() != list_->currentIndex())
+            list_->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+    });
     // After find has selected an entry, a click on that same entry changes no
     // selection, yet the user expects its flags.
     connect(list_, &QAbstractItemView::clicked, this, [this] {
@@ -471,7 +479,10 @@ void ConfigurationPage::showFlags(uint8_t flags) {
 }
 
 int ConfigurationPage::selectedSlot() const {
-    const int row = list_->currentIndex().row();
+    // The selected row; the current one only while none is selected (Ctrl and
+    // an arrow move the current row alone).
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? list_->currentIndex().row() : rows.first().row();
     return row >= 0 && row < static_cast<int>(NumberListBlock::slotCount) ? row : -1;
 }
 
