@@ -157,6 +157,7 @@ void MainWindow::createControls() {
     portList_ = numbered<PortList>(this, 1005);
     route_ = new RouteIndicator(
         edition_, link_, [this](int index) { return portPath(index); }, this);
+    route_->setSystemFolder(folders_.system);
     link_.port().setOpenChanged([this] { route_->refresh(); });
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);

@@ -62,6 +62,15 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::portSearchPassedOver,
      "Jednotka odpověděla na portu com%1. Porty, které nešly otevřít, hledání vynechalo:",
      "The unit answered on port com%1. The search passed over ports that did not open:"},
+    {ToolText::routeAdapterDelay, "adaptér zdržuje odpovědi o %1 ms",
+     "the adapter holds replies back %1 ms"},
+    {ToolText::routeAdapterRemedy,
+     "Adaptér zdržuje přijatá data až o %1 ms a jeho ovladač odmítl nízkou latenci, takže "
+     "každé čtení trvá déle. Náprava: `echo 1 | sudo tee %2`; natrvalo pravidlem udev: "
+     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", ATTR{latency_timer}=\"1\".",
+     "The adapter holds received bytes back up to %1 ms and its driver refused low latency, so "
+     "every read takes longer. To mend it: `echo 1 | sudo tee %2`; for good, with a udev rule: "
+     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", ATTR{latency_timer}=\"1\"."},
 
     // -- Backups, compare, CSV, closing --
     {ToolText::dataToolsSection, "", ""},

@@ -37,6 +37,8 @@ enum class ToolText {
     routeServerTip,       // %1 the server route
     portHolder,           // %1 program, %2 process id: a process that holds a port
     portSearchPassedOver, // %1 port number found: the ports that follow were not opened
+    routeAdapterDelay,    // %1 ms: the open adapter holds replies back this long
+    routeAdapterRemedy,   // %1 ms, %2 the timer's file in sysfs
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,

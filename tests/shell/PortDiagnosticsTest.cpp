@@ -32,9 +32,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -410,6 +412,75 @@ TEST_F(ShellFixture, RouteShowsThePortThenTheServerAsThePortCloses) {
     ASSERT_EQ(status(), "3");
     tick();
     EXPECT_EQ(route()->route(), serial);
+}
+
+// A driver that refuses low latency, as some USB adapters' drivers do; one
+// that takes it.
+int refusingLowLatency(int fd, unsigned long request, void* argument) {
+    if (request == TIOCSSERIAL) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (request == TIOCGSERIAL) {
+        std::memset(argument, 0, sizeof(serial_struct));
+        return 0;
+    }
+    return ::ioctl(fd, request, argument);
+}
+int grantingLowLatency(int fd, unsigned long request, void* argument) {
+    if (request == TIOCSSERIAL) return 0;
+    if (request == TIOCGSERIAL) {
+        std::memset(argument, 0, sizeof(serial_struct));
+        static_cast<serial_struct*>(argument)->flags = ASYNC_LOW_LATENCY;
+        return 0;
+    }
+    return ::ioctl(fd, request, argument);
+}
+
+// Where an adapter's driver refuses low latency and its hold-back timer
+// stands above 1 ms, the route says how long replies are held and its tip
+// names the remedy; otherwise the route is the port's alone.
+TEST_F(ShellFixture, RouteNamesTheRemedyForAnAdapterThatHoldsRepliesBack) {
+    QTemporaryDir system;
+    ASSERT_TRUE(system.isValid());
+    folders.system = system.path();
+    simulateDevice(3);
+    MainWindow& w = openWindow(Edition::czech());
+    w.stopTicking();
+    const QString node = canonical(sim->linkPath());
+    const QString timer =
+        system.path() + "/class/tty/" + QFileInfo(node).fileName() + "/device/latency_timer";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(timer).path()));
+    const QString plain = "com3 · " + node + " · 19200 8N1";
+    const struct {
+        SerialPort::SystemIoctl driver;
+        const char* timerMs; // null: no timer file
+        QString route;
+    } cases[] = {
+        {refusingLowLatency, "16", plain + " · adaptér zdržuje odpovědi o 16 ms"},
+        {refusingLowLatency, "1", plain},
+        {refusingLowLatency, nullptr, plain},
+        {grantingLowLatency, "16", plain},
+        {nullptr, "16", plain}, // a pseudo-terminal's own driver
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route.toStdString() + " " + (c.timerMs ? c.timerMs : "-"));
+        QFile::remove(timer);
+        if (c.timerMs) {
+            QFile file(timer);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.timerMs);
+        }
+        w.link().port().setSystemIoctl(c.driver);
+        choosePort(2);
+        ASSERT_TRUE(w.link().port().portOpen());
+        EXPECT_EQ(route()->route(), c.route);
+        const bool hint = c.route != plain;
+        EXPECT_EQ(route()->toolTip().contains("sudo tee " + timer), hint);
+        EXPECT_EQ(route()->toolTip().contains("latency_timer}=\"1\""), hint);
+        choosePort(notOpenEntry);
+    }
+    w.link().port().setSystemIoctl(nullptr);
 }
 
 // In a window 1024 pixels wide, a long entry in list 1005 leaves the route
