@@ -52,7 +52,9 @@ void DataTools::buildMenus(QWidget* window) {
     file->addSeparator();
     linkCommands_ << command(file, "exportNumbers", ToolText::menuExportCsv,
                              &DataTools::exportNumbers);
-    // The tick the export follows.
+    linkCommands_ << command(file, "exportNumbersForExcel", ToolText::menuExportCsvExcel,
+                             &DataTools::exportNumbersForExcel);
+    // The tick the exports follow.
     usedSlotsOnly_ = file->addAction(toolText(chosen, ToolText::menuCsvUsedOnly));
     usedSlotsOnly_->setObjectName(QStringLiteral("usedSlotsOnly"));
     usedSlotsOnly_->setCheckable(true);
@@ -98,6 +100,10 @@ void DataTools::showAvailability() {
 
 void DataTools::exportNumbers() {
     numberFiles_.exportNumbers(usedSlotsOnly_->isChecked());
+}
+
+void DataTools::exportNumbersForExcel() {
+    numberFiles_.exportNumbers(usedSlotsOnly_->isChecked(), true);
 }
 
 void DataTools::showAbout() {

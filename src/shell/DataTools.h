@@ -52,6 +52,7 @@ class DataTools {
     void restoreFromBackup() { backups_.restoreFromBackup(writes_); }
     void compareWithUnit() { compare_.compareWithUnit(); }
     void exportNumbers();
+    void exportNumbersForExcel();
     void importNumbers() { numberFiles_.importNumbers(); }
     void showAbout();
 

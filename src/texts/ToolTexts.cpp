@@ -227,6 +227,18 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliImportedListedOnly,
      "změněny jen pozice uvedené v souboru %2 (řádků: %3), ostatní zůstaly – %1",
      "only the slots listed in %2 changed (rows: %3), the others kept: %1"},
+    {ToolText::csvTryEncoding, "; soubor je nejspíš v kódování %1: zvolte ho při importu",
+     "; the file is probably in %1: choose it for the import"},
+    {ToolText::csvMixedEncodings,
+     "soubor míchá kódování: tento řádek je v UTF-8, řádek %1 ne (nejspíš %2). Zvolte "
+     "kódování, ve kterém soubor číst; písmena v tom druhém budou porušená",
+     "the file mixes encodings: this line is in UTF-8, line %1 is not (probably %2). Choose "
+     "the encoding to read it in; letters in the other one will come out wrong"},
+    {ToolText::csvEncodingFound, "Kódování souboru: %1.", "The file's encoding: %1."},
+    {ToolText::csvReadAs, "Číst jako %1", "Read as %1"},
+    {ToolText::menuExportCsvExcel, "Exportovat čísla pro Excel", "Export numbers for Excel"},
+    {ToolText::cliUnknownEncoding, "--encoding zná auto, utf-8, cp1250 a cp1252, ne „%1“",
+     "--encoding knows auto, utf-8, cp1250 and cp1252, not \"%1\""},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
@@ -410,8 +422,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliUsageDiff, "diff SOUBOR", "diff FILE"},
     {ToolText::cliUsageNumbersExport, "[--all-slots] numbers export CSV",
      "[--all-slots] numbers export CSV"},
-    {ToolText::cliUsageNumbersImport, "--replace|--listed-only numbers import CSV",
-     "--replace|--listed-only numbers import CSV"},
+    {ToolText::cliUsageNumbersImport,
+     "--replace|--listed-only [--encoding auto|utf-8|cp1250|cp1252] numbers import CSV",
+     "--replace|--listed-only [--encoding auto|utf-8|cp1250|cp1252] numbers import CSV"},
     {ToolText::cliUsageHistory, "history SOUBOR", "history FILE"},
     {ToolText::cliUsageClockSet, "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]",
      "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]"},
@@ -466,7 +479,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "S --replace je soubor celým seznamem: pozice, které v něm nejsou, se\n"
      "vyprázdní (číslo i příznaky). S --listed-only se změní jen pozice, které\n"
      "soubor uvádí, ostatní zůstanou. Bez jedné z nich vypíše, kolik pozic by každá\n"
-     "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n",
+     "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n"
+     "\n"
+     "Kódování souboru se pozná z bajtů (--encoding auto): UTF-8 se značkou BOM\n"
+     "i bez ní, jinak Windows-1250. --encoding utf-8, cp1250 nebo cp1252 ho určí.\n",
      "Reads the CSV file (as numbers export writes it; comma or semicolon), then\n"
      "the unit's number list, puts each row's number and flags into its slot and\n"
      "writes the list back. Every row is checked before anything is sent.\n"
@@ -474,7 +490,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "With --replace the file is the whole list: slots it does not list are emptied\n"
      "(number and flags). With --listed-only only the slots the file lists change;\n"
      "the others stay. Without one of them it prints how many slots each would fill,\n"
-     "change and empty, writes nothing and exits with status 3.\n"},
+     "change and empty, writes nothing and exits with status 3.\n"
+     "\n"
+     "The file's encoding is found from its bytes (--encoding auto): UTF-8 with or\n"
+     "without a byte-order mark, else Windows-1252. --encoding utf-8, cp1250 or\n"
+     "cp1252 names it.\n"},
     {ToolText::cliHelpHistory,
      "Přečte historii událostí jednotky do SOUBORU, souboru historie, jaký ukládá\n"
      "velaconf (UTF-16LE, řádky ukončené CR LF), od nejstarší události.\n",

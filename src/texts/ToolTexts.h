@@ -136,6 +136,12 @@ enum class ToolText {
     cliImportChoose,       // %1 path, %2 rows, %3 counts of --replace, %4 of --listed-only
     cliImportedReplace,    // %1 counts, %2 path, %3 rows
     cliImportedListedOnly, // the same
+    csvTryEncoding,        // %1 the edition's code page: how a file not in UTF-8 may read
+    csvMixedEncodings,     // %1 a line not in UTF-8, %2 the edition's code page
+    csvEncodingFound,      // %1 the encoding the import read the file in
+    csvReadAs,             // %1 an encoding: the answer that reads the file again in it
+    menuExportCsvExcel,    // the export a spreadsheet opens as it is
+    cliUnknownEncoding,    // %1 the value given
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,

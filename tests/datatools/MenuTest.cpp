@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("Soubor"), QStringLiteral("Nápověda")},
                  {QStringLiteral("Zálohovat jednotku"), QStringLiteral("Obnovit ze zálohy"),
                   QStringLiteral("Exportovat čísla do CSV"),
+                  QStringLiteral("Exportovat čísla pro Excel"),
                   QStringLiteral("Exportovat jen obsazené pozice"),
                   QStringLiteral("Importovat čísla z CSV"), QStringLiteral("Porovnat s jednotkou"),
                   QStringLiteral("Záznam pro technickou podporu"),
@@ -80,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                  &Edition::english,
                  {QStringLiteral("File"), QStringLiteral("Help")},
                  {QStringLiteral("Back up unit"), QStringLiteral("Restore from backup"),
-                  QStringLiteral("Export numbers to CSV"), QStringLiteral("Export used slots only"),
+                  QStringLiteral("Export numbers to CSV"),
+                  QStringLiteral("Export numbers for Excel"),
+                  QStringLiteral("Export used slots only"),
                   QStringLiteral("Import numbers from CSV"), QStringLiteral("Compare with unit"),
                   QStringLiteral("Support trace"), QStringLiteral("Write only what changed")},
                  QStringLiteral("About")}),
@@ -109,7 +112,7 @@ TEST_F(DataToolsFixture, CommandsWaitWhileATransferHoldsTheLink) {
         TransferHold hold(window->link().holds());
         emit file->aboutToShow();
         for (const char* name : {"backUpUnit", "restoreFromBackup", "exportNumbers",
-                                 "importNumbers", "compareWithUnit"})
+                                 "exportNumbersForExcel", "importNumbers", "compareWithUnit"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
         answers.fileAnswers.push_back(programFolder + QStringLiteral("config/x.csv"));
         window->findChild<QAction*>(QStringLiteral("exportNumbers"))->setEnabled(true);
@@ -117,8 +120,8 @@ TEST_F(DataToolsFixture, CommandsWaitWhileATransferHoldsTheLink) {
         EXPECT_TRUE(answers.fileDialogFolders.isEmpty());
     }
     emit file->aboutToShow();
-    for (const char* name :
-         {"backUpUnit", "restoreFromBackup", "exportNumbers", "importNumbers", "compareWithUnit"})
+    for (const char* name : {"backUpUnit", "restoreFromBackup", "exportNumbers",
+                             "exportNumbersForExcel", "importNumbers", "compareWithUnit"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 
