@@ -44,6 +44,7 @@ struct ReadCase {
 constexpr ReadCase numbersCase{"numbers", "number list", NumberListBlock::size, 1036};
 constexpr ReadCase historyCase{"history", "history", HistoryBlock::size, 1041};
 constexpr ReadCase adapterCases[] = {
+    {"numbers", "no adapter (a pseudo-terminal)", NumberListBlock::size, 1036, 0},
     {"numbers-adapter16", "adapter timer 16 ms", NumberListBlock::size, 1036, 16},
     {"numbers-adapter1", "adapter timer 1 ms", NumberListBlock::size, 1036, 1},
 };
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     const QString mode = ChildRuns::childMode(argc, argv);
     if (!mode.isEmpty()) {
         QApplication app(argc, argv);
-        for (const ReadCase& read : {numbersCase, historyCase, adapterCases[0], adapterCases[1]})
+        for (const ReadCase& read : {numbersCase, historyCase, adapterCases[1], adapterCases[2]})
             if (mode == QLatin1String(read.mode)) return readChild(read);
         return 2;
     }
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
                     runs);
         // 136 replies each end with a part packet that waits out the timer:
         // about 136 × 16 ms on top of 20.7 s of wire time at 16 ms.
-        const double targets[] = {1.15, 1.02};
+        const double targets[] = {1.003, 1.15, 1.02};
         for (std::size_t i = 0; i < std::size(adapterCases); ++i) {
             std::printf("%s:\n", adapterCases[i].row);
             const QList<RunFigures> figures = ChildRuns::run(adapterCases[i].mode, runs, 120000);

@@ -179,7 +179,7 @@ void MainWindow::createControls() {
     connect(readSettings_, &QPushButton::clicked, this, &MainWindow::readSettingsFile);
     connect(saveSettings_, &QPushButton::clicked, this, &MainWindow::saveSettingsFile);
     // Only the user's choice opens a port; the search's own selection does not.
-    connect(portList_, &QComboBox::activated, this, [this](int index) {
+    connect(portList_, &PortList::portChosen, this, [this](int index) {
         search_.choosePort(index);
         tickClock_.wake();
     });
@@ -408,7 +408,7 @@ void MainWindow::setPortIndicator(bool open) {
 }
 
 void MainWindow::showPortEntry(int index) {
-    portList_->setCurrentIndex(index);
+    portList_->showPort(index);
 }
 
 bool MainWindow::countsTicks() const {

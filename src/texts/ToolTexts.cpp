@@ -71,6 +71,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "The adapter holds received bytes back up to %1 ms and its driver refused low latency, so "
      "every read takes longer. To mend it: `echo 1 | sudo tee %2`; for good, with a udev rule: "
      "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", ATTR{latency_timer}=\"1\"."},
+    {ToolText::portOtherPorts, "ostatní porty (com1–com256)", "other ports (com1–com256)"},
 
     // -- Backups, compare, CSV, closing --
     {ToolText::dataToolsSection, "", ""},

@@ -39,6 +39,7 @@ enum class ToolText {
     portSearchPassedOver, // %1 port number found: the ports that follow were not opened
     routeAdapterDelay,    // %1 ms: the open adapter holds replies back this long
     routeAdapterRemedy,   // %1 ms, %2 the timer's file in sysfs
+    portOtherPorts,       // the entry of list 1005 that opens the ports not listed
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,

@@ -39,7 +39,7 @@ TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
 
     EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", "3",
                                           loadText(Edition::czech(), 16)}));
-    EXPECT_EQ(portList()->currentIndex(), 2);
+    EXPECT_EQ(portList()->currentPort(), 2);
     EXPECT_TRUE(portIndicator()->isChecked());
     EXPECT_TRUE(window->link().port().portOpen());
     EXPECT_EQ(window->link().port().openIndex(), 2);
@@ -69,7 +69,7 @@ TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(sim->model.requestCount(), 1u);
     EXPECT_EQ(second.model.requestCount(), 1u);
-    EXPECT_EQ(portList()->currentIndex(), 1);
+    EXPECT_EQ(portList()->currentPort(), 1);
     EXPECT_EQ(status(), loadText(Edition::czech(), 16));
 }
 
@@ -84,7 +84,7 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
     tick();
     EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
     EXPECT_EQ(status(), " ");
-    EXPECT_EQ(portList()->currentIndex(), notOpenEntry);
+    EXPECT_EQ(portList()->currentPort(), notOpenEntry);
     EXPECT_FALSE(portIndicator()->isChecked());
     EXPECT_FALSE(window->link().port().portOpen());
     EXPECT_FALSE(w.link().portOpen()); // page commands take the server path
