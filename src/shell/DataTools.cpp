@@ -1,5 +1,6 @@
 #include "DataTools.h"
 
+#include "MenuKeys.h"
 #include "device/DeviceLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
@@ -13,7 +14,7 @@
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
     : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files),
-      numberFiles_(host, configuration), closeGuard_(host, files) {
+      numberFiles_(host, configuration), closeGuard_(host, files), window_(window) {
     buildMenus(window);
 }
 
@@ -68,6 +69,7 @@ void DataTools::buildMenus(QWidget* window) {
     QMenu* help =
         menuBar_->addMenu(menuTitle(toolText(chosen, ToolText::menuHelp), czech ? u'p' : u'h'));
     help->setObjectName(QStringLiteral("helpMenu"));
+    command(help, "keyboardShortcuts", ToolText::menuKeyboardShortcuts, &DataTools::showKeys);
     command(help, "about", ToolText::menuAbout, &DataTools::showAbout);
 }
 
@@ -104,6 +106,11 @@ void DataTools::exportNumbers() {
 
 void DataTools::exportNumbersForExcel() {
     numberFiles_.exportNumbers(usedSlotsOnly_->isChecked(), true);
+}
+
+void DataTools::showKeys() {
+    host_.prompts().showList(toolText(host_.edition(), ToolText::menuKeyboardShortcuts),
+                             keyList(*window_, *menuBar_, host_.edition()), {});
 }
 
 void DataTools::showAbout() {

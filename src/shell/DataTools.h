@@ -55,6 +55,8 @@ class DataTools {
     void exportNumbersForExcel();
     void importNumbers() { numberFiles_.importNumbers(); }
     void showAbout();
+    // Help: every key of the window.
+    void showKeys();
 
     PageHost& host_;
     UnitBackups backups_;
@@ -65,4 +67,5 @@ class DataTools {
     QMenuBar* menuBar_ = nullptr;
     QAction* usedSlotsOnly_ = nullptr;
     QList<QAction*> linkCommands_;
+    QWidget* window_; // the window whose keys the help lists
 };

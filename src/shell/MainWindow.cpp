@@ -2,6 +2,7 @@
 
 #include "AccessKeys.h"
 #include "DataTools.h"
+#include "MenuKeys.h"
 #include "MessageArea.h"
 #include "PasswordChange.h"
 #include "PortList.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
                                [this](bool enabled) { setTraceEnabled(enabled); });
     dataTools_->addChangesOnlySwitch(settings_.writeChangesOnly,
                                      [this](bool on) { settings_.writeChangesOnly = on; });
+    applyMenuKeys(*dataTools_->menuBar());
 }
 
 MainWindow::~MainWindow() {

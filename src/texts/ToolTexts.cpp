@@ -254,6 +254,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "the support trace goes to %1"},
     {ToolText::traceOff, "záznam pro technickou podporu vypnut", "support trace off"},
     {ToolText::menuTrace, "Záznam pro technickou podporu", "Support trace"},
+    {ToolText::menuKeyboardShortcuts, "Klávesové zkratky", "Keyboard shortcuts"},
+    {ToolText::keysWindow, "Okno", "Window"},
 
     // -- Command line --
     {ToolText::commandLineSection, "", ""},

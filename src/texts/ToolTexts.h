@@ -153,7 +153,9 @@ enum class ToolText {
     writeCancelled,   // a write stopped part-way: the unit holds part of the block
     traceOn,          // %1 the folder the trace goes to
     traceOff,
-    menuTrace, // the menu's switch of the support trace
+    menuTrace,             // the menu's switch of the support trace
+    menuKeyboardShortcuts, // Help: the list of the window's keys
+    keysWindow,            // the heading of the window's own buttons in that list
 
     // -- Command line --
     commandLineSection,

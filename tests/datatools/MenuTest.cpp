@@ -1,6 +1,7 @@
 // The menu bar: its menus and commands in both editions, the window still
 // fitting a small screen, About, and commands waiting for a transfer.
 #include "DataToolsFixture.h"
+#include "texts/ToolTexts.h"
 
 #include "device/DeviceLink.h"
 
@@ -27,7 +28,7 @@ void PrintTo(const MenuCase& c, std::ostream* out) {
 QStringList commandTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator()) texts << action->text();
+        if (!action->isSeparator()) texts << QString(action->text()).remove(u'&');
     return texts;
 }
 
@@ -44,7 +45,8 @@ TEST_P(WindowMenus, CarryTheEditionsWordsAndAddToTheControls) {
         menus << QString(entry->text()).remove(u'&');
     EXPECT_EQ(menus, c.menus);
     EXPECT_EQ(commandTexts(menu("fileMenu")), c.fileCommands);
-    EXPECT_EQ(commandTexts(menu("helpMenu")), QStringList{c.about});
+    EXPECT_EQ(commandTexts(menu("helpMenu")),
+              QStringList({toolText(c.edition(), ToolText::menuKeyboardShortcuts), c.about}));
     EXPECT_TRUE(action("usedSlotsOnly")->isCheckable());
     EXPECT_FALSE(action("usedSlotsOnly")->isChecked());
 

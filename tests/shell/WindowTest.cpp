@@ -97,7 +97,8 @@ TEST_F(ShellFixture, EditionsShowTheirOwnLabels) {
     window.reset();
     openWindow(Edition::czech());
     EXPECT_NE(button(1013)->text(), english);
-    EXPECT_EQ(button(1013)->text(), loadText(Edition::czech(), 41));
+    // The caption is the table's, apart from the marker of its access key.
+    EXPECT_EQ(button(1013)->text().remove(u'&'), loadText(Edition::czech(), 41));
 }
 
 struct AccessCase {
