@@ -6,6 +6,7 @@
 #include "MessageArea.h"
 #include "PasswordChange.h"
 #include "PortList.h"
+#include "QuietSearch.h"
 #include "RouteIndicator.h"
 #include "SettingsFiles.h"
 #include "TransferProgress.h"
@@ -160,6 +161,8 @@ void MainWindow::createControls() {
     route_ = new RouteIndicator(
         edition_, link_, [this](int index) { return portPath(index); }, this);
     route_->setSystemFolder(folders_.system);
+    quietSearch_ = std::make_unique<QuietSearch>(statusField_, portList_,
+                                                 QList<QWidget*>{portIndicator_, route_});
     link_.port().setOpenChanged([this] { route_->refresh(); });
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);
@@ -421,7 +424,9 @@ bool MainWindow::countsTicks() const {
 
 void MainWindow::tick() {
     checkAccessWord();
-    if (!search_.step()) return;
+    const bool stepped = search_.step();
+    quietSearch_->follow(search_.state() == PortSearch::searching);
+    if (!stepped) return;
     link_.tick();
 }
 

@@ -1,18 +1,25 @@
 // The automatic port search, "?" and the port choice, against the simulated
 // device on a pseudo-terminal.
 #include "ShellFixture.h"
+#include "pages/ConfigurationPage.h"
 
 #include "device/DeviceLink.h"
 #include "platform/Wait.h"
+#include "shell/PortList.h"
 #include "shell/PortSearch.h"
+#include "shell/QuietSearch.h"
+#include "shell/RouteIndicator.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -162,3 +169,33 @@ INSTANTIATE_TEST_SUITE_P(Entries, PortChoice,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// While the search walks the ports, the status field, the list and the
+// indicator are silent for screen readers (Qt sends accessibility events
+// only with a client listening, which the offscreen platform never has; the
+// port search benchmark measures them with one); the other controls are
+// not, and once the search ends nothing is silent.
+TEST_F(ShellFixture, SearchIsQuietForScreenReadersUntilItEnds) {
+    MainWindow& w = openWindow();
+    w.stopTicking();
+    QWidget* page = w.configurationPage()->findChild<QLineEdit*>(QStringLiteral("1031"));
+    const QList<const QObject*> quiet{static_cast<const QObject*>(field(1001)), portList(),
+                                      portIndicator(), route()};
+    tick(1 + 3 * 100);
+    ASSERT_EQ(w.portSearch().state(), PortSearch::searching);
+    for (const QObject* control : quiet)
+        EXPECT_TRUE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    for (const QObject* control : {static_cast<QObject*>(page), static_cast<QObject*>(field(1007))})
+        EXPECT_FALSE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    tick(3 * PortSearch::searchedPorts);
+    ASSERT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    for (const QObject* control : quiet)
+        EXPECT_FALSE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    // A search started again is quiet again; a closed window leaves nothing silent.
+    w.startPortSearch();
+    tick();
+    EXPECT_TRUE(QuietSearch::silences(field(1001)));
+    const QObject* status = field(1001);
+    window.reset();
+    EXPECT_FALSE(QuietSearch::silences(status));
+}
