@@ -3,6 +3,7 @@
 #include "BenchFolders.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
+#include "shell/PortList.h"
 #include "shell/PortSearch.h"
 
 #include <QComboBox>
@@ -37,9 +38,9 @@ MainWindow* BenchWindow::open(const Edition& chosen) {
 }
 
 void BenchWindow::choosePort(int index) {
-    auto* list = window_->findChild<QComboBox*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+    auto* list = window_->findChild<PortList*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
+    list->showPort(index);
+    emit list->activated(list->rowOf(index));
 }
 
 QPushButton* BenchWindow::button(QWidget* page, int number) const {

@@ -4,6 +4,10 @@
 // directions at 19200 baud. Rows: elapsed over the two-way wire time of the
 // bytes the simulator moved, the program's CPU over elapsed, and the resident
 // memory after the full number list against before the read.
+//
+// With --adapter, the number list alone, through a simulated USB adapter that
+// holds the replies back (dornak-sim --adapter-latency): at the common 16 ms
+// of its timer, and at the 1 ms a granted low-latency request leaves.
 #include "BenchRow.h"
 #include "BenchWindow.h"
 #include "ChildRuns.h"
@@ -35,9 +39,15 @@ struct ReadCase {
     const char* row;
     uint32_t length; // bytes read in chunks of 256
     int button;
+    int adapterMs = 0; // the adapter's hold-back timer; 0: a line without one
 };
 constexpr ReadCase numbersCase{"numbers", "number list", NumberListBlock::size, 1036};
 constexpr ReadCase historyCase{"history", "history", HistoryBlock::size, 1041};
+constexpr ReadCase adapterCases[] = {
+    {"numbers", "no adapter (a pseudo-terminal)", NumberListBlock::size, 1036, 0},
+    {"numbers-adapter16", "adapter timer 16 ms", NumberListBlock::size, 1036, 16},
+    {"numbers-adapter1", "adapter timer 1 ms", NumberListBlock::size, 1036, 1},
+};
 
 constexpr double wireBytesPerSecond = 1920.0; // 19200 baud, 10 bits a byte
 
@@ -83,8 +93,10 @@ int readChild(const ReadCase& read) {
     QTemporaryDir simFolder;
     const QString memoryPath = QDir(simFolder.path()).filePath(QStringLiteral("memory.bin"));
     if (!writeFullMemory(memoryPath)) return ChildRuns::fail(QStringLiteral("no memory file"));
-    SimDevice sim(simFolder.path(),
-                  {QStringLiteral("--pace"), QStringLiteral("--memory"), memoryPath});
+    QStringList simOptions{QStringLiteral("--pace"), QStringLiteral("--memory"), memoryPath};
+    if (read.adapterMs > 0)
+        simOptions << QStringLiteral("--adapter-latency") << QString::number(read.adapterMs);
+    SimDevice sim(simFolder.path(), simOptions);
     if (!sim.started()) return ChildRuns::fail(QStringLiteral("dornak-sim did not start"));
     BenchWindow bench(sim.linkPath());
     MainWindow* window = bench.open();
@@ -151,12 +163,28 @@ int main(int argc, char** argv) {
     const QString mode = ChildRuns::childMode(argc, argv);
     if (!mode.isEmpty()) {
         QApplication app(argc, argv);
-        for (const ReadCase& read : {numbersCase, historyCase})
+        for (const ReadCase& read : {numbersCase, historyCase, adapterCases[1], adapterCases[2]})
             if (mode == QLatin1String(read.mode)) return readChild(read);
         return 2;
     }
     QCoreApplication app(argc, argv);
     const int runs = ChildRuns::runCount(argc, argv, 3);
+    if (app.arguments().contains(QStringLiteral("--adapter"))) {
+        std::printf("Paced number-list reads through a USB adapter's hold-back timer "
+                    "(dornak-sim --pace --adapter-latency), %d runs each\n",
+                    runs);
+        // 136 replies each end with a part packet that waits out the timer:
+        // about 136 × 16 ms on top of 20.7 s of wire time at 16 ms.
+        const double targets[] = {1.003, 1.15, 1.02};
+        for (std::size_t i = 0; i < std::size(adapterCases); ++i) {
+            std::printf("%s:\n", adapterCases[i].row);
+            const QList<RunFigures> figures = ChildRuns::run(adapterCases[i].mode, runs, 120000);
+            BenchRow{std::string("number-list read, ") + adapterCases[i].row, "elapsed/wire",
+                     targets[i], 4, ChildRuns::values(figures, QStringLiteral("ratio"))}
+                .print();
+        }
+        return 0;
+    }
     std::printf("Paced serial reads through the real window (platform %s), dornak-sim --pace "
                 "in its own process, %d runs each\n",
                 qEnvironmentVariableIsSet("QT_QPA_PLATFORM")

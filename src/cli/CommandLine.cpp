@@ -28,6 +28,8 @@ struct Options {
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
     QCommandLineOption replace{QStringLiteral("replace"), QString()};
     QCommandLineOption listedOnly{QStringLiteral("listed-only"), QString()};
+    QCommandLineOption encoding{QStringLiteral("encoding"), QString(),
+                                QStringLiteral("auto|utf-8|cp1250|cp1252")};
     QCommandLineOption now{QStringLiteral("now"), QString()};
     QCommandLineOption at{QStringLiteral("at"), QString(), QStringLiteral("TIME")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
@@ -35,9 +37,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,    version,    port,    relay, userId,    allSlots, units,
-                jobs,    password,   edition, json,  quiet,     dryRun,   noBackup,
-                replace, listedOnly, now,     at,    quickWaits};
+        return {help,    version,    port,    relay, userId,     allSlots, units,
+                jobs,    password,   edition, json,  quiet,      dryRun,   noBackup,
+                replace, listedOnly, now,     at,    quickWaits, encoding};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -117,6 +119,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.allSlots, Command::numbersExport},
         {options.replace, Command::numbersImport},
         {options.listedOnly, Command::numbersImport},
+        {options.encoding, Command::numbersImport},
         {options.now, Command::clockSet},
         {options.at, Command::clockSet},
     };
@@ -239,6 +242,9 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
         invocation.importMode = NumberListImport::Mode::replaceList;
     else if (parser.isSet(options.listedOnly))
         invocation.importMode = NumberListImport::Mode::listedOnly;
+    if (parser.isSet(options.encoding) &&
+        !CsvEncoding::fromOptionName(parser.value(options.encoding), invocation.csvEncoding))
+        return toolText(texts, ToolText::cliUnknownEncoding).arg(parser.value(options.encoding));
     invocation.quickWaits = parser.isSet(options.quickWaits);
     if (parser.isSet(options.now) && parser.isSet(options.at))
         return toolText(texts, ToolText::cliExcludeEachOther)

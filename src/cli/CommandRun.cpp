@@ -103,7 +103,8 @@ bool CommandRun::prepareFiles(int& exitCode) {
 bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
     QString problem;
     if (invocation_.command == Command::numbersImport) {
-        problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows);
+        problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows,
+                                             invocation_.csvEncoding);
     } else if (invocation_.readsFile()) {
         input.image.emplace(plan_.edition());
         problem =

@@ -36,8 +36,8 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
 }
 
 QString readNumbersCsv(const QString& path, const Edition& words,
-                       std::vector<NumberListCsv::Row>& rows) {
-    NumberListCsv::Reading reading = NumberListCsv::readFile(path, words);
+                       std::vector<NumberListCsv::Row>& rows, CsvEncoding::Encoding encoding) {
+    NumberListCsv::Reading reading = NumberListCsv::readFile(path, words, encoding);
     if (reading.ok()) {
         rows = std::move(reading.rows);
         return {};

@@ -16,7 +16,8 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
                          const Edition& words);
 // Number-list rows, every one of them good; words gives the language of the reasons.
 QString readNumbersCsv(const QString& path, const Edition& words,
-                       std::vector<NumberListCsv::Row>& rows);
+                       std::vector<NumberListCsv::Row>& rows,
+                       CsvEncoding::Encoding encoding = CsvEncoding::Encoding::automatic);
 // The folder a file is to be written in exists.
 QString checkOutputFolder(const QString& path, const Edition& words);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "FileNamePattern.h"
+#include "device/CsvEncoding.h"
 #include "device/NumberListImport.h"
 #include "texts/Edition.h"
 
@@ -46,6 +47,8 @@ struct Invocation {
     // numbers import: what becomes of the slots the file does not list; none
     // given, nothing is written and the counts of both ways are printed.
     std::optional<NumberListImport::Mode> importMode;
+    // How numbers import reads the CSV file's bytes.
+    CsvEncoding::Encoding csvEncoding = CsvEncoding::Encoding::automatic;
     // clock set: this local time; none: the PC's local time when the unit is set.
     std::optional<QDateTime> clockAt;
     // Waits short enough for tests against the simulators; never for a real unit.

@@ -337,7 +337,8 @@ UnitResult UnitJob::numbersImport() {
     std::vector<NumberListCsv::Row> rows = input_.rows;
     if (!input_.ready) {
         if (!resolvePath(path, failure)) return failure;
-        if (const QString problem = InputFiles::readNumbersCsv(path, plan_.words, rows);
+        if (const QString problem =
+                InputFiles::readNumbersCsv(path, plan_.words, rows, plan_.invocation.csvEncoding);
             !problem.isEmpty())
             return badInput(problem);
     }

@@ -82,23 +82,6 @@ class ProblemList {
 
 // ---- Reading: text -------------------------------------------------------
 
-// The line of the first byte that is not UTF-8; 0 when all are.
-int firstLineNotUtf8(QByteArrayView content) {
-    int line = 1;
-    qsizetype start = 0;
-    while (start <= content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0) end = content.size();
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        // The decoder works when its result becomes a text.
-        const QString decoded = decoder(content.sliced(start, end - start));
-        if (decoder.hasError()) return line;
-        start = end + 1;
-        ++line;
-    }
-    return 0;
-}
-
 // ---- Reading: header -----------------------------------------------------
 
 // Which column of the file holds each known column; -1 where none does.
@@ -271,8 +254,9 @@ bool NumberListCsv::isUsed(const NumberListBlock& block, std::size_t slot, const
 }
 
 QByteArray NumberListCsv::write(const NumberListBlock& block, const Edition& chosen, Rows rows,
-                                QChar separator) {
-    QString csv = CsvText::row(columns(chosen), separator);
+                                QChar separator, bool byteOrderMark) {
+    QString csv = byteOrderMark ? QString(QChar(0xFEFF)) : QString();
+    csv += CsvText::row(columns(chosen), separator);
     for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
         if (rows == Rows::used && !isUsed(block, slot, chosen)) continue;
         csv += CsvText::row(rowFields(block, slot, chosen), separator);
@@ -280,16 +264,30 @@ QByteArray NumberListCsv::write(const NumberListBlock& block, const Edition& cho
     return csv.toUtf8();
 }
 
-NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition& chosen) {
+NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition& chosen,
+                                           CsvEncoding::Encoding encoding) {
     Reading reading;
     ProblemList problems(reading);
-    if (const int line = firstLineNotUtf8(content); line != 0) {
-        problems.add(line, toolText(chosen, ToolText::csvNotUtf8));
+    const CsvEncoding::Decoded text = CsvEncoding::decode(content, encoding, chosen.codePage);
+    reading.encoding = text.used;
+    reading.byteOrderMark = text.byteOrderMark;
+    const QString otherEncoding = CsvEncoding::name(CsvEncoding::of(chosen.codePage));
+    if (text.notUtf8Line != 0) {
+        reading.encodingRefused = true;
+        problems.add(text.notUtf8Line,
+                     toolText(chosen, ToolText::csvNotUtf8) +
+                         toolText(chosen, ToolText::csvTryEncoding).arg(otherEncoding));
         return reading;
     }
-    QString decoded = QString::fromUtf8(content);
-    // Spreadsheets on Windows start UTF-8 files with a byte-order mark.
-    if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+    // Neither reading keeps every letter of such a file: the user says which.
+    if (text.mixed()) {
+        reading.encodingRefused = true;
+        problems.add(text.utf8Line, toolText(chosen, ToolText::csvMixedEncodings)
+                                        .arg(text.codePageLine)
+                                        .arg(otherEncoding));
+        return reading;
+    }
+    const QString& decoded = text.text;
 
     const CsvText::Reading csv = CsvText::read(decoded, CsvText::separatorOf(decoded));
     if (csv.records.empty()) {
@@ -337,7 +335,8 @@ NumberListCsv::Reading NumberListCsv::import(QByteArrayView content, NumberListB
     return reading;
 }
 
-NumberListCsv::Reading NumberListCsv::readFile(const QString& path, const Edition& chosen) {
+NumberListCsv::Reading NumberListCsv::readFile(const QString& path, const Edition& chosen,
+                                               CsvEncoding::Encoding encoding) {
     QFile file(path);
     Reading refused;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -355,7 +354,7 @@ NumberListCsv::Reading NumberListCsv::readFile(const QString& path, const Editio
         refused.problems.push_back({0, toolText(chosen, ToolText::csvCannotRead).arg(path)});
         return refused;
     }
-    return read(content, chosen);
+    return read(content, chosen, encoding);
 }
 
 NumberListCsv::Reading NumberListCsv::importFile(const QString& path, NumberListBlock& block,
@@ -366,7 +365,8 @@ NumberListCsv::Reading NumberListCsv::importFile(const QString& path, NumberList
 }
 
 bool NumberListCsv::writeFile(const QString& path, const NumberListBlock& block,
-                              const Edition& chosen, Rows rows, QChar separator) {
-    const QByteArray content = write(block, chosen, rows, separator);
+                              const Edition& chosen, Rows rows, QChar separator,
+                              bool byteOrderMark) {
+    const QByteArray content = write(block, chosen, rows, separator, byteOrderMark);
     return replaceFile(path, content.constData(), content.size());
 }

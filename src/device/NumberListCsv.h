@@ -1,4 +1,5 @@
 #pragma once
+#include "CsvEncoding.h"
 #include "NumberListBlock.h"
 #include "texts/Edition.h"
 
@@ -19,7 +20,8 @@
 // or only the page's empty-slot mark (NumberListBlock::emptySlotMark), has an empty number.
 //
 // Reading accepts comma or semicolon (the header row decides), CRLF or LF,
-// and quoted fields. The header must name each column of the edition exactly
+// and quoted fields, in UTF-8 (with or without its byte-order mark) or the
+// edition's code page (CsvEncoding). The header must name each column of the edition exactly
 // once, in any order, letter case and surrounding blanks aside: an unknown
 // column is refused rather than ignored (a misspelt "out 1" would otherwise
 // clear every out1 flag), and so is a missing one. Every row is checked before
@@ -37,9 +39,16 @@ class NumberListCsv {
     // A slot with a number or a flag of the edition set.
     static bool isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chosen);
 
-    // All 2048 slots, or only those with a number or a flag set; rows end in CRLF.
+    // All 2048 slots, or only those with a number or a flag set; rows end in
+    // CRLF. UTF-8, after its byte-order mark when asked.
     static QByteArray write(const NumberListBlock& block, const Edition& chosen, Rows rows,
-                            QChar separator = u',');
+                            QChar separator = u',', bool byteOrderMark = false);
+    // What a spreadsheet on an office computer opens as it is: the mark, so
+    // it takes the text as UTF-8, and the separator of the edition's region
+    // (a semicolon where the comma is the decimal sign).
+    static QChar spreadsheetSeparator(const Edition& chosen) {
+        return chosen.language == Edition::Language::czech ? u';' : u',';
+    }
 
     struct Row {
         int line = 0; // where the row starts in the file
@@ -59,12 +68,16 @@ class NumberListCsv {
         std::vector<Row> rows;         // in file order; none when there are problems
         std::vector<Problem> problems; // the first listedProblems bad rows, by line
         int unlistedProblems = 0;      // bad rows beyond those
+        CsvEncoding::Encoding encoding = CsvEncoding::Encoding::utf8; // how it was read
+        bool byteOrderMark = false;
+        bool encodingRefused = false; // not UTF-8 as asked, or mixed: the user says which
         bool ok() const { return problems.empty(); }
         // "řádek 5: …" per listed row, then "a 10 dalších", one per line.
         QString problemText(const Edition& chosen) const;
     };
 
-    static Reading read(QByteArrayView content, const Edition& chosen);
+    static Reading read(QByteArrayView content, const Edition& chosen,
+                        CsvEncoding::Encoding encoding = CsvEncoding::Encoding::automatic);
 
     // The number and flags of each row's slot; the other slots stay as they
     // are. An empty number keeps a slot that is already empty as it is and
@@ -78,9 +91,10 @@ class NumberListCsv {
     // The same for a file. A file that cannot be read, or is larger than any
     // number list can be (maxFileSize), is one problem without a line.
     static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
-    static Reading readFile(const QString& path, const Edition& chosen);
+    static Reading readFile(const QString& path, const Edition& chosen,
+                            CsvEncoding::Encoding encoding = CsvEncoding::Encoding::automatic);
     static Reading importFile(const QString& path, NumberListBlock& block, const Edition& chosen);
     // Replaces the file only once all of it is on disk; false when that failed.
     static bool writeFile(const QString& path, const NumberListBlock& block, const Edition& chosen,
-                          Rows rows, QChar separator = u',');
+                          Rows rows, QChar separator = u',', bool byteOrderMark = false);
 };

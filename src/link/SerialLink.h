@@ -42,6 +42,10 @@ class SerialLink {
     void setSystemOpen(SerialPort::SystemOpen open) {
         port_.setSystemOpen(open);
     } // errno of the last failed openPort
+    // What the open port's driver made of the request for low latency.
+    SerialPort::LowLatency lowLatency() const { return port_.lowLatency(); }
+    // Where the driver's settings calls go (a test's driver; null: the system's).
+    void setSystemIoctl(SerialPort::SystemIoctl ioctlCall) { port_.setSystemIoctl(ioctlCall); }
 
     // The link's share of the tick: start the receiver when a port is open and
     // none runs, then drain the ring into the parser.

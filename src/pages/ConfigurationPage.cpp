@@ -10,6 +10,7 @@
 #include "link/Poster.h"
 #include "texts/Edition.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,7 @@ ConfigurationPage::ConfigurationPage(PageHost& host, QWidget* parent)
     buildControls();
     host_.setTabCaption(this, host_.text(20));
     setCaptions();
+    nameControls();
     initialiseNumberList();
     connectCommands();
     watchEdits();
@@ -317,6 +319,32 @@ void ConfigurationPage::setCaptions() {
     }
 }
 
+void ConfigurationPage::nameControls() {
+    const Edition& edition = host_.edition();
+    auto spoken = [&edition](ToolText text) { return toolText(edition, text); };
+    setSpokenName(this, ConfigurationControl::firmware, spoken(ToolText::spokenFirmware));
+    setSpokenName(this, ConfigurationControl::imei, spoken(ToolText::spokenImei));
+    setSpokenName(this, ConfigurationControl::signal, spoken(ToolText::spokenSignal));
+    setSpokenName(this, ConfigurationControl::userName, spoken(ToolText::spokenUserName));
+    for (int i = 0; i < 2; ++i) {
+        outputNames_[i]->setAccessibleName(spoken(ToolText::spokenOutputName).arg(i + 1));
+        closureTimes_[i]->setAccessibleName(spoken(ToolText::spokenClosureTime).arg(i + 1));
+    }
+    setSpokenName(this, ConfigurationControl::entry, spoken(ToolText::spokenNumberEntry));
+    setSpokenName(this, ConfigurationControl::put, spoken(ToolText::spokenPutNumber));
+    setSpokenName(this, ConfigurationControl::list, spoken(ToolText::spokenNumberList));
+    setSpokenName(this, ConfigurationControl::position, spoken(ToolText::spokenPosition));
+    setSpokenName(this, ConfigurationControl::output1, spoken(ToolText::spokenNumberOutput).arg(1));
+    setSpokenName(this, ConfigurationControl::output2, spoken(ToolText::spokenNumberOutput).arg(2));
+    const int programBoxes[4] = {ConfigurationControl::programA1, ConfigurationControl::programA2,
+                                 ConfigurationControl::programB1, ConfigurationControl::programB2};
+    for (int i = 0; i < 4; ++i)
+        setSpokenName(this, programBoxes[i],
+                      spoken(ToolText::spokenProgramOutput)
+                          .arg(loadText(edition, 177 + i / 2).trimmed())
+                          .arg(i % 2 + 1));
+}
+
 void ConfigurationPage::initialiseNumberList() {
     ringTime_->setCurrentIndex(0);
     if (position_) position_->setText(QStringLiteral("1"));
@@ -352,6 +380,14 @@ void ConfigurationPage::connectCommands() {
     }
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selectingSlot_) numberSelectionChanged();
+    });
+    // A screen reader selects a row without moving the current one: the
+    // current row follows, so the position, the flags and "--->" all take the
+    // row the user selected, however it was selected.
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = list_->selectionModel()->selectedRows();
+        if (rows.size() == 1 && rows.first() != list_->currentIndex())
+            list_->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
     });
     // After find has selected an entry, a click on that same entry changes no
     // selection, yet the user expects its flags.
@@ -443,7 +479,10 @@ void ConfigurationPage::showFlags(uint8_t flags) {
 }
 
 int ConfigurationPage::selectedSlot() const {
-    const int row = list_->currentIndex().row();
+    // The selected row; the current one only while none is selected (Ctrl and
+    // an arrow move the current row alone).
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? list_->currentIndex().row() : rows.first().row();
     return row >= 0 && row < static_cast<int>(NumberListBlock::slotCount) ? row : -1;
 }
 

@@ -75,6 +75,8 @@ class ConfigurationPage : public QWidget {
     QWidget* buildLeftHalf();
     QWidget* buildRightHalf();
     void setCaptions();
+    // The names a screen reader says where a caption does not say what a control is.
+    void nameControls();
     void connectCommands();
     void initialiseNumberList();
     void watchEdits();

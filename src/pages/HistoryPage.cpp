@@ -7,6 +7,7 @@
 #include "device/HistoryFile.h"
 #include "platform/FileReplace.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ HistoryPage::HistoryPage(PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("HistoryPage"));
     buildControls();
     ::setCaptions(this, host_.edition(), historyCaptions);
+    nameControls();
     setWindowTitle(host_.text(23));
     host_.setTabCaption(this, host_.text(23));
 }
@@ -95,6 +97,11 @@ void HistoryPage::buildControls() {
     side->addWidget(files);
     side->addStretch(1);
     page->addLayout(side);
+}
+
+void HistoryPage::nameControls() {
+    view_->setAccessibleName(toolText(host_.edition(), ToolText::spokenHistoryView));
+    count_->setAccessibleName(toolText(host_.edition(), ToolText::spokenHistoryCount));
 }
 
 void HistoryPage::showEvent(QShowEvent* event) {

@@ -36,6 +36,8 @@ class HistoryPage : public QWidget {
 
   private:
     void buildControls();
+    // The names a screen reader says where a caption does not say what a control is.
+    void nameControls();
     // Loads the shapes of the view font's characters, which the view would
     // otherwise load when it lays out its first line: done when the page is
     // first shown, the first history read or file shows at once.

@@ -7,6 +7,7 @@
 #include "device/DeviceLink.h"
 #include "device/OutputControlBlock.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -58,6 +59,7 @@ InfoPage::InfoPage(PageHost& host, QWidget* parent)
     connect(findChild<QPushButton*>(QString::number(InfoControl::switchOutputs)),
             &QPushButton::clicked, this, &InfoPage::switchOutputs);
     ::setCaptions(this, host_.edition(), infoCaptions);
+    nameControls();
     setWindowTitle(host_.text(24));
     host_.setTabCaption(this, host_.text(24));
 }
@@ -80,6 +82,19 @@ QGroupBox* InfoPage::buildGroup(int group, int button, int secondsLabel, const i
         grid->addWidget(fields.time[i], 2 + i, 1);
     }
     return box;
+}
+
+// Both groups show a box and a time per output under the same captions.
+void InfoPage::nameControls() {
+    const Edition& edition = host_.edition();
+    for (int i = 0; i < 2; ++i) {
+        info_.on[i]->setAccessibleName(toolText(edition, ToolText::spokenOutputState).arg(i + 1));
+        info_.time[i]->setAccessibleName(toolText(edition, ToolText::spokenSecondsLeft).arg(i + 1));
+        control_.on[i]->setAccessibleName(
+            toolText(edition, ToolText::spokenSwitchOutput).arg(i + 1));
+        control_.time[i]->setAccessibleName(
+            toolText(edition, ToolText::spokenSwitchSeconds).arg(i + 1));
+    }
 }
 
 void InfoPage::collectOutputControl() {

@@ -27,6 +27,8 @@ class InfoPage : public QWidget {
     void switchOutputs();
 
   private:
+    // The names a screen reader says where a caption does not say what a control is.
+    void nameControls();
     struct OutputFields {
         std::array<QCheckBox*, 2> on{};
         std::array<QLineEdit*, 2> time{};

@@ -7,6 +7,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +36,7 @@ InternetPage::InternetPage(PageHost& host, QWidget* parent) : QWidget(parent), h
     buildControls();
     host_.setTabCaption(this, host_.text(22));
     setCaptions();
+    nameControls();
     logView_->clear();
     collectServerBlock();
 }
@@ -83,6 +85,13 @@ void InternetPage::buildControls() {
     connect(saveData, &QPushButton::clicked, this, &InternetPage::saveData);
     connect(resetLog, &QPushButton::clicked, this, &InternetPage::resetLog);
     connect(saveLog, &QPushButton::clicked, this, &InternetPage::saveLog);
+}
+
+void InternetPage::nameControls() {
+    const Edition& edition = host_.edition();
+    serverNameEdit_->setAccessibleName(loadText(edition, 200).trimmed());
+    userIdEdit_->setAccessibleName(loadText(edition, 201).trimmed());
+    logView_->setAccessibleName(toolText(edition, ToolText::spokenInternetLog));
 }
 
 void InternetPage::setCaptions() {

@@ -45,6 +45,8 @@ class InternetPage : public QWidget {
   private:
     void buildControls();
     void setCaptions();
+    // The names a screen reader says where a caption does not say what a control is.
+    void nameControls();
     DeviceRequest serverBlockRequest(uint8_t command) const;
     // Every change of the boxes reaches the next relay request.
     void addressRelay();

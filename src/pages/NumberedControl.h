@@ -30,3 +30,10 @@ inline void setCaptions(QWidget* page, const Edition& edition, std::span<const C
     for (const Caption& caption : captions)
         setControlText(page, edition, caption.control, caption.text);
 }
+
+// The name a screen reader says for a control of the page whose caption (or
+// lack of one) does not say what it is; a control the edition lacks is skipped.
+inline void setSpokenName(QWidget* page, int control, const QString& name) {
+    if (auto* widget = page->findChild<QWidget*>(QString::number(control)))
+        widget->setAccessibleName(name);
+}

@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "device/DeviceLink.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -106,6 +107,7 @@ WeekProgramPage::WeekProgramPage(PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("WeekProgramPage"));
     buildControls();
     setCaptions();
+    nameControls();
     setWindowTitle(host_.text(21));
     host_.setTabCaption(this, host_.text(21));
     block_.clear();
@@ -222,6 +224,39 @@ void WeekProgramPage::setCaptions() {
     for (int programme = 0; programme < 2; ++programme)
         for (int day = 0; day < WeekProgramBlock::days; ++day)
             setControlText(this, host_.edition(), dayLabelNumbers[programme][day], 170 + day);
+}
+
+// Each time, button and check box of the grid says its programme, its day
+// and what it is: the captions alone (">>", a bare box) repeat in every row.
+void WeekProgramPage::nameControls() {
+    const Edition& edition = host_.edition();
+    static constexpr ToolText dayNames[WeekProgramBlock::days] = {
+        ToolText::compareMonday,   ToolText::compareTuesday, ToolText::compareWednesday,
+        ToolText::compareThursday, ToolText::compareFriday,  ToolText::compareSaturday,
+        ToolText::compareSunday};
+    for (int column = 0; column < WeekProgramBlock::columns; ++column) {
+        // Columns and masks alike: A start / A output 1, A end / A output 2, B …
+        const QString programme = loadText(edition, 177 + column / 2).trimmed();
+        const QString edge =
+            toolText(edition, column % 2 == 0 ? ToolText::spokenStart : ToolText::spokenEnd);
+        for (int day = 0; day < WeekProgramBlock::days; ++day) {
+            const QString dayName = toolText(edition, dayNames[day]);
+            const QString time =
+                programme + QStringLiteral(", ") + edge + QStringLiteral(", ") + dayName;
+            timeFields_[column][day]->setAccessibleName(time);
+            setSpokenName(this, slotButtonNumbers[column][day],
+                          toolText(edition, ToolText::spokenSetTime).arg(time));
+            dayBoxes_[column][day]->setAccessibleName(
+                toolText(edition, ToolText::spokenProgramDayOutput)
+                    .arg(programme)
+                    .arg(column % 2 + 1)
+                    .arg(dayName));
+        }
+    }
+    hoursEntry_->setAccessibleName(toolText(edition, ToolText::spokenHoursEntry));
+    minutesEntry_->setAccessibleName(toolText(edition, ToolText::spokenMinutesEntry));
+    setSpokenName(this, WeekProgramControl::clearEntries,
+                  toolText(edition, ToolText::spokenClearEntries));
 }
 
 void WeekProgramPage::showProgram() {

@@ -54,6 +54,8 @@ class WeekProgramPage : public QWidget {
     QGroupBox* buildProgramme(int programme);
     QWidget* buildEntries();
     void setCaptions();
+    // The names a screen reader says where a caption does not say what a control is.
+    void nameControls();
     DeviceRequest programRequest(uint8_t command) const;
 
     PageHost& host_;

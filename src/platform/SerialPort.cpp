@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,10 @@ namespace {
 
 int systemOpen(const char* path, int flags) {
     return ::open(path, flags);
+}
+
+int systemIoctl(int fd, unsigned long request, void* argument) {
+    return ::ioctl(fd, request, argument);
 }
 
 // DTR and RTS held inactive; a device without modem lines (a pseudo-terminal)
@@ -37,6 +42,7 @@ void setLineSettings(termios& tio) {
 int SerialPort::open(const std::string& path) {
     close();
     lastError_ = 0;
+    lowLatency_ = LowLatency::notAsked;
     if (path.empty()) {
         lastError_ = ENOENT;
         return 2;
@@ -72,7 +78,37 @@ int SerialPort::open(const std::string& path) {
     applied.c_cc[VTIME] = 0;
     if (tcsetattr(fd_, TCSANOW, &applied) != 0) return fail(6);
     applied_ = applied;
+    askLowLatency();
     return 0;
+}
+
+// A driver that refuses is no failure of the open: the line works, only the
+// replies wait longer.
+void SerialPort::askLowLatency() {
+    const SystemIoctl call = ioctl_ ? ioctl_ : systemIoctl;
+    serial_struct serial{};
+    if (call(fd_, TIOCGSERIAL, &serial) != 0) {
+        lowLatency_ = LowLatency::notSerial;
+        return;
+    }
+    if (!(serial.flags & ASYNC_LOW_LATENCY)) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        if (call(fd_, TIOCSSERIAL, &serial) != 0) {
+            lowLatency_ = LowLatency::refused;
+            return;
+        }
+        // Some drivers take the call and drop the flag.
+        serial = serial_struct{};
+        if (call(fd_, TIOCGSERIAL, &serial) != 0 || !(serial.flags & ASYNC_LOW_LATENCY)) {
+            lowLatency_ = LowLatency::refused;
+            return;
+        }
+    }
+    lowLatency_ = LowLatency::granted;
+}
+
+void SerialPort::setSystemIoctl(SystemIoctl ioctlCall) {
+    ioctl_ = ioctlCall;
 }
 
 int SerialPort::fail(int result) {
@@ -99,6 +135,7 @@ void SerialPort::close() {
     flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
+    lowLatency_ = LowLatency::notAsked;
 }
 
 bool SerialPort::writeAll(const uint8_t* bytes, std::size_t count) {

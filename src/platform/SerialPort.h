@@ -49,11 +49,29 @@ class SerialPort {
     using SystemOpen = int (*)(const char* path, int flags);
     void setSystemOpen(SystemOpen open);
 
+    // USB adapters hold received bytes back (FTDI's timer: 16 ms by default),
+    // so every reply would wait that much more. open asks the driver for low
+    // latency (ASYNC_LOW_LATENCY); this says what came of it.
+    enum class LowLatency {
+        notAsked,  // no port open
+        notSerial, // the device has no serial driver settings (a pseudo-terminal)
+        granted,
+        refused, // the driver refused the flag, or did not keep it
+    };
+    LowLatency lowLatency() const { return lowLatency_; }
+    // The driver's settings calls (TIOCGSERIAL, TIOCSSERIAL) go here: ::ioctl
+    // unless a test puts a driver of its own here; nullptr restores ::ioctl.
+    using SystemIoctl = int (*)(int fd, unsigned long request, void* argument);
+    void setSystemIoctl(SystemIoctl ioctlCall);
+
   private:
     int fail(int result);
+    void askLowLatency();
 
     int fd_ = -1;
     int lastError_ = 0;
-    termios applied_{};         // the line settings as open left them
-    SystemOpen open_ = nullptr; // null: ::open
+    termios applied_{};           // the line settings as open left them
+    SystemOpen open_ = nullptr;   // null: ::open
+    SystemIoctl ioctl_ = nullptr; // null: ::ioctl
+    LowLatency lowLatency_ = LowLatency::notAsked;
 };

@@ -8,6 +8,7 @@
 struct DeviceFolders {
     QString devices = QStringLiteral("/dev");
     QString adapters = QStringLiteral("/dev/serial/by-id");
+    QString system = QStringLiteral("/sys"); // the kernel's device attributes
 };
 
 // The program's own settings, read once at start from

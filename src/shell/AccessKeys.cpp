@@ -32,6 +32,24 @@ constexpr AccessKey keys[] = {
     {"InfoPage", 1042, 's', 'm'},          // sepni výstupy / make output
     {"ServicePage", 1042, 'n', 'n'},       // načti info (both editions)
     {"ServicePage", 1043, 'u', 'u'},       // ulož info (both editions)
+    // The other buttons with a caption, with letters the ones above leave.
+    {nullptr, 1013, 'h', 'p'},             // ulož heslo / save password
+    {"ConfigurationPage", 1000, 'f', 'i'}, // ? firmware ?
+    {"ConfigurationPage", 1002, 'i', 'm'}, // ? IMEI ?
+    {"ConfigurationPage", 1004, 'g', 'g'}, // ? signál ? / ? signal ?
+    {"ConfigurationPage", 1020, 't', 'a'}, // načti čas / read time
+    {"ConfigurationPage", 1007, 'a', 'v'}, // ulož čas / save time
+    {"ConfigurationPage", 1009, 'k', 'c'}, // načti kredit / read credit
+    {"ConfigurationPage", 1029, '-', '-'}, // --->: no letter; Alt and the minus key
+    {"ConfigurationPage", 1030, 'y', 'l'}, // vymaž / delete
+    {"ConfigurationPage", 1041, 'd', 'd'}, // hledej / find
+    {"WeekProgramPage", 1112, 'l', 'a'},   // nuluj vše / erase all
+    {"InternetPage", 1017, 'l', 'l'},      // nuluj_log / reset_log
+    {"InternetPage", 1020, 'i', 'i'},      // IMEI-->
+    {"InternetPage", 1041, 'g', 'a'},      // ulož log / save log
+    {"HistoryPage", 1020, 'a', 'o'},       // načti / download
+    {"HistoryPage", 1042, 'l', 'w'},       // nuluj okno / window reset
+    {"ServicePage", 1041, 'l', 'l'},       // Nuluj historii (both editions)
 };
 
 // Where the marker goes: the letter at the start of a word, else its first place.
@@ -39,7 +57,7 @@ qsizetype markerPosition(const QString& caption, QChar letter) {
     qsizetype first = -1;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i].toLower() != letter) continue;
-        if (i == 0 || caption[i - 1].isSpace()) return i;
+        if (i == 0 || !caption[i - 1].isLetterOrNumber()) return i;
         if (first < 0) first = i;
     }
     return first;

@@ -1,5 +1,6 @@
 #include "DataTools.h"
 
+#include "MenuKeys.h"
 #include "device/DeviceLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
@@ -13,7 +14,7 @@
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
     : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files),
-      numberFiles_(host, configuration), closeGuard_(host, files) {
+      numberFiles_(host, configuration), closeGuard_(host, files), window_(window) {
     buildMenus(window);
 }
 
@@ -52,7 +53,9 @@ void DataTools::buildMenus(QWidget* window) {
     file->addSeparator();
     linkCommands_ << command(file, "exportNumbers", ToolText::menuExportCsv,
                              &DataTools::exportNumbers);
-    // The tick the export follows.
+    linkCommands_ << command(file, "exportNumbersForExcel", ToolText::menuExportCsvExcel,
+                             &DataTools::exportNumbersForExcel);
+    // The tick the exports follow.
     usedSlotsOnly_ = file->addAction(toolText(chosen, ToolText::menuCsvUsedOnly));
     usedSlotsOnly_->setObjectName(QStringLiteral("usedSlotsOnly"));
     usedSlotsOnly_->setCheckable(true);
@@ -66,6 +69,7 @@ void DataTools::buildMenus(QWidget* window) {
     QMenu* help =
         menuBar_->addMenu(menuTitle(toolText(chosen, ToolText::menuHelp), czech ? u'p' : u'h'));
     help->setObjectName(QStringLiteral("helpMenu"));
+    command(help, "keyboardShortcuts", ToolText::menuKeyboardShortcuts, &DataTools::showKeys);
     command(help, "about", ToolText::menuAbout, &DataTools::showAbout);
 }
 
@@ -98,6 +102,15 @@ void DataTools::showAvailability() {
 
 void DataTools::exportNumbers() {
     numberFiles_.exportNumbers(usedSlotsOnly_->isChecked());
+}
+
+void DataTools::exportNumbersForExcel() {
+    numberFiles_.exportNumbers(usedSlotsOnly_->isChecked(), true);
+}
+
+void DataTools::showKeys() {
+    host_.prompts().showList(toolText(host_.edition(), ToolText::menuKeyboardShortcuts),
+                             keyList(*window_, *menuBar_, host_.edition()), {});
 }
 
 void DataTools::showAbout() {

@@ -52,8 +52,11 @@ class DataTools {
     void restoreFromBackup() { backups_.restoreFromBackup(writes_); }
     void compareWithUnit() { compare_.compareWithUnit(); }
     void exportNumbers();
+    void exportNumbersForExcel();
     void importNumbers() { numberFiles_.importNumbers(); }
     void showAbout();
+    // Help: every key of the window.
+    void showKeys();
 
     PageHost& host_;
     UnitBackups backups_;
@@ -64,4 +67,5 @@ class DataTools {
     QMenuBar* menuBar_ = nullptr;
     QAction* usedSlotsOnly_ = nullptr;
     QList<QAction*> linkCommands_;
+    QWidget* window_; // the window whose keys the help lists
 };

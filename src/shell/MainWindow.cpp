@@ -2,10 +2,12 @@
 
 #include "AccessKeys.h"
 #include "DataTools.h"
+#include "MenuKeys.h"
 #include "MessageArea.h"
 #include "PasswordChange.h"
 #include "PortList.h"
 #include "ProgramIcon.h"
+#include "QuietSearch.h"
 #include "RouteIndicator.h"
 #include "SettingsFiles.h"
 #include "TransferProgress.h"
@@ -127,6 +129,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
                                [this](bool enabled) { setTraceEnabled(enabled); });
     dataTools_->addChangesOnlySwitch(settings_.writeChangesOnly,
                                      [this](bool on) { settings_.writeChangesOnly = on; });
+    applyMenuKeys(*dataTools_->menuBar());
 }
 
 MainWindow::~MainWindow() {
@@ -158,6 +161,9 @@ void MainWindow::createControls() {
     portList_ = numbered<PortList>(this, 1005);
     route_ = new RouteIndicator(
         edition_, link_, [this](int index) { return portPath(index); }, this);
+    route_->setSystemFolder(folders_.system);
+    quietSearch_ = std::make_unique<QuietSearch>(statusField_, portList_,
+                                                 QList<QWidget*>{portIndicator_, route_});
     link_.port().setOpenChanged([this] { route_->refresh(); });
     portLabel_ = numbered<QLabel>(this, 1006);
     portLabel_->setBuddy(portList_);
@@ -179,7 +185,7 @@ void MainWindow::createControls() {
     connect(readSettings_, &QPushButton::clicked, this, &MainWindow::readSettingsFile);
     connect(saveSettings_, &QPushButton::clicked, this, &MainWindow::saveSettingsFile);
     // Only the user's choice opens a port; the search's own selection does not.
-    connect(portList_, &QComboBox::activated, this, [this](int index) {
+    connect(portList_, &PortList::portChosen, this, [this](int index) {
         search_.choosePort(index);
         tickClock_.wake();
     });
@@ -226,6 +232,7 @@ void MainWindow::setLabels() {
                   {1012, 40}, {1013, 41}, {1014, 42}, {1015, 43}};
     for (const auto& label : labels)
         setControlText(this, edition_, label.control, label.text);
+    portIndicator_->setAccessibleName(toolText(edition_, ToolText::spokenPortOpen));
     setWindowTitle(text(2));
 }
 
@@ -407,7 +414,7 @@ void MainWindow::setPortIndicator(bool open) {
 }
 
 void MainWindow::showPortEntry(int index) {
-    portList_->setCurrentIndex(index);
+    portList_->showPort(index);
 }
 
 bool MainWindow::countsTicks() const {
@@ -418,7 +425,9 @@ bool MainWindow::countsTicks() const {
 
 void MainWindow::tick() {
     checkAccessWord();
-    if (!search_.step()) return;
+    const bool stepped = search_.step();
+    quietSearch_->follow(search_.state() == PortSearch::searching);
+    if (!stepped) return;
     link_.tick();
 }
 

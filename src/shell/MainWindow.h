@@ -26,6 +26,7 @@ class WeekProgramPage;
 class ServicePage;
 class ConfigurationPage;
 class DataTools;
+class QuietSearch;
 class MessageArea;
 class PortList;
 class Prompts;
@@ -169,6 +170,7 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     std::unique_ptr<SettingsFiles> settingsFiles_;
     TickClock tickClock_;
     std::unique_ptr<DataTools> dataTools_;
+    std::unique_ptr<QuietSearch> quietSearch_;
     unsigned serviceTicks_ = 0;
     bool servicePageShown_ = false;
 

@@ -1,6 +1,7 @@
 #include "RouteIndicator.h"
 
 #include "device/DeviceLink.h"
+#include "platform/AdapterLatency.h"
 #include "texts/ToolTexts.h"
 
 #include <QFileInfo>
@@ -18,10 +19,12 @@ RouteIndicator::RouteIndicator(const Edition& chosen, DeviceLink& link, PortPath
 void RouteIndicator::refresh() {
     const int index = link_.port().portOpen() ? link_.port().openIndex() : -1;
     const RelaySession& relay = link_.relay();
-    if (index == shownIndex_ && relay.serverName() == shownServer_ &&
+    const uint64_t opens = link_.port().opens();
+    if (index == shownIndex_ && opens == shownOpens_ && relay.serverName() == shownServer_ &&
         relay.userId() == shownUserId_ && relay.port() == shownTcpPort_)
         return;
     shownIndex_ = index;
+    shownOpens_ = opens;
     shownServer_ = relay.serverName();
     shownUserId_ = relay.userId();
     shownTcpPort_ = relay.port();
@@ -30,9 +33,21 @@ void RouteIndicator::refresh() {
         // lead to the node that the kernel and other tools know.
         const QString path = portPath_(index);
         const QString node = QFileInfo(path).canonicalFilePath();
-        const QString route = toolText(edition_, ToolText::routeSerial)
-                                  .arg(QString::number(index + 1), node.isEmpty() ? path : node);
-        showRoute(route, toolText(edition_, ToolText::routeSerialTip).arg(route));
+        QString route = toolText(edition_, ToolText::routeSerial)
+                            .arg(QString::number(index + 1), node.isEmpty() ? path : node);
+        QString tip = toolText(edition_, ToolText::routeSerialTip).arg(route);
+        // A timer of 1 ms is as low as it goes: nothing to mend then.
+        const int heldMs = link_.port().lowLatency() == SerialPort::LowLatency::refused
+                               ? AdapterLatency::timerMs(node, system_)
+                               : -1;
+        if (heldMs > 1) {
+            route +=
+                QStringLiteral(" · ") + toolText(edition_, ToolText::routeAdapterDelay).arg(heldMs);
+            tip = toolText(edition_, ToolText::routeSerialTip).arg(route) + QLatin1Char('\n') +
+                  toolText(edition_, ToolText::routeAdapterRemedy)
+                      .arg(QString::number(heldMs), AdapterLatency::timerFile(node, system_));
+        }
+        showRoute(route, tip);
         return;
     }
     const QString route = toolText(edition_, ToolText::routeServer)

@@ -24,6 +24,9 @@ class RouteIndicator : public QLabel {
     void refresh();
     // The route as shown, before any shortening.
     const QString& route() const { return route_; }
+    // Where the kernel's device attributes are (sysfs): an adapter whose
+    // driver refused low latency shows its hold-back timer and the remedy.
+    void setSystemFolder(const QString& system) { system_ = system; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +48,8 @@ class RouteIndicator : public QLabel {
     QString route_;
     // What the route shown was made from.
     int shownIndex_ = -2;
+    uint64_t shownOpens_ = 0;
+    QString system_ = QStringLiteral("/sys");
     QString shownServer_;
     QString shownUserId_;
     int shownTcpPort_ = -1;

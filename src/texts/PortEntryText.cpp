@@ -75,6 +75,7 @@ QList<PortEntry> portEntries(const Edition& chosen, const AppSettings& settings,
         entry.path = settings.portPath(index + 1, folders);
         entry.identity = survey.identify(entry.path);
         entry.text = portEntryText(chosen, index, entry.path, entry.identity);
+        entry.remembered = !settings.adapterLinks[static_cast<std::size_t>(index)].isEmpty();
         entries.append(entry);
     }
     entries.append({{}, {}, portEntryText(chosen, notOpenEntryIndex, {}, {})});

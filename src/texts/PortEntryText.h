@@ -26,6 +26,7 @@ struct PortEntry {
     QString path; // the port map's path; empty for "not open" and unmapped ports
     PortIdentity identity;
     QString text;
+    bool remembered = false; // an adapter the port map keeps for this port (ports/byId/comN)
 };
 
 // The whole list for the port map of settings, with the system asked once.

@@ -62,6 +62,16 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::portSearchPassedOver,
      "Jednotka odpověděla na portu com%1. Porty, které nešly otevřít, hledání vynechalo:",
      "The unit answered on port com%1. The search passed over ports that did not open:"},
+    {ToolText::routeAdapterDelay, "adaptér zdržuje odpovědi o %1 ms",
+     "the adapter holds replies back %1 ms"},
+    {ToolText::routeAdapterRemedy,
+     "Adaptér zdržuje přijatá data až o %1 ms a jeho ovladač odmítl nízkou latenci, takže "
+     "každé čtení trvá déle. Náprava: `echo 1 | sudo tee %2`; natrvalo pravidlem udev: "
+     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", ATTR{latency_timer}=\"1\".",
+     "The adapter holds received bytes back up to %1 ms and its driver refused low latency, so "
+     "every read takes longer. To mend it: `echo 1 | sudo tee %2`; for good, with a udev rule: "
+     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", ATTR{latency_timer}=\"1\"."},
+    {ToolText::portOtherPorts, "ostatní porty (com1–com256)", "other ports (com1–com256)"},
 
     // -- Backups, compare, CSV, closing --
     {ToolText::dataToolsSection, "", ""},
@@ -218,6 +228,18 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliImportedListedOnly,
      "změněny jen pozice uvedené v souboru %2 (řádků: %3), ostatní zůstaly – %1",
      "only the slots listed in %2 changed (rows: %3), the others kept: %1"},
+    {ToolText::csvTryEncoding, "; soubor je nejspíš v kódování %1: zvolte ho při importu",
+     "; the file is probably in %1: choose it for the import"},
+    {ToolText::csvMixedEncodings,
+     "soubor míchá kódování: tento řádek je v UTF-8, řádek %1 ne (nejspíš %2). Zvolte "
+     "kódování, ve kterém soubor číst; písmena v tom druhém budou porušená",
+     "the file mixes encodings: this line is in UTF-8, line %1 is not (probably %2). Choose "
+     "the encoding to read it in; letters in the other one will come out wrong"},
+    {ToolText::csvEncodingFound, "Kódování souboru: %1.", "The file's encoding: %1."},
+    {ToolText::csvReadAs, "Číst jako %1", "Read as %1"},
+    {ToolText::menuExportCsvExcel, "Exportovat čísla pro Excel", "Export numbers for Excel"},
+    {ToolText::cliUnknownEncoding, "--encoding zná auto, utf-8, cp1250 a cp1252, ne „%1“",
+     "--encoding knows auto, utf-8, cp1250 and cp1252, not \"%1\""},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
@@ -232,6 +254,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "the support trace goes to %1"},
     {ToolText::traceOff, "záznam pro technickou podporu vypnut", "support trace off"},
     {ToolText::menuTrace, "Záznam pro technickou podporu", "Support trace"},
+    {ToolText::menuKeyboardShortcuts, "Klávesové zkratky", "Keyboard shortcuts"},
+    {ToolText::keysWindow, "Okno", "Window"},
 
     // -- Command line --
     {ToolText::commandLineSection, "", ""},
@@ -277,6 +301,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
      "  --replace             numbers import: vyprázdní pozice, které v souboru nejsou\n"
      "  --listed-only         numbers import: změní se jen pozice, které soubor uvádí\n"
+     "  --encoding auto|utf-8|cp1250|cp1252\n"
+     "                        numbers import: kódování souboru (výchozí: z bajtů)\n"
      "  --now                 clock set: místní čas počítače (výchozí)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: tento místní čas\n"
@@ -351,6 +377,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --all-slots           numbers export: every slot, not only those in use\n"
      "  --replace             numbers import: slots the file does not list are emptied\n"
      "  --listed-only         numbers import: only the slots the file lists change\n"
+     "  --encoding auto|utf-8|cp1250|cp1252\n"
+     "                        numbers import: the file's encoding (default: from its bytes)\n"
      "  --now                 clock set: the computer's local time (the default)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: this local time\n"
@@ -401,8 +429,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliUsageDiff, "diff SOUBOR", "diff FILE"},
     {ToolText::cliUsageNumbersExport, "[--all-slots] numbers export CSV",
      "[--all-slots] numbers export CSV"},
-    {ToolText::cliUsageNumbersImport, "--replace|--listed-only numbers import CSV",
-     "--replace|--listed-only numbers import CSV"},
+    {ToolText::cliUsageNumbersImport,
+     "--replace|--listed-only [--encoding auto|utf-8|cp1250|cp1252] numbers import CSV",
+     "--replace|--listed-only [--encoding auto|utf-8|cp1250|cp1252] numbers import CSV"},
     {ToolText::cliUsageHistory, "history SOUBOR", "history FILE"},
     {ToolText::cliUsageClockSet, "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]",
      "clock set [--now | --at \"YYYY-MM-DD HH:MM:SS\"]"},
@@ -457,7 +486,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "S --replace je soubor celým seznamem: pozice, které v něm nejsou, se\n"
      "vyprázdní (číslo i příznaky). S --listed-only se změní jen pozice, které\n"
      "soubor uvádí, ostatní zůstanou. Bez jedné z nich vypíše, kolik pozic by každá\n"
-     "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n",
+     "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n"
+     "\n"
+     "Kódování souboru se pozná z bajtů (--encoding auto): UTF-8 se značkou BOM\n"
+     "i bez ní, jinak Windows-1250. --encoding utf-8, cp1250 nebo cp1252 ho určí.\n",
      "Reads the CSV file (as numbers export writes it; comma or semicolon), then\n"
      "the unit's number list, puts each row's number and flags into its slot and\n"
      "writes the list back. Every row is checked before anything is sent.\n"
@@ -465,7 +497,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "With --replace the file is the whole list: slots it does not list are emptied\n"
      "(number and flags). With --listed-only only the slots the file lists change;\n"
      "the others stay. Without one of them it prints how many slots each would fill,\n"
-     "change and empty, writes nothing and exits with status 3.\n"},
+     "change and empty, writes nothing and exits with status 3.\n"
+     "\n"
+     "The file's encoding is found from its bytes (--encoding auto): UTF-8 with or\n"
+     "without a byte-order mark, else Windows-1252. --encoding utf-8, cp1250 or\n"
+     "cp1252 names it.\n"},
     {ToolText::cliHelpHistory,
      "Přečte historii událostí jednotky do SOUBORU, souboru historie, jaký ukládá\n"
      "velaconf (UTF-16LE, řádky ukončené CR LF), od nejstarší události.\n",
@@ -668,6 +704,38 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliNoBackupBefore, "bez zálohy: co jednotka obsahovala, nepůjde vrátit",
      "no backup: what the unit held cannot be put back"},
     {ToolText::menuChangesOnly, "Zapisovat jen změny", "Write only what changed"},
+    {ToolText::spokenSection, "", ""},
+    {ToolText::spokenPortOpen, "port otevřen", "port open"},
+    {ToolText::spokenFirmware, "verze firmwaru", "firmware version"},
+    {ToolText::spokenImei, "IMEI GSM modulu", "IMEI of the GSM module"},
+    {ToolText::spokenSignal, "síla signálu, 0 až 33", "signal strength, 0 to 33"},
+    {ToolText::spokenUserName, "název uživatele", "user name"},
+    {ToolText::spokenOutputName, "název výstupu %1", "name of output %1"},
+    {ToolText::spokenClosureTime, "doba sepnutí výstupu %1 v sekundách",
+     "closure time of output %1 in seconds"},
+    {ToolText::spokenNumberEntry, "zadej číslo", "number to enter"},
+    {ToolText::spokenNumberList, "seznam telefonních čísel", "telephone number list"},
+    {ToolText::spokenPosition, "pořadí vybraného čísla", "position of the selected number"},
+    {ToolText::spokenPutNumber, "vložit číslo do vybraného řádku",
+     "put the number into the selected row"},
+    {ToolText::spokenNumberOutput, "vybrané číslo spíná výstup %1",
+     "the selected number switches output %1"},
+    {ToolText::spokenProgramOutput, "vybrané číslo, %1, výstup %2",
+     "the selected number, %1, output %2"},
+    {ToolText::spokenStart, "začátek", "start"},
+    {ToolText::spokenEnd, "konec", "end"},
+    {ToolText::spokenSetTime, "nastavit čas: %1", "set the time: %1"},
+    {ToolText::spokenProgramDayOutput, "%1, výstup %2, %3", "%1, output %2, %3"},
+    {ToolText::spokenHoursEntry, "hodiny nastavovaného času", "hours of the time to set"},
+    {ToolText::spokenMinutesEntry, "minuty nastavovaného času", "minutes of the time to set"},
+    {ToolText::spokenClearEntries, "vynulovat hodiny a minuty", "clear the hours and minutes"},
+    {ToolText::spokenInternetLog, "záznam spojení se serverem", "log of the server sessions"},
+    {ToolText::spokenHistoryView, "události historie", "history events"},
+    {ToolText::spokenHistoryCount, "počet načtených událostí", "events read"},
+    {ToolText::spokenOutputState, "výstup %1 sepnut", "output %1 on"},
+    {ToolText::spokenSecondsLeft, "výstup %1, zbývající sekundy", "output %1, seconds left"},
+    {ToolText::spokenSwitchOutput, "sepnout výstup %1", "switch output %1 on"},
+    {ToolText::spokenSwitchSeconds, "výstup %1, sekundy sepnutí", "output %1, seconds on"},
 };
 
 constexpr bool inEnumerationOrder() {

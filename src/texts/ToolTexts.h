@@ -37,6 +37,9 @@ enum class ToolText {
     routeServerTip,       // %1 the server route
     portHolder,           // %1 program, %2 process id: a process that holds a port
     portSearchPassedOver, // %1 port number found: the ports that follow were not opened
+    routeAdapterDelay,    // %1 ms: the open adapter holds replies back this long
+    routeAdapterRemedy,   // %1 ms, %2 the timer's file in sysfs
+    portOtherPorts,       // the entry of list 1005 that opens the ports not listed
 
     // -- Backups, compare, CSV, closing --
     dataToolsSection,
@@ -134,6 +137,12 @@ enum class ToolText {
     cliImportChoose,       // %1 path, %2 rows, %3 counts of --replace, %4 of --listed-only
     cliImportedReplace,    // %1 counts, %2 path, %3 rows
     cliImportedListedOnly, // the same
+    csvTryEncoding,        // %1 the edition's code page: how a file not in UTF-8 may read
+    csvMixedEncodings,     // %1 a line not in UTF-8, %2 the edition's code page
+    csvEncodingFound,      // %1 the encoding the import read the file in
+    csvReadAs,             // %1 an encoding: the answer that reads the file again in it
+    menuExportCsvExcel,    // the export a spreadsheet opens as it is
+    cliUnknownEncoding,    // %1 the value given
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
@@ -144,7 +153,9 @@ enum class ToolText {
     writeCancelled,   // a write stopped part-way: the unit holds part of the block
     traceOn,          // %1 the folder the trace goes to
     traceOff,
-    menuTrace, // the menu's switch of the support trace
+    menuTrace,             // the menu's switch of the support trace
+    menuKeyboardShortcuts, // Help: the list of the window's keys
+    keysWindow,            // the heading of the window's own buttons in that list
 
     // -- Command line --
     commandLineSection,
@@ -293,6 +304,35 @@ enum class ToolText {
     cliBackupBeforeWrite, // %1 path
     cliNoBackupBefore,    // restore without the backup: no way back
     menuChangesOnly,      // the menu's switch: a write sends only what changed
+    // -- Names a screen reader says for controls whose captions do not --
+    spokenSection,
+    spokenPortOpen, // check box 1004
+    spokenFirmware, // the fields of the configuration page
+    spokenImei,
+    spokenSignal,
+    spokenUserName,
+    spokenOutputName,  // %1 output number
+    spokenClosureTime, // %1 output number
+    spokenNumberEntry,
+    spokenNumberList,
+    spokenPosition,
+    spokenPutNumber,     // the button "--->"
+    spokenNumberOutput,  // %1 output number: a flag of the selected number
+    spokenProgramOutput, // %1 program A or B, %2 output number
+    spokenStart,         // the week program's times
+    spokenEnd,
+    spokenSetTime,          // %1 the time field the button sets
+    spokenProgramDayOutput, // %1 program A or B, %2 output number, %3 day
+    spokenHoursEntry,
+    spokenMinutesEntry,
+    spokenClearEntries,
+    spokenInternetLog,
+    spokenHistoryView,
+    spokenHistoryCount,
+    spokenOutputState,   // %1 output number: the info group
+    spokenSecondsLeft,   // %1 output number
+    spokenSwitchOutput,  // %1 output number: the control group
+    spokenSwitchSeconds, // %1 output number
 
     count
 };

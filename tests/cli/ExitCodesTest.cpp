@@ -39,6 +39,11 @@ TEST(ExitCodes, EachFailureHasItsStatusAndOneLineThatNamesIt) {
                          "progB_out2\r\n"
                          "1,+420603123456,1,1,1,1,0,0,0,0\r\n"
                          "2,+420731554210,2,1,0,0,1,1,0,0\r\n"));
+    // Line 2 holds "Jiří" in Windows-1250.
+    ASSERT_TRUE(writeAll(folder.filePath(QStringLiteral("office.csv")),
+                         "slot;number;out1;out2;info_sms;master;progA_out1;progA_out2;progB_out1;"
+                         "progB_out2\r\n"
+                         "1;Ji\xF8\xED;1;1;1;1;0;0;0;0\r\n"));
     const QString quick = QStringLiteral("--quick-waits");
     const Case cases[] = {
         {"wrong password",
@@ -98,6 +103,31 @@ TEST(ExitCodes, EachFailureHasItsStatusAndOneLineThatNamesIt) {
           QStringLiteral("import"), QStringLiteral("%1/bad.csv")},
          64,
          QStringLiteral("--replace and --listed-only exclude each other"),
+         true},
+        {"UTF-8 asked of a Windows-1250 file",
+         false,
+         {},
+         {QStringLiteral("--encoding"), QStringLiteral("UTF-8"), QStringLiteral("--replace"),
+          QStringLiteral("numbers"), QStringLiteral("import"), QStringLiteral("%1/office.csv")},
+         3,
+         QStringLiteral("office.csv:2: the text is not in UTF-8; the file is probably in "
+                        "Windows-1250: choose it for the import"),
+         true},
+        {"an encoding the import does not know",
+         false,
+         {},
+         {QStringLiteral("--encoding"), QStringLiteral("latin2"), QStringLiteral("numbers"),
+          QStringLiteral("import"), QStringLiteral("%1/office.csv")},
+         64,
+         QStringLiteral("--encoding knows auto, utf-8, cp1250 and cp1252, not \"latin2\""),
+         true},
+        {"an encoding for export",
+         false,
+         {},
+         {QStringLiteral("--encoding"), QStringLiteral("cp1250"), QStringLiteral("numbers"),
+          QStringLiteral("export"), QStringLiteral("%1/out.csv")},
+         64,
+         QStringLiteral("--encoding goes with numbers import only"),
          true},
         {"a way of import for export",
          false,

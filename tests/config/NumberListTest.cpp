@@ -6,12 +6,15 @@
 #include "texts/Edition.h"
 #include "texts/Texts.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -249,4 +252,70 @@ TEST_F(PageRig, AClickOnTheEntryFindSelectedShowsItsFlags) {
     emit list()->clicked(list()->model()->index(6, 0));
     EXPECT_EQ(edit(1224)->text(), QStringLiteral("7"));
     EXPECT_TRUE(box(1035)->isChecked());
+}
+
+// However the user selects a row (mouse, keyboard, a screen reader through the
+// list's table interface or the cell's own), that row is the slot: its
+// position and flags are shown, the flags of the slot left are kept, and
+// "--->" writes into it.
+TEST_F(PageRig, TheSelectedRowIsTheSlotHoweverItWasSelected) {
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QListView* view = list();
+    const QModelIndex third = view->model()->index(2, 0);
+    const struct {
+        const char* how;
+        std::function<void()> select; // selects row 2, starting from row 0
+    } ways[] = {
+        {"mouse",
+         [&] {
+             view->scrollTo(third);
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(third).center());
+         }},
+        {"keyboard",
+         [&] {
+             view->setFocus();
+             QTest::keyClick(view, Qt::Key_Down);
+             QTest::keyClick(view, Qt::Key_Down);
+         }},
+        {"table interface",
+         [&] {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+             ASSERT_NE(face, nullptr);
+             ASSERT_NE(face->tableInterface(), nullptr);
+             EXPECT_TRUE(face->tableInterface()->selectRow(2));
+         }},
+        {"cell",
+         [&] {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+             ASSERT_NE(face, nullptr);
+             QAccessibleInterface* cell = face->tableInterface()->cellAt(2, 0);
+             ASSERT_NE(cell, nullptr);
+             ASSERT_NE(cell->tableCellInterface(), nullptr);
+             // The cell's selection as AT-SPI's Selection.SelectChild asks for it.
+             QAccessibleActionInterface* actions = cell->actionInterface();
+             ASSERT_NE(actions, nullptr);
+             actions->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        selectEntry(view, 1);
+        selectEntry(view, 0);
+        for (int control : flagBoxes)
+            if (box(control)) box(control)->setChecked(false);
+        box(1035)->setChecked(true); // a flag of slot 0
+        edit(1031)->setText(QStringLiteral("603"));
+        way.select();
+        ASSERT_EQ(selectedEntry(view), 2);
+        EXPECT_EQ(edit(1224)->text(), QStringLiteral("3"));
+        EXPECT_FALSE(box(1035)->isChecked()); // slot 2 has none
+        EXPECT_EQ(page->numberListBlock().flags(0) & 0x04, 0x04);
+        press(1029);
+        EXPECT_EQ(entryText(view, 2), QStringLiteral("603"));
+        EXPECT_NE(entryText(view, 0), QStringLiteral("603"));
+        setEntryText(view, 2, QStringLiteral("x"));
+    }
 }

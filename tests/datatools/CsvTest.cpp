@@ -227,14 +227,17 @@ TEST_P(NumberCsvChoice, ShowsWhatEachWayChangesAndDoesOnlyWhatIsChosen) {
     const TestHost::Offer& offer = answers.offers[0];
     EXPECT_EQ(offer.question,
               (czech ? QStringLiteral("Soubor %1 (řádků: 4) mění seznam čísel. Co se má stát s "
-                                      "pozicemi, které v souboru nejsou?")
+                                      "pozicemi, které v souboru nejsou? Kódování souboru: UTF-8.")
                      : QStringLiteral("%1 (rows: 4) changes the number list. What becomes of "
-                                      "the slots the file does not list?"))
+                                      "the slots the file does not list? The file's encoding: "
+                                      "UTF-8."))
                   .arg(file));
     EXPECT_EQ(offer.answers, czech ? QStringList({QStringLiteral("Nahradit celý seznam"),
-                                                  QStringLiteral("Změnit jen uvedené pozice")})
+                                                  QStringLiteral("Změnit jen uvedené pozice"),
+                                                  QStringLiteral("Číst jako Windows-1250")})
                                    : QStringList({QStringLiteral("Replace the whole list"),
-                                                  QStringLiteral("Change only the listed slots")}));
+                                                  QStringLiteral("Change only the listed slots"),
+                                                  QStringLiteral("Read as Windows-1252")}));
     // Enter picks neither way.
     EXPECT_EQ(offer.defaultAnswer, -1);
     // Slot 3 is new and slot 2 changed either way; replacing empties slots
@@ -438,3 +441,120 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// How one import went: the file, what the user answers each question with,
+// what each question asked, and what slot 3 shows after.
+struct EncodingCase {
+    const char* name;
+    QByteArray content;
+    std::vector<int> answers;
+    QStringList questions; // "import: <encoding>" or "refused: <answers>"
+    QString third;         // slot 3's number after; empty: the list is unchanged
+};
+void PrintTo(const EncodingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QByteArray semicolonHeader =
+    "slot;number;out1;out2;info_sms;master;progA_out1;progA_out2;progB_out1;progB_out2\r\n";
+
+class NumberCsvEncoding : public NumberCsv, public ::testing::WithParamInterface<EncodingCase> {};
+
+} // namespace
+
+// The encoding found in the bytes is named in the question before the import,
+// and the user can read the file in the other one; a file that mixes the
+// two is refused until the user names the encoding.
+TEST_P(NumberCsvEncoding, IsFoundNamedAndCanBeOverridden) {
+    const EncodingCase& c = GetParam();
+    openWindow();
+    const QString file = csvPath("office.csv");
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("config")));
+    ASSERT_TRUE(writeFileBytes(file, c.content));
+    answers.fileAnswers.push_back(file);
+    for (const int answer : c.answers)
+        answers.offerAnswers.push_back(answer);
+    trigger("importNumbers");
+    answers.offerAnswers.clear();
+
+    QStringList asked;
+    for (const TestHost::Offer& offer : answers.offers) {
+        const QString found = offer.question.section(QStringLiteral("Kódování souboru: "), 1);
+        asked << (found.isEmpty() ? QStringLiteral("refused: ") + offer.answers.join(u'|')
+                                  : QStringLiteral("import: ") + found.chopped(1));
+    }
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_TRUE(answers.lists.empty());
+    if (c.third.isEmpty()) {
+        EXPECT_FALSE(page().isModified());
+    } else {
+        EXPECT_EQ(shown().number(2, CodePage::windows1250), c.third);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NumberCsvEncoding,
+    ::testing::Values(
+        EncodingCase{"windows1250Semicolons",
+                     semicolonHeader + "3;\x8A"
+                                       "e\x9A"
+                                       "k \xC8\xED\xF8;0;0;0;0;0;0;0;0\r\n",
+                     {0},
+                     {QStringLiteral("import: Windows-1250")},
+                     QStringLiteral("Šešk Číř")},
+        EncodingCase{"utf8WithItsMark",
+                     "\xEF\xBB\xBF" + semicolonHeader + "3;\xC4\x8D\xC3\xAD;0;0;0;0;0;0;0;0\r\n",
+                     {0},
+                     {QStringLiteral("import: UTF-8")},
+                     QStringLiteral("čí")},
+        // Read as UTF-8 on the user's word, it is refused, and read again as found.
+        EncodingCase{"windows1250ReadAsUtf8",
+                     semicolonHeader + "3;\xE8\xED;0;0;0;0;0;0;0;0\r\n",
+                     {2, 0, 0},
+                     {QStringLiteral("import: Windows-1250"),
+                      QStringLiteral("refused: Číst jako Windows-1250"),
+                      QStringLiteral("import: Windows-1250")},
+                     QStringLiteral("čí")},
+        EncodingCase{"bothEncodingsReadAsWindows1250",
+                     semicolonHeader + "2;\xC5\x99;0;0;0;0;0;0;0;0\r\n3;\xE8;0;0;0;0;0;0;0;0\r\n",
+                     {1, 0},
+                     {QStringLiteral("refused: Číst jako UTF-8|Číst jako Windows-1250"),
+                      QStringLiteral("import: Windows-1250")},
+                     QStringLiteral("č")},
+        EncodingCase{"bothEncodingsCancelled",
+                     semicolonHeader + "2;\xC5\x99;0;0;0;0;0;0;0;0\r\n3;\xE8;0;0;0;0;0;0;0;0\r\n",
+                     {-1},
+                     {QStringLiteral("refused: Číst jako UTF-8|Číst jako Windows-1250")},
+                     QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The export for a spreadsheet carries UTF-8's mark and the edition's
+// separator, and the import reads it back as UTF-8.
+TEST_F(NumberCsv, TheExportForExcelReadsBack) {
+    for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
+        openWindow(*chosen);
+        auto numbers = std::make_unique<NumberListBlock>();
+        numbers->setNumber(2, QStringLiteral("Café 3"), chosen->codePage);
+        numbers->setFlags(2, NumberFlag::output2);
+        show(*numbers);
+        const QString file = csvPath("excel.csv");
+        action("usedSlotsOnly")->setChecked(true);
+        answers.fileAnswers.push_back(file);
+        trigger("exportNumbersForExcel");
+        const QByteArray bytes = fileBytes(file);
+        const char separator = chosen == &Edition::czech() ? ';' : ',';
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFslot" + QByteArray(1, separator)))
+            << bytes.left(20).toStdString();
+        show(*std::make_unique<NumberListBlock>());
+        answers.offers.clear();
+        importFrom(file, 1);
+        ASSERT_EQ(answers.offers.size(), 1u);
+        EXPECT_TRUE(answers.offers[0].question.endsWith(QStringLiteral(": UTF-8.")));
+        const NumberListBlock back = shown();
+        EXPECT_EQ(back.number(2, chosen->codePage), QStringLiteral("Café 3"));
+        EXPECT_EQ(back.flags(2), NumberFlag::output2);
+        window.reset();
+    }
+}

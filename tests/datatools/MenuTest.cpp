@@ -1,6 +1,7 @@
 // The menu bar: its menus and commands in both editions, the window still
 // fitting a small screen, About, and commands waiting for a transfer.
 #include "DataToolsFixture.h"
+#include "texts/ToolTexts.h"
 
 #include "device/DeviceLink.h"
 
@@ -27,7 +28,7 @@ void PrintTo(const MenuCase& c, std::ostream* out) {
 QStringList commandTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator()) texts << action->text();
+        if (!action->isSeparator()) texts << QString(action->text()).remove(u'&');
     return texts;
 }
 
@@ -44,7 +45,8 @@ TEST_P(WindowMenus, CarryTheEditionsWordsAndAddToTheControls) {
         menus << QString(entry->text()).remove(u'&');
     EXPECT_EQ(menus, c.menus);
     EXPECT_EQ(commandTexts(menu("fileMenu")), c.fileCommands);
-    EXPECT_EQ(commandTexts(menu("helpMenu")), QStringList{c.about});
+    EXPECT_EQ(commandTexts(menu("helpMenu")),
+              QStringList({toolText(c.edition(), ToolText::menuKeyboardShortcuts), c.about}));
     EXPECT_TRUE(action("usedSlotsOnly")->isCheckable());
     EXPECT_FALSE(action("usedSlotsOnly")->isChecked());
 
@@ -71,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("Soubor"), QStringLiteral("Nápověda")},
                  {QStringLiteral("Zálohovat jednotku"), QStringLiteral("Obnovit ze zálohy"),
                   QStringLiteral("Exportovat čísla do CSV"),
+                  QStringLiteral("Exportovat čísla pro Excel"),
                   QStringLiteral("Exportovat jen obsazené pozice"),
                   QStringLiteral("Importovat čísla z CSV"), QStringLiteral("Porovnat s jednotkou"),
                   QStringLiteral("Záznam pro technickou podporu"),
@@ -80,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                  &Edition::english,
                  {QStringLiteral("File"), QStringLiteral("Help")},
                  {QStringLiteral("Back up unit"), QStringLiteral("Restore from backup"),
-                  QStringLiteral("Export numbers to CSV"), QStringLiteral("Export used slots only"),
+                  QStringLiteral("Export numbers to CSV"),
+                  QStringLiteral("Export numbers for Excel"),
+                  QStringLiteral("Export used slots only"),
                   QStringLiteral("Import numbers from CSV"), QStringLiteral("Compare with unit"),
                   QStringLiteral("Support trace"), QStringLiteral("Write only what changed")},
                  QStringLiteral("About")}),
@@ -109,7 +114,7 @@ TEST_F(DataToolsFixture, CommandsWaitWhileATransferHoldsTheLink) {
         TransferHold hold(window->link().holds());
         emit file->aboutToShow();
         for (const char* name : {"backUpUnit", "restoreFromBackup", "exportNumbers",
-                                 "importNumbers", "compareWithUnit"})
+                                 "exportNumbersForExcel", "importNumbers", "compareWithUnit"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
         answers.fileAnswers.push_back(programFolder + QStringLiteral("config/x.csv"));
         window->findChild<QAction*>(QStringLiteral("exportNumbers"))->setEnabled(true);
@@ -117,8 +122,8 @@ TEST_F(DataToolsFixture, CommandsWaitWhileATransferHoldsTheLink) {
         EXPECT_TRUE(answers.fileDialogFolders.isEmpty());
     }
     emit file->aboutToShow();
-    for (const char* name :
-         {"backUpUnit", "restoreFromBackup", "exportNumbers", "importNumbers", "compareWithUnit"})
+    for (const char* name : {"backUpUnit", "restoreFromBackup", "exportNumbers",
+                             "exportNumbersForExcel", "importNumbers", "compareWithUnit"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 

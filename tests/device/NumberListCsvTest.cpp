@@ -99,19 +99,29 @@ TEST(NumberListCsv, EverySlotAndFlagComesBackThroughTheFile) {
         const Edition& chosen;
         QString letters;
         QChar separator;
+        bool forSpreadsheet = false; // UTF-8's mark and the edition's separator
     } cases[] = {
         {"Czech, comma", czechEdition, QStringLiteral("ěščřž"), u','},
         {"Czech, semicolon", czechEdition, QStringLiteral("ŘŮŤĎŇ"), u';'},
         {"English, comma", englishEdition, QStringLiteral("é€ßŸ"), u','},
         {"English, semicolon", englishEdition, QStringLiteral("ñÆøœ"), u';'},
+        {"Czech, for a spreadsheet", czechEdition, QStringLiteral("ůňď"),
+         NumberListCsv::spreadsheetSeparator(czechEdition), true},
+        {"English, for a spreadsheet", englishEdition, QStringLiteral("åüÿ"),
+         NumberListCsv::spreadsheetSeparator(englishEdition), true},
     };
+    EXPECT_EQ(NumberListCsv::spreadsheetSeparator(czechEdition), u';');
+    EXPECT_EQ(NumberListCsv::spreadsheetSeparator(englishEdition), u',');
     for (const auto& c : cases) {
         const auto original = everySlotFilled(c.chosen, c.letters);
-        const QByteArray csv =
-            NumberListCsv::write(*original, c.chosen, NumberListCsv::Rows::all, c.separator);
+        const QByteArray csv = NumberListCsv::write(*original, c.chosen, NumberListCsv::Rows::all,
+                                                    c.separator, c.forSpreadsheet);
+        EXPECT_EQ(csv.startsWith("\xEF\xBB\xBFslot"), c.forSpreadsheet) << c.name;
         auto copy = newBlock();
         const NumberListCsv::Reading reading = NumberListCsv::import(csv, *copy, c.chosen);
         ASSERT_TRUE(reading.ok()) << c.name << "\n" << reading.problemText(c.chosen).toStdString();
+        EXPECT_EQ(reading.encoding, CsvEncoding::Encoding::utf8) << c.name;
+        EXPECT_EQ(reading.byteOrderMark, c.forSpreadsheet) << c.name;
         ASSERT_EQ(reading.rows.size(), NumberListBlock::slotCount) << c.name;
         for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
             ASSERT_EQ(copy->number(slot, c.chosen.codePage),
@@ -256,9 +266,11 @@ TEST(NumberListCsv, ABadFileChangesNothingAndNamesEachBadLine) {
          QStringLiteral("řádek 1: sloupec „out1“ je v záhlaví dvakrát")},
         {"master column in the English edition", englishEdition, header(czechEdition) + good,
          QStringLiteral("line 1: unknown column \"master\"")},
-        {"Windows-1250 bytes, not UTF-8", czechEdition,
-         header(czechEdition) + good + row("2", "\xE8\xED\x9Alo"),
-         QStringLiteral("řádek 3: text není v kódování UTF-8")},
+        {"UTF-8 and Windows-1250 letters in one file", czechEdition,
+         header(czechEdition) + row("1", "\xC5\x99") + row("2", "\xE8\xED\x9Alo"),
+         QStringLiteral("řádek 2: soubor míchá kódování: tento řádek je v UTF-8, řádek 3 ne "
+                        "(nejspíš Windows-1250). Zvolte kódování, ve kterém soubor číst; písmena "
+                        "v tom druhém budou porušená")},
     };
     for (const auto& c : cases) {
         auto block = everySlotFilled(c.chosen, QStringLiteral("a"));
@@ -320,4 +332,63 @@ TEST(NumberListCsv, FilesGoThroughTheSameChecks) {
     EXPECT_EQ(tooLarge.problemText(czechEdition),
               QStringLiteral("soubor je větší než 4096 kB, tak velký seznam čísel být nemůže"));
     expectSameSlots(*copy, *original, czechEdition, "after the refused files");
+}
+
+// The bytes decide the encoding: UTF-8 with or without its mark, else the
+// edition's code page; a file that mixes the two is read only in the encoding
+// the user names. The reading says which encoding it used.
+TEST(NumberListCsv, ReadsUtf8AndTheEditionsCodePageFromTheBytes) {
+    using Encoding = CsvEncoding::Encoding;
+    const QByteArray czechHeader = header(czechEdition, u';');
+    const QByteArray englishHeader = header(englishEdition);
+    const QByteArray mixed = header(czechEdition) + row("1", "\xC5\x99") + row("2", "\xE8");
+    const struct {
+        const char* name;
+        const Edition& chosen;
+        QByteArray csv;
+        Encoding asked;
+        Encoding used;
+        QString number; // of the only or last row; empty: refused
+    } cases[] = {
+        {"Windows-1250, semicolons", czechEdition,
+         czechHeader + "3;\x8A"
+                       "e\x9A"
+                       "k \xC8\xED\xF8;0;0;0;0;0;0;0;0\r\n",
+         Encoding::automatic, Encoding::windows1250, QStringLiteral("Šešk Číř")},
+        {"UTF-8 without its mark", czechEdition,
+         czechHeader + "3;\xC5\xA0"
+                       "e\xC5\xA1"
+                       "k;0;0;0;0;0;0;0;0\r\n",
+         Encoding::automatic, Encoding::utf8, QStringLiteral("Šešk")},
+        {"UTF-8 with its mark", czechEdition,
+         "\xEF\xBB\xBF" + czechHeader + "3;\xC4\x8D;0;0;0;0;0;0;0;0\r\n", Encoding::automatic,
+         Encoding::utf8, QStringLiteral("č")},
+        {"plain ASCII is UTF-8", czechEdition, czechHeader + "3;+420 1;0;0;0;0;0;0;0;0\r\n",
+         Encoding::automatic, Encoding::utf8, QStringLiteral("+420 1")},
+        {"Windows-1252 in the English edition", englishEdition,
+         englishHeader + "3,Jos\xE9 \x80,0,0,0,0,0,0,0\r\n", Encoding::automatic,
+         Encoding::windows1252, QStringLiteral("José €")},
+        {"UTF-8 asked, Windows-1250 bytes", czechEdition,
+         czechHeader + "3;\xE8;0;0;0;0;0;0;0;0\r\n", Encoding::utf8, Encoding::utf8, QString()},
+        {"Windows-1250 asked for a UTF-8 file", czechEdition,
+         czechHeader + "3;\xC4\x8D;0;0;0;0;0;0;0;0\r\n", Encoding::windows1250,
+         Encoding::windows1250, QStringLiteral("ÄŤ")},
+        {"a mixed file, found", czechEdition, mixed, Encoding::automatic, Encoding::windows1250,
+         QString()},
+        {"a mixed file read as UTF-8", czechEdition, mixed, Encoding::utf8, Encoding::utf8,
+         QString()},
+        {"a mixed file read as Windows-1250", czechEdition, mixed, Encoding::windows1250,
+         Encoding::windows1250, QStringLiteral("č")},
+    };
+    for (const auto& c : cases) {
+        const NumberListCsv::Reading reading = NumberListCsv::read(c.csv, c.chosen, c.asked);
+        EXPECT_EQ(reading.encoding, c.used) << c.name;
+        if (c.number.isEmpty()) {
+            EXPECT_FALSE(reading.ok()) << c.name;
+            EXPECT_TRUE(reading.encodingRefused) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(reading.ok()) << c.name << "\n" << reading.problemText(c.chosen).toStdString();
+        EXPECT_EQ(reading.rows.back().number, c.number) << c.name;
+    }
 }

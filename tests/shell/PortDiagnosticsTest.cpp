@@ -32,9 +32,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -106,9 +109,15 @@ PortSurvey::ReportedPort adapterAt(const QString& node, const char* serialNumber
     return adapter;
 }
 
-bool isGreyed(const QComboBox* list, int index) {
-    return list->itemData(index, Qt::ForegroundRole).value<QColor>() ==
+// The entry of port index (opening the other ports when it is one of them).
+bool isGreyed(PortList* list, int index) {
+    if (list->rowOf(index) < 0) list->setOthersShown(true);
+    return list->itemData(list->rowOf(index), Qt::ForegroundRole).value<QColor>() ==
            list->palette().color(QPalette::Disabled, QPalette::Text);
+}
+QString entryText(PortList* list, int index) {
+    if (list->rowOf(index) < 0) list->setOthersShown(true);
+    return list->itemText(list->rowOf(index));
 }
 
 struct PortEditionCase {
@@ -139,8 +148,11 @@ TEST_P(PortListEntries, ShowTheDeviceOrAbsentAndKeepTheirOrder) {
     MainWindow& w = openWindow(chosen);
     w.stopTicking();
 
-    QComboBox* ports = portList();
-    ASSERT_EQ(ports->count(), portEntryCount);
+    PortList* ports = portList();
+    // The ports that are there, the entry of the others, "not open".
+    ASSERT_EQ(ports->count(), 4);
+    ports->setOthersShown(true);
+    ASSERT_EQ(ports->count(), portEntryCount + 1);
     const QString absent = toolText(chosen, ToolText::portAbsent);
     const struct {
         int index;
@@ -157,14 +169,14 @@ TEST_P(PortListEntries, ShowTheDeviceOrAbsentAndKeepTheirOrder) {
         {notOpenEntry, "not open", false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ports->itemText(row.index), row.text) << row.index;
+        EXPECT_EQ(entryText(ports, row.index), row.text) << row.index;
         EXPECT_EQ(isGreyed(ports, row.index), row.greyed) << row.index;
     }
     for (int index = 0; index < notOpenEntry; ++index)
-        ASSERT_TRUE(ports->itemText(index).startsWith(QStringLiteral("com%1 — ").arg(index + 1)))
+        ASSERT_TRUE(entryText(ports, index).startsWith(QStringLiteral("com%1 — ").arg(index + 1)))
             << index;
     // A closer look at the adapter: everything the system reports of it.
-    const QString tip = ports->itemData(2, Qt::ToolTipRole).toString();
+    const QString tip = ports->itemData(ports->rowOf(2), Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.contains(QLatin1String("FTDI"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QLatin1String("USB 0403:6001"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(toolText(chosen, ToolText::portSerialNumber).arg("A50285BI")))
@@ -412,6 +424,75 @@ TEST_F(ShellFixture, RouteShowsThePortThenTheServerAsThePortCloses) {
     EXPECT_EQ(route()->route(), serial);
 }
 
+// A driver that refuses low latency, as some USB adapters' drivers do; one
+// that takes it.
+int refusingLowLatency(int fd, unsigned long request, void* argument) {
+    if (request == TIOCSSERIAL) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (request == TIOCGSERIAL) {
+        std::memset(argument, 0, sizeof(serial_struct));
+        return 0;
+    }
+    return ::ioctl(fd, request, argument);
+}
+int grantingLowLatency(int fd, unsigned long request, void* argument) {
+    if (request == TIOCSSERIAL) return 0;
+    if (request == TIOCGSERIAL) {
+        std::memset(argument, 0, sizeof(serial_struct));
+        static_cast<serial_struct*>(argument)->flags = ASYNC_LOW_LATENCY;
+        return 0;
+    }
+    return ::ioctl(fd, request, argument);
+}
+
+// Where an adapter's driver refuses low latency and its hold-back timer
+// stands above 1 ms, the route says how long replies are held and its tip
+// names the remedy; otherwise the route is the port's alone.
+TEST_F(ShellFixture, RouteNamesTheRemedyForAnAdapterThatHoldsRepliesBack) {
+    QTemporaryDir system;
+    ASSERT_TRUE(system.isValid());
+    folders.system = system.path();
+    simulateDevice(3);
+    MainWindow& w = openWindow(Edition::czech());
+    w.stopTicking();
+    const QString node = canonical(sim->linkPath());
+    const QString timer =
+        system.path() + "/class/tty/" + QFileInfo(node).fileName() + "/device/latency_timer";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(timer).path()));
+    const QString plain = "com3 · " + node + " · 19200 8N1";
+    const struct {
+        SerialPort::SystemIoctl driver;
+        const char* timerMs; // null: no timer file
+        QString route;
+    } cases[] = {
+        {refusingLowLatency, "16", plain + " · adaptér zdržuje odpovědi o 16 ms"},
+        {refusingLowLatency, "1", plain},
+        {refusingLowLatency, nullptr, plain},
+        {grantingLowLatency, "16", plain},
+        {nullptr, "16", plain}, // a pseudo-terminal's own driver
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route.toStdString() + " " + (c.timerMs ? c.timerMs : "-"));
+        QFile::remove(timer);
+        if (c.timerMs) {
+            QFile file(timer);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.timerMs);
+        }
+        w.link().port().setSystemIoctl(c.driver);
+        choosePort(2);
+        ASSERT_TRUE(w.link().port().portOpen());
+        EXPECT_EQ(route()->route(), c.route);
+        const bool hint = c.route != plain;
+        EXPECT_EQ(route()->toolTip().contains("sudo tee " + timer), hint);
+        EXPECT_EQ(route()->toolTip().contains("latency_timer}=\"1\""), hint);
+        choosePort(notOpenEntry);
+    }
+    w.link().port().setSystemIoctl(nullptr);
+}
+
 // In a window 1024 pixels wide, a long entry in list 1005 leaves the route
 // its room, and the route of a port is shown whole; a long server route is
 // shortened, whole in its tooltip. Neither raises the window's least width.
@@ -446,7 +527,7 @@ TEST_F(ShellFixture, LongEntriesAndRouteFitAWindowOf1024Pixels) {
     EXPECT_LE(leastWidth, 1024);
     // The open list shows the long entry whole.
     EXPECT_GE(portList()->view()->minimumWidth(),
-              portList()->view()->fontMetrics().horizontalAdvance(portList()->itemText(0)));
+              portList()->view()->fontMetrics().horizontalAdvance(entryText(portList(), 0)));
 }
 
 class PlugAndGo : public ShellFixture {
@@ -505,11 +586,11 @@ TEST_P(DeviceAppears, WhileNothingIsOpenAndIsFound) {
     ASSERT_TRUE(foundOn(5));
     EXPECT_EQ(statusHistory, QStringList({"6", loadText(Edition::czech(), 16)}));
     EXPECT_EQ(sim->model.requestCount(), 1u);
-    EXPECT_EQ(portList()->currentIndex(), 5);
+    EXPECT_EQ(portList()->currentPort(), 5);
     EXPECT_TRUE(portIndicator()->isChecked());
     EXPECT_EQ(route()->route(), "com6 · " + canonical(sim->linkPath()) + " · 19200 8N1");
     EXPECT_FALSE(isGreyed(portList(), 5));
-    EXPECT_TRUE(portList()->itemText(5).endsWith(QStringLiteral("pseudoterminál")));
+    EXPECT_TRUE(entryText(portList(), 5).endsWith(QStringLiteral("pseudoterminál")));
 }
 
 INSTANTIATE_TEST_SUITE_P(NothingOpen, DeviceAppears,
@@ -552,7 +633,7 @@ TEST_F(PlugAndGo, UnpluggingTheOpenPortClosesItAndTheRouteChanges) {
     ASSERT_TRUE(Wait::forMs([&] { return !w.link().portOpen(); }, bound));
     EXPECT_EQ(status(), "Port com2 (" + plug + ") byl odpojen; příkazy teď jdou přes server.");
     EXPECT_FALSE(portIndicator()->isChecked());
-    EXPECT_EQ(portList()->currentIndex(), notOpenEntry);
+    EXPECT_EQ(portList()->currentPort(), notOpenEntry);
     EXPECT_EQ(route()->route(), "server localhost:80 · ID-uzivatele");
     EXPECT_TRUE(Wait::forMs([&] { return isGreyed(portList(), 1); }, bound));
     EXPECT_TRUE(Wait::forMs([&] { return !w.link().port().receiverRunning(); }, bound));
@@ -593,15 +674,15 @@ TEST_F(ShellFixture, AdaptersAreRememberedAtStartAndWhenPluggedIn) {
             .toString();
     };
     const auto entryIs = [this](int index, const QString& text) {
-        return Wait::forMs([&] { return portList()->itemText(index) == text; }, bound);
+        return Wait::forMs([&] { return entryText(portList(), index) == text; }, bound);
     };
     ASSERT_TRUE(plug(0, "A50285BI"));
 
     openWindow(Edition::english());
-    auto* list = static_cast<PortList*>(portList());
+    PortList* list = portList();
     EXPECT_EQ(remembered(1), byId("A50285BI"));
     EXPECT_EQ(list->entry(0).path, byId("A50285BI"));
-    EXPECT_EQ(list->itemText(0),
+    EXPECT_EQ(entryText(list, 0),
               "com1 — " + QFileInfo(node(0)).canonicalFilePath() + " — FT232R USB UART (A50285BI)");
 
     // ttyUSB1 belongs to com2, which the setting holds: nothing in the map
@@ -626,3 +707,74 @@ TEST_F(ShellFixture, AdaptersAreRememberedAtStartAndWhenPluggedIn) {
 }
 
 } // namespace
+
+namespace {
+// A pseudo-terminal of the test's own, present as long as it lives.
+class SparePty {
+  public:
+    SparePty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[64] = {};
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 &&
+            ptsname_r(master_, name, sizeof name) == 0)
+            path_ = name;
+    }
+    ~SparePty() {
+        if (master_ >= 0) ::close(master_);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    int master_ = -1;
+    std::string path_;
+};
+} // namespace
+
+// The ports that are there come first in port order, then the remembered
+// adapter that is unplugged, then one entry for the other ports and "not
+// open"; a row chosen opens its own port number, and the other ports open
+// in place on request.
+TEST_P(PortListEntries, PresentPortsFirstThenRememberedAdaptersThenTheOthers) {
+    const Edition& chosen = GetParam().edition();
+    simulateDevice(6);
+    SparePty second;
+    ASSERT_FALSE(second.path().empty());
+    mapPort(2, second.path());
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ports/byId/com4"),
+                          folders.adapters +
+                              QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0"));
+    }
+    MainWindow& w = openWindow(chosen);
+    w.stopTicking();
+    PortList* ports = portList();
+    QStringList shown;
+    for (int row = 0; row < ports->count(); ++row)
+        shown << ports->itemText(row).section(QStringLiteral(" — "), 0, 0);
+    const QString others = "▸ " + toolText(chosen, ToolText::portOtherPorts);
+    EXPECT_EQ(shown, QStringList({"com2", "com6", "com4", others, "not open"}));
+    EXPECT_EQ(ports->portAt(2), 3);
+    EXPECT_TRUE(isGreyed(ports, 3));
+    ports->setOthersShown(false);
+
+    // The user picks the second row: com6, where the unit is.
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    ASSERT_TRUE(w.link().port().portOpen());
+    EXPECT_EQ(w.link().port().openIndex(), 5);
+    EXPECT_EQ(ports->currentPort(), 5);
+
+    // The entry of the others opens them in place; the port chosen stays.
+    ports->setCurrentIndex(3);
+    emit ports->activated(3);
+    EXPECT_TRUE(ports->othersShown());
+    EXPECT_EQ(ports->count(), 5 + 253);
+    EXPECT_EQ(ports->currentPort(), 5);
+    EXPECT_EQ(ports->itemText(4).section(QStringLiteral(" — "), 0, 0), "com1");
+    EXPECT_EQ(ports->itemText(ports->count() - 1), "not open");
+    // Every entry can show its whole text.
+    EXPECT_GE(ports->view()->minimumWidth(),
+              ports->view()->fontMetrics().horizontalAdvance(ports->itemText(0)));
+    ports->hidePopup();
+}

@@ -1,18 +1,25 @@
 // The automatic port search, "?" and the port choice, against the simulated
 // device on a pseudo-terminal.
 #include "ShellFixture.h"
+#include "pages/ConfigurationPage.h"
 
 #include "device/DeviceLink.h"
 #include "platform/Wait.h"
+#include "shell/PortList.h"
 #include "shell/PortSearch.h"
+#include "shell/QuietSearch.h"
+#include "shell/RouteIndicator.h"
 #include "texts/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -39,7 +46,7 @@ TEST_P(FindsDevice, OnPortThreeAfterTwoMissingPorts) {
 
     EXPECT_EQ(statusHistory, QStringList({loadText(Edition::czech(), 10), "1", "2", "3",
                                           loadText(Edition::czech(), 16)}));
-    EXPECT_EQ(portList()->currentIndex(), 2);
+    EXPECT_EQ(portList()->currentPort(), 2);
     EXPECT_TRUE(portIndicator()->isChecked());
     EXPECT_TRUE(window->link().port().portOpen());
     EXPECT_EQ(window->link().port().openIndex(), 2);
@@ -69,7 +76,7 @@ TEST_F(ShellFixture, PortThatDoesNotAnswerIsPassedAfterOneProbe) {
     ASSERT_TRUE(waitForIdle(w));
     EXPECT_EQ(sim->model.requestCount(), 1u);
     EXPECT_EQ(second.model.requestCount(), 1u);
-    EXPECT_EQ(portList()->currentIndex(), 1);
+    EXPECT_EQ(portList()->currentPort(), 1);
     EXPECT_EQ(status(), loadText(Edition::czech(), 16));
 }
 
@@ -84,7 +91,7 @@ TEST_F(ShellFixture, NoDeviceOnAnyPortGivesUpWithTextSeventeen) {
     tick();
     EXPECT_EQ(w.portSearch().state(), PortSearch::givenUp);
     EXPECT_EQ(status(), " ");
-    EXPECT_EQ(portList()->currentIndex(), notOpenEntry);
+    EXPECT_EQ(portList()->currentPort(), notOpenEntry);
     EXPECT_FALSE(portIndicator()->isChecked());
     EXPECT_FALSE(window->link().port().portOpen());
     EXPECT_FALSE(w.link().portOpen()); // page commands take the server path
@@ -162,3 +169,33 @@ INSTANTIATE_TEST_SUITE_P(Entries, PortChoice,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// While the search walks the ports, the status field, the list and the
+// indicator are silent for screen readers (Qt sends accessibility events
+// only with a client listening, which the offscreen platform never has; the
+// port search benchmark measures them with one); the other controls are
+// not, and once the search ends nothing is silent.
+TEST_F(ShellFixture, SearchIsQuietForScreenReadersUntilItEnds) {
+    MainWindow& w = openWindow();
+    w.stopTicking();
+    QWidget* page = w.configurationPage()->findChild<QLineEdit*>(QStringLiteral("1031"));
+    const QList<const QObject*> quiet{static_cast<const QObject*>(field(1001)), portList(),
+                                      portIndicator(), route()};
+    tick(1 + 3 * 100);
+    ASSERT_EQ(w.portSearch().state(), PortSearch::searching);
+    for (const QObject* control : quiet)
+        EXPECT_TRUE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    for (const QObject* control : {static_cast<QObject*>(page), static_cast<QObject*>(field(1007))})
+        EXPECT_FALSE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    tick(3 * PortSearch::searchedPorts);
+    ASSERT_EQ(w.portSearch().state(), PortSearch::givenUp);
+    for (const QObject* control : quiet)
+        EXPECT_FALSE(QuietSearch::silences(control)) << control->objectName().toStdString();
+    // A search started again is quiet again; a closed window leaves nothing silent.
+    w.startPortSearch();
+    tick();
+    EXPECT_TRUE(QuietSearch::silences(field(1001)));
+    const QObject* status = field(1001);
+    window.reset();
+    EXPECT_FALSE(QuietSearch::silences(status));
+}

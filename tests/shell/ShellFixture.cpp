@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/Settings.h"
+#include "shell/PortList.h"
 #include "shell/RouteIndicator.h"
 #include "texts/Texts.h"
 
@@ -68,8 +69,8 @@ QPushButton* ShellFixture::button(int number) const {
     return window->findChild<QPushButton*>(QString::number(number), Qt::FindDirectChildrenOnly);
 }
 
-QComboBox* ShellFixture::portList() const {
-    return window->findChild<QComboBox*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
+PortList* ShellFixture::portList() const {
+    return window->findChild<PortList*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
 }
 
 QCheckBox* ShellFixture::portIndicator() const {
@@ -85,6 +86,6 @@ QString ShellFixture::status() const {
 }
 
 void ShellFixture::choosePort(int index) {
-    portList()->setCurrentIndex(index);
-    emit portList()->activated(index);
+    portList()->showPort(index);
+    emit portList()->activated(portList()->rowOf(index));
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class PortList;
 class QComboBox;
 class RouteIndicator;
 class QLineEdit;
@@ -41,7 +42,7 @@ class ShellFixture : public ::testing::Test {
     // The window's own controls by number.
     QLineEdit* field(int number) const;
     QPushButton* button(int number) const;
-    QComboBox* portList() const;
+    PortList* portList() const;
     QCheckBox* portIndicator() const;
     RouteIndicator* route() const;
     QString status() const;

@@ -1,5 +1,6 @@
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
+#include "shell/PortList.h"
 
 #include "device/DeviceCommand.h"
 #include "device/DeviceLink.h"
@@ -80,15 +81,16 @@ TEST_P(StartState, ShowsTheEditionsTextsFieldsTabsAndPorts) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(sheet->tabText(i), loadText(chosen, 20 + i)) << i;
 
-    QComboBox* ports = portList();
-    ASSERT_EQ(ports->count(), 257);
+    PortList* ports = portList();
+    ports->setOthersShown(true);
+    ASSERT_EQ(ports->count(), 258);
     // The device the map's link leads to, and what it is.
-    EXPECT_EQ(ports->itemText(0),
+    EXPECT_EQ(ports->itemText(ports->rowOf(0)),
               QStringLiteral("com1 — ") +
                   QFileInfo(QString::fromStdString(sim->linkPath())).canonicalFilePath() +
                   QStringLiteral(" — ") + toolText(chosen, ToolText::portPseudoTerminal));
-    EXPECT_TRUE(ports->itemText(255).startsWith("com256")) << ports->itemText(255).toStdString();
-    EXPECT_EQ(ports->itemText(256), "not open");
+    EXPECT_TRUE(ports->itemText(ports->rowOf(255)).startsWith("com256"));
+    EXPECT_EQ(ports->itemText(ports->count() - 1), "not open");
     EXPECT_FALSE(portIndicator()->isChecked());
 }
 
@@ -103,7 +105,8 @@ TEST_F(ShellFixture, EditionsShowTheirOwnLabels) {
     window.reset();
     openWindow(Edition::czech());
     EXPECT_NE(button(1013)->text(), english);
-    EXPECT_EQ(button(1013)->text(), loadText(Edition::czech(), 41));
+    // The caption is the table's, apart from the marker of its access key.
+    EXPECT_EQ(button(1013)->text().remove(u'&'), loadText(Edition::czech(), 41));
 }
 
 struct AccessCase {

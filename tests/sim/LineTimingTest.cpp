@@ -202,3 +202,49 @@ TEST(ReplyQueue, sendsDueBytesInOrderAndWaitsOutAFullTerminal) {
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(lateness.bytes, 2u);
 }
+
+// An adapter's hold-back timer: the bytes that crossed the line reach the
+// program in packets of 62 as each fills, and the rest once the timer has
+// passed without a new byte. The line's own placement does not change.
+TEST(ReplyQueue, anAdapterHoldsBytesUntilItsPacketFillsOrItsTimerRunsOut) {
+    const struct {
+        std::chrono::milliseconds hold;
+        bool paced;
+        std::size_t size;
+        // When (after t0) and how many bytes in all have reached the program.
+        std::vector<std::pair<Clock::duration, std::size_t>> seen;
+    } cases[] = {
+        {16ms,
+         true,
+         150,
+         {{bytes(62) - 1us, 0},
+          {bytes(62), 62},
+          {bytes(124), 124},
+          {bytes(150) + 16ms - 1us, 124},
+          {bytes(150) + 16ms, 150}}},
+        {1ms, true, 40, {{bytes(40), 0}, {bytes(40) + 1ms, 40}}},
+        {16ms, false, 130, {{0ms, 124}, {16ms - 1us, 124}, {16ms, 130}}},
+        {0ms, true, 10, {{bytes(1), 1}, {bytes(10), 10}}}, // no adapter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hold.count()) + "ms " + std::to_string(c.size));
+        Pipe pipe;
+        ReplyQueue queue;
+        PacingLateness lateness;
+        uint64_t written = 0;
+        Bytes reply(c.size);
+        std::iota(reply.begin(), reply.end(), uint8_t(0));
+        const ReplyQueue::Placement placed =
+            queue.queue(reply.data(), reply.size(), t0, c.paced, c.hold);
+        EXPECT_EQ(placed.end, t0 + (c.paced ? bytes(c.size) : 0ms));
+        Bytes out;
+        for (const auto& [after, count] : c.seen) {
+            EXPECT_EQ(queue.sendDue(pipe.in(), t0 + after, lateness, written),
+                      ReplyQueue::Sent::ok);
+            const Bytes got = pipe.drain();
+            out.insert(out.end(), got.begin(), got.end());
+            EXPECT_EQ(out.size(), count) << std::chrono::duration<double>(after).count();
+        }
+        EXPECT_EQ(out, reply);
+    }
+}

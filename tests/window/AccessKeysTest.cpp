@@ -11,15 +11,18 @@
 #include "pages/WeekProgramPage.h"
 #include "platform/Wait.h"
 #include "texts/Texts.h"
+#include "texts/ToolTexts.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -132,6 +135,75 @@ TEST_P(AccessKeys, AltAndTheLetterPressesTheButton) {
     // A key presses the button as a click would, after showing it pressed.
     EXPECT_TRUE(
         Wait::forMs([this] { return answers.fileDialogFolders.size() == 1; }, conditionBound));
+}
+
+// Every button with a caption has a key: letters where the caption has one,
+// Alt and the minus key for "--->".
+TEST_P(AccessKeys, EveryButtonWithACaptionHasAKey) {
+    MainWindow& w = openWindow(GetParam().edition());
+    QList<QWidget*> pages{w.configurationPage(), w.weekProgramPage(), w.internetPage(),
+                          w.historyPage(),       w.infoPage(),        w.servicePage()};
+    QList<QPushButton*> buttons = w.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* page : pages)
+        buttons += page->findChildren<QPushButton*>();
+    int keyed = 0;
+    for (QPushButton* button : buttons) {
+        const QString caption = QString(button->text()).remove(u'&');
+        const bool hasLetter = std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.toLower() >= u'a' && c.toLower() <= u'z';
+        });
+        if (!hasLetter && caption != QLatin1String("--->")) continue;
+        EXPECT_FALSE(keyOf(button->text()).isEmpty())
+            << GetParam().name << ' ' << button->parentWidget()->objectName().toStdString() << '.'
+            << button->objectName().toStdString() << " \"" << caption.toStdString() << '"';
+        ++keyed;
+    }
+    EXPECT_GE(keyed, 30);
+}
+
+// Every command of the menus has its key, none twice in a menu; the common
+// commands have their shortcuts, none twice; Help lists them all, with the
+// buttons' keys.
+TEST_P(AccessKeys, MenuCommandsHaveKeysAndShortcutsAndHelpListsThem) {
+    MainWindow& w = openWindow(GetParam().edition());
+    auto* bar = w.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList shortcuts;
+    for (QAction* entry : bar->actions()) {
+        ASSERT_NE(entry->menu(), nullptr);
+        QStringList keys;
+        for (QAction* action : entry->menu()->actions()) {
+            if (action->isSeparator()) continue;
+            const QString key = keyOf(action->text());
+            EXPECT_FALSE(key.isEmpty()) << action->text().toStdString();
+            EXPECT_FALSE(keys.contains(key))
+                << key.toStdString() << " twice in " << entry->text().toStdString();
+            keys << key;
+            if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString();
+        }
+    }
+    const struct {
+        const char* action;
+        QKeySequence keys;
+    } expected[] = {{"backUpUnit", QKeySequence(QStringLiteral("Ctrl+B"))},
+                    {"compareWithUnit", QKeySequence(QStringLiteral("F5"))},
+                    {"keyboardShortcuts", QKeySequence(QStringLiteral("F1"))}};
+    for (const auto& e : expected)
+        EXPECT_EQ(w.findChild<QAction*>(QLatin1String(e.action))->shortcut(), e.keys) << e.action;
+    EXPECT_EQ(QSet<QString>(shortcuts.begin(), shortcuts.end()).size(), shortcuts.size());
+
+    w.findChild<QAction*>(QStringLiteral("keyboardShortcuts"))->trigger();
+    ASSERT_EQ(answers.lists.size(), 1u);
+    const QString list = answers.lists[0].text;
+    const bool czech = GetParam().edition().language == Edition::Language::czech;
+    EXPECT_EQ(answers.lists[0].title,
+              czech ? QStringLiteral("Klávesové zkratky") : QStringLiteral("Keyboard shortcuts"));
+    for (const QString& line :
+         {QStringLiteral("Ctrl+B\t") + toolText(GetParam().edition(), ToolText::menuBackUp),
+          (czech ? QStringLiteral("Alt+N\t") : QStringLiteral("Alt+R\t")) +
+              loadText(GetParam().edition(), 128),
+          QStringLiteral("Alt+-\t--->")})
+        EXPECT_TRUE(list.contains(line)) << line.toStdString() << "\n" << list.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccessKeys,

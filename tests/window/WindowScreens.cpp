@@ -2,18 +2,25 @@
 // platform is given (QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json):
 // idle, with the progress bar in the middle of a paced read, and after a
 // write cancelled part-way: the dialog that names what went out, over the
-// window with its message area. Not a test: window_screens <folder>.
+// window with its message area; the port list open, closed and with the
+// other ports opened; the question before a CSV import of an office file
+// in the edition's code page. Not a test: window_screens <folder>.
 #include "pages/ConfigurationPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/MainWindow.h"
+#include "shell/PortList.h"
 #include "shell/PortSearch.h"
 #include "shell/TransferProgress.h"
+#include "shell/WindowPrompts.h"
 #include "support/SimPort.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +48,43 @@ void grabDialogWhenShown(MainWindow& w, const QString& name) {
         dialog->close();
     });
     poll->start(50);
+}
+
+// The window's own dialogs, with the file to import given.
+class ScreenPrompts : public WindowPrompts {
+  public:
+    ScreenPrompts(const Edition& chosen, QString file)
+        : WindowPrompts(nullptr, chosen), file_(std::move(file)) {}
+    QString openFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return file_;
+    }
+
+  private:
+    QString file_;
+};
+
+// The open list of ports, as the user sees it over the window.
+void savePortList(MainWindow& w, const QString& path, bool others) {
+    auto* list = w.findChild<PortList*>(QStringLiteral("1005"), Qt::FindDirectChildrenOnly);
+    list->setOthersShown(others);
+    list->showPopup();
+    QApplication::processEvents();
+    save(*list->view()->window(), path);
+    list->hidePopup();
+}
+
+// The question before the import, grabbed once it shows, then cancelled.
+void saveImportQuestion(MainWindow& w, const QString& path) {
+    auto* poll = new QTimer(&w);
+    QObject::connect(poll, &QTimer::timeout, &w, [poll, path] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        save(*dialog, path);
+        dialog->close();
+    });
+    poll->start(50);
+    w.findChild<QAction*>(QStringLiteral("importNumbers"))->trigger();
 }
 
 QAbstractButton* pageButton(QWidget* page, int number) {
@@ -84,14 +128,38 @@ int main(int argc, char** argv) {
     }
     SimPort sim(1);
     if (!sim.started()) return 1;
+    // A second device on com4, and an adapter remembered on com7 but unplugged.
+    SimPort second(4);
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(
+            QStringLiteral("ports/byId/com7"),
+            nowhere.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")));
+    }
 
     for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
         const QString tag =
             chosen == &Edition::czech() ? QStringLiteral("cz") : QStringLiteral("en");
         sim.device.setFaults(Faults{});
+        // A list as a spreadsheet on an office computer of the edition's
+        // region saves it: the code page, and semicolons in Czech.
+        const QString office = nowhere.filePath(QStringLiteral("office-%1.csv").arg(tag));
+        {
+            QFile file(office);
+            if (!file.open(QIODevice::WriteOnly)) return 1;
+            file.write(chosen == &Edition::czech()
+                           ? "slot;number;out1;out2;info_sms;master;progA_out1;progA_out2;"
+                             "progB_out1;progB_out2\r\n1;+420603123456;1;0;0;0;0;0;0;0\r\n"
+                             "2;Ji\xF8\xED \x8Atastn\xFD;0;1;0;0;0;0;0;0\r\n"
+                           : "slot,number,out1,out2,info_sms,progA_out1,progA_out2,progB_out1,"
+                             "progB_out2\r\n1,+442079460000,1,0,0,0,0,0,0\r\n"
+                             "2,Jos\xE9 M\xFCller,0,1,0,0,0,0,0\r\n");
+        }
+        ScreenPrompts prompts(*chosen, office);
         WindowSetup setup;
         setup.edition = chosen;
         setup.settings = AppSettings::load();
+        setup.prompts = &prompts;
         MainWindow w(setup);
         w.show();
         if (!Wait::forMs(
@@ -104,6 +172,9 @@ int main(int argc, char** argv) {
                                  .arg(screen.width())
                                  .arg(screen.height());
         save(w, name + QStringLiteral(".png"));
+        savePortList(w, name + QStringLiteral("-ports.png"), false);
+        savePortList(w, name + QStringLiteral("-ports-others.png"), true);
+        saveImportQuestion(w, name + QStringLiteral("-csv-import.png"));
 
         Faults paced;
         paced.pace = true;

@@ -105,6 +105,11 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
                  "device watches the line without sleeping, so a request is heard as it comes."},
         {"pace-replies-only", "Pace the replies only; requests are taken as soon as read."},
         {"delay", "Send every reply <ms> milliseconds late.", "ms"},
+        {"adapter-latency",
+         "Hold the replies as a USB serial adapter does with its latency timer: bytes "
+         "reach the program when <ms> milliseconds pass without a new one, or when 62 are "
+         "held (16 is the common default, 1 the low-latency setting).",
+         "ms"},
         {"late",
          "Answer the <n>-th to the (<n>+<m>-1)-th request received (counted from 1) <d> "
          "milliseconds late. Replies keep their order, so a reply due while a late one "
@@ -158,6 +163,7 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
     }
     Faults& faults = options.faults;
     if (!number(parser, "delay", 0, faults.delayMs, text) ||
+        !number(parser, "adapter-latency", 0, faults.adapterLatencyMs, text) ||
         !number(parser, "drop", 1, faults.dropEvery, text) ||
         !number(parser, "corrupt", 1, faults.corruptEvery, text) ||
         !number(parser, "hangup", 1, faults.hangUpAfter, text) ||

@@ -30,6 +30,9 @@ struct Faults {
     std::optional<RequestRule> hangUpAfterReplyTo;
     bool silent = false;    // requests are received, nothing is answered
     bool refuseAll = false; // every request is answered 'h'
+    // A USB adapter's hold-back timer on the replies: received bytes reach the
+    // program when this long passes without a new one, or when 62 are held.
+    int adapterLatencyMs = 0;
 
     bool pacesRequests() const { return pace && !paceRepliesOnly; }
 };

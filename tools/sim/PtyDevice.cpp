@@ -180,7 +180,8 @@ void PtyDevice::answer(const ReplyFate& fate, const Faults& faults, ExchangeTimi
         timing.answered = true;
         timing.replyBytes = lineSize + frameSize;
         const ReplyQueue::Placement placement =
-            outgoing_.queue(reply_.data(), timing.replyBytes, timing.due, faults.pace);
+            outgoing_.queue(reply_.data(), timing.replyBytes, timing.due, faults.pace,
+                            std::chrono::milliseconds(faults.adapterLatencyMs));
         timing.start = placement.start;
         timing.end = placement.end;
     }

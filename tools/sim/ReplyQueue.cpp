@@ -26,15 +26,38 @@ bool ReplyQueue::hasRoom() const {
 }
 
 ReplyQueue::Placement ReplyQueue::queue(const uint8_t* bytes, std::size_t count,
-                                        Clock::time_point due, bool paced) {
+                                        Clock::time_point due, bool paced,
+                                        std::chrono::milliseconds hold) {
     Placement placement;
     placement.start = std::max(due, schedule_.lineFree());
     placement.end = placement.start;
+    const std::size_t first = waiting_.size();
     for (std::size_t i = 0; i < count; ++i) {
         placement.end = paced ? schedule_.next(due) : schedule_.nextInstant(due);
         if (!waiting_.push({placement.end, {}, bytes[i], paced})) break;
     }
+    if (hold.count() > 0) holdInAdapter(first, hold);
     return placement;
+}
+
+// A reply's last bytes always wait out the timer: the next reply comes only
+// after the program has read this one and asked again.
+void ReplyQueue::holdInAdapter(std::size_t first, std::chrono::milliseconds hold) {
+    std::size_t packetStart = first;
+    for (std::size_t i = first; i < waiting_.size(); ++i) {
+        const Clock::time_point arrived = waiting_.at(i).due;
+        const bool last = i + 1 == waiting_.size();
+        Clock::time_point handedOver{};
+        if (i + 1 - packetStart == adapterPacket)
+            handedOver = arrived;
+        else if (last || waiting_.at(i + 1).due > arrived + hold)
+            handedOver = arrived + hold;
+        else
+            continue;
+        for (std::size_t j = packetStart; j <= i; ++j)
+            waiting_.at(j).due = handedOver;
+        packetStart = i + 1;
+    }
 }
 
 ReplyQueue::Sent ReplyQueue::sendDue(int fd, Clock::time_point now, PacingLateness& lateness,

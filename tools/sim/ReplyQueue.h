@@ -26,8 +26,13 @@ class ReplyQueue {
     // Room for one more reply of the largest size.
     bool hasRoom() const;
     bool empty() const { return waiting_.empty(); }
-    // count bytes (a reply, with any line before it) due at `due`.
-    Placement queue(const uint8_t* bytes, std::size_t count, Clock::time_point due, bool paced);
+    // count bytes (a reply, with any line before it) due at `due`. With a
+    // hold, the bytes that crossed the line wait in an adapter as a USB serial
+    // adapter keeps them: until hold passes without a new byte, or until
+    // adapterPacket bytes are held. Placement stays the line's.
+    Placement queue(const uint8_t* bytes, std::size_t count, Clock::time_point due, bool paced,
+                    std::chrono::milliseconds hold = {});
+    static constexpr std::size_t adapterPacket = 62;
     // Writes every byte due by now to fd in one write. blocked: the terminal
     // took fewer (the program does not read); failed: the write failed.
     // Paced bytes add how late they left; written counts the bytes that did.
@@ -36,6 +41,10 @@ class ReplyQueue {
     std::optional<Clock::time_point> nextDue() const;
 
   private:
+    // The bytes from first on, each due when it crossed the line, become due
+    // when the adapter hands them over.
+    void holdInAdapter(std::size_t first, std::chrono::milliseconds hold);
+
     TimedBytes waiting_;
     WireSchedule schedule_;
 };

@@ -27,6 +27,7 @@ class TimedBytes {
     bool push(const Entry& entry);
     // i counts from the oldest byte; i < size().
     const Entry& at(std::size_t i) const { return entries_[(head_ + i) % entries_.size()]; }
+    Entry& at(std::size_t i) { return entries_[(head_ + i) % entries_.size()]; }
     const Entry& front() const { return at(0); }
     void pop(std::size_t count);
 
