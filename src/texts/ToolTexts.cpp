@@ -657,6 +657,38 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliNoBackupBefore, "bez zálohy: co jednotka obsahovala, nepůjde vrátit",
      "no backup: what the unit held cannot be put back"},
     {ToolText::menuChangesOnly, "Zapisovat jen změny", "Write only what changed"},
+
+    // -- Pictures: the week chart, the history timeline, the signal meter --
+    {ToolText::picturesSection, "", ""},
+    {ToolText::weekChartName, "Týdenní program v grafu", "Week program chart"},
+    {ToolText::weekDayLine, "%1: A %2; B %3", "%1: A %2; B %3"},
+    {ToolText::weekNothing, "nic", "nothing"},
+    {ToolText::weekSpan, "%1–%2 %3", "%1–%2 %3"},
+    {ToolText::weekPastMidnight, "%1–%2 přes půlnoc %3", "%1–%2 past midnight %3"},
+    {ToolText::weekInvalid, "neplatný čas %1–%2", "invalid time %1–%2"},
+    {ToolText::weekOverlap, "A a B současně %1–%2", "A and B at once %1–%2"},
+    {ToolText::weekOutput1, "výstup 1", "output 1"},
+    {ToolText::weekOutput2, "výstup 2", "output 2"},
+    {ToolText::weekOutputsBoth, "výstupy 1 a 2", "outputs 1 and 2"},
+    {ToolText::weekOutputsNone, "bez výstupu", "no output"},
+    {ToolText::weekLegendPastMidnight, "přes půlnoc", "past midnight"},
+    {ToolText::weekLegendInvalid, "neplatný čas", "invalid time"},
+    {ToolText::weekLegendOverlap, "A a B současně", "A and B at once"},
+    {ToolText::weekChartHelp,
+     "Myš: táhněte konec pruhu (po 5 minutách, s Shift po minutě), v prázdném řádku táhněte "
+     "nový pruh, klepnutím na 1 nebo 2 vpravo přepnete výstup. Klávesy: šipky nahoru a dolů "
+     "vybírají řádek, Home a End začátek a konec, šipky vlevo a vpravo ho posouvají (s Shift "
+     "po minutě), 1 a 2 přepnou výstupy, Delete řádek vyprázdní, Ctrl+C a Ctrl+V kopírují "
+     "den. Nic se neodešle, dokud nestisknete „ulož program“.",
+     "Mouse: drag a bar's end (5-minute steps, 1 minute with Shift), drag a new bar in an "
+     "empty row, click 1 or 2 on the right to switch an output. Keys: Up and Down choose a "
+     "row, Home and End its start or end, Left and Right move it (1 minute with Shift), 1 and "
+     "2 switch the outputs, Delete empties the row, Ctrl+C and Ctrl+V copy a day. Nothing is "
+     "sent until you press “save program”."},
+    {ToolText::weekCopyWorkdays, "Den na po–pá", "Day to Mon–Fri"},
+    {ToolText::weekCopyAllDays, "Den na celý týden", "Day to all week"},
+    {ToolText::weekCopyDayTip, "Zkopíruje program dne %1 (vybraného v grafu)",
+     "Copies the program of %1 (chosen on the chart)"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -292,6 +292,27 @@ enum class ToolText {
     cliNoBackupBefore,    // restore without the backup: no way back
     menuChangesOnly,      // the menu's switch: a write sends only what changed
 
+    // -- Pictures: the week chart, the history timeline, the signal meter --
+    picturesSection,
+    weekChartName,    // the chart's name, for screen readers
+    weekDayLine,      // %1 day, %2 programme A, %3 programme B (one day of the chart)
+    weekNothing,      // a programme that switches nothing that day
+    weekSpan,         // %1 start, %2 end, %3 outputs
+    weekPastMidnight, // %1 start, %2 end (the next day), %3 outputs
+    weekInvalid,      // %1 start, %2 end as the bytes say
+    weekOverlap,      // %1 from, %2 to: A and B run at the same time
+    weekOutput1,      // what a span switches
+    weekOutput2,
+    weekOutputsBoth,
+    weekOutputsNone,
+    weekLegendPastMidnight,
+    weekLegendInvalid,
+    weekLegendOverlap,
+    weekChartHelp,    // how to edit on the chart, by mouse and keys
+    weekCopyWorkdays, // copy the chosen day to Monday to Friday
+    weekCopyAllDays,  // copy the chosen day to every day
+    weekCopyDayTip,   // %1 the chosen day
+
     count
 };
 

@@ -3,7 +3,9 @@
 // idle, with the progress bar in the middle of a paced read, and after a
 // write cancelled part-way: the dialog that names what went out, over the
 // window with its message area. Not a test: window_screens <folder>.
+#include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/MainWindow.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -63,6 +66,41 @@ void runAndCancel(MainWindow& w, int button, int value, const QString& path) {
     QObject::disconnect(watch);
 }
 
+// A week a technician meets: the gate on workdays, A and B at once on
+// Thursday, a night programme past midnight, a slot with bytes that make no
+// time, and a quiet Sunday.
+void loadWeekProgram(DeviceModel& device) {
+    WeekProgramBlock week;
+    for (int day = 0; day < 5; ++day) {
+        week.setTime(0, day, 6, 30);
+        week.setTime(1, day, 7, 15);
+        week.setTime(2, day, 16, 0);
+        week.setTime(3, day, 18, 30);
+    }
+    week.setTime(1, 3, 8, 0);
+    week.setTime(2, 3, 7, 45);
+    week.setTime(3, 3, 9, 0);
+    week.setTime(2, 4, 22, 0);
+    week.setTime(3, 4, 2, 0);
+    week.setTime(0, 5, 8, 0);
+    week.setTime(1, 5, 12, 0);
+    week.setTime(2, 5, 25, 60);
+    week.setTime(3, 5, 7, 0);
+    week.setDayMask(0, 0x3F);
+    week.setDayMask(1, 0x08);
+    week.setDayMask(2, 0x1F);
+    week.setDayMask(3, 0x13);
+    DeviceMemory memory = device.memory();
+    memory.write(WeekProgramBlock::address, week.bytes().data(), week.bytes().size());
+    device.setMemory(memory);
+}
+
+// The page with what it read from the unit, in front.
+void showPage(MainWindow& w, QWidget* page, int readButton) {
+    w.findChild<QTabWidget*>(QStringLiteral("propertySheet"))->setCurrentWidget(page);
+    pageButton(page, readButton)->click();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +142,12 @@ int main(int argc, char** argv) {
                                  .arg(screen.width())
                                  .arg(screen.height());
         save(w, name + QStringLiteral(".png"));
+
+        loadWeekProgram(sim.model);
+        showPage(w, w.weekProgramPage(), 1125);
+        save(w, name + QStringLiteral("-week.png"));
+        w.findChild<QTabWidget*>(QStringLiteral("propertySheet"))
+            ->setCurrentWidget(w.configurationPage());
 
         Faults paced;
         paced.pace = true;
