@@ -689,6 +689,26 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::weekCopyAllDays, "Den na celý týden", "Day to all week"},
     {ToolText::weekCopyDayTip, "Zkopíruje program dne %1 (vybraného v grafu)",
      "Copies the program of %1 (chosen on the chart)"},
+    {ToolText::signalWatch, "sledovat signál", "watch signal"},
+    {ToolText::signalWatchTip,
+     "Čte sílu signálu znovu a znovu (po sériové lince každé %1 s, přes server tak často, jak "
+     "server dovolí) a kreslí posledních 5 minut. Zastaví se dalším stiskem, jinou stránkou "
+     "nebo jiným příkazem.",
+     "Reads the signal strength again and again (every %1 s on the serial line, as often as "
+     "the server allows through it) and draws the last 5 minutes. Stops when pressed again, "
+     "on another page or with another command."},
+    {ToolText::signalMeterName, "Síla signálu za posledních 5 minut",
+     "Signal strength over the last 5 minutes"},
+    {ToolText::signalBandNone, "žádný", "none"},
+    {ToolText::signalBandPoor, "slabý", "poor"},
+    {ToolText::signalBandFair, "střední", "fair"},
+    {ToolText::signalBandGood, "dobrý", "good"},
+    {ToolText::signalBandExcellent, "výborný", "excellent"},
+    {ToolText::signalNoReading, "zatím žádné měření", "no reading yet"},
+    {ToolText::signalNoAnswer, "bez odpovědi", "no answer"},
+    {ToolText::signalUnknown, "neznámá hodnota „%1“", "unknown value “%1”"},
+    {ToolText::signalDescription, "měření: %1, poslední %2 (%3), nejmenší %4, největší %5 ze 33",
+     "readings: %1, last %2 (%3), lowest %4, highest %5 of 33"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -312,6 +312,18 @@ enum class ToolText {
     weekCopyWorkdays, // copy the chosen day to Monday to Friday
     weekCopyAllDays,  // copy the chosen day to every day
     weekCopyDayTip,   // %1 the chosen day
+    signalWatch,      // the button that starts and stops the meter
+    signalWatchTip,   // %1 seconds between readings on the serial line
+    signalMeterName,  // the meter's name, for screen readers
+    signalBandNone,   // the bands of the meter, weakest first
+    signalBandPoor,
+    signalBandFair,
+    signalBandGood,
+    signalBandExcellent,
+    signalNoReading,   // the meter before its first reading
+    signalNoAnswer,    // a reading without an answer
+    signalUnknown,     // %1 the unit's text: no level in it
+    signalDescription, // %1 readings, %2 the last, %3 its band, %4 lowest, %5 highest
 
     count
 };

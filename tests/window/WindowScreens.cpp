@@ -5,6 +5,7 @@
 // window with its message area. Not a test: window_screens <folder>.
 #include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/SignalMeterPanel.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
@@ -142,6 +143,23 @@ int main(int argc, char** argv) {
                                  .arg(screen.width())
                                  .arg(screen.height());
         save(w, name + QStringLiteral(".png"));
+
+        // The signal meter after a few readings.
+        {
+            w.configurationPage()->signalMeter()->start();
+            const SignalWatch& watch = w.configurationPage()->signalMeter()->watch();
+            int level = 14;
+            for (int reading = 0; reading < 6; ++reading) {
+                DeviceTexts texts =
+                    chosen == &Edition::czech() ? DeviceTexts{} : DeviceTexts::english();
+                texts.signal = std::to_string(level += 3 * (reading % 3) - 2);
+                sim.model.setTexts(texts);
+                const std::size_t before = watch.sampleCount();
+                Wait::forMs([&] { return watch.sampleCount() > before; }, 10000);
+            }
+            save(w, name + QStringLiteral("-signal.png"));
+            w.configurationPage()->signalMeter()->stop();
+        }
 
         loadWeekProgram(sim.model);
         showPage(w, w.weekProgramPage(), 1125);
