@@ -320,10 +320,34 @@ enum class ToolText {
     signalBandFair,
     signalBandGood,
     signalBandExcellent,
-    signalNoReading,   // the meter before its first reading
-    signalNoAnswer,    // a reading without an answer
-    signalUnknown,     // %1 the unit's text: no level in it
-    signalDescription, // %1 readings, %2 the last, %3 its band, %4 lowest, %5 highest
+    signalNoReading,       // the meter before its first reading
+    signalNoAnswer,        // a reading without an answer
+    signalUnknown,         // %1 the unit's text: no level in it
+    signalDescription,     // %1 readings, %2 the last, %3 its band, %4 lowest, %5 highest
+    historyKindAuthorised, // the kinds of event the timeline filters by
+    historyKindUnauthorised,
+    historyKindNumberList,
+    historyKindSmsIn,
+    historyKindSmsOut,
+    historyKindUnknown,
+    historyNumberFilter, // the placeholder of the number filter
+    historyFrom,         // the date range
+    historyTo,
+    historyAllDays,    // the button that drops the date range
+    historyShownCount, // %1 events shown, %2 events in all
+    historyExportCsv,
+    historyExportJson,
+    historyExportTitle,
+    historyExported, // %1 path, %2 events
+    historyTimelineName,
+    historyTimelineDescription, // %1 days, %2 events, %3 unauthorised, %4 busiest day, %5 its
+                                // events
+    historyInvalidDates,        // %1 events whose time is impossible
+    historyDayTip,              // %1 day, %2 events, %3 unauthorised
+    historyColumnTime,          // the heads of the list of shown events
+    historyColumnKind,
+    historyColumnNumber,
+    historyInvalidTime, // %1 the bytes as recorded
 
     count
 };

@@ -5,6 +5,7 @@
 // window with its message area. Not a test: window_screens <folder>.
 #include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/HistoryPage.h"
 #include "pages/SignalMeterPanel.h"
 #include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
             save(w, name + QStringLiteral("-signal.png"));
             w.configurationPage()->signalMeter()->stop();
         }
+
+        // The history with its timeline, as the simulated unit keeps it.
+        showPage(w, w.historyPage(), 1041);
+        save(w, name + QStringLiteral("-history.png"));
 
         loadWeekProgram(sim.model);
         showPage(w, w.weekProgramPage(), 1125);

@@ -1,0 +1,216 @@
+#include "HistoryTimelinePanel.h"
+
+#include "HistoryTimeline.h"
+#include "PageHost.h"
+#include "Prompts.h"
+#include "platform/FileReplace.h"
+#include "texts/ToolTexts.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr ToolText kindTexts[HistoryEvent::kindCount] = {
+    ToolText::historyKindAuthorised, ToolText::historyKindUnauthorised,
+    ToolText::historyKindNumberList, ToolText::historyKindSmsIn,
+    ToolText::historyKindSmsOut,     ToolText::historyKindUnknown,
+};
+
+const QColor unauthorisedText(0xb7, 0x1c, 0x1c);
+
+} // namespace
+
+HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host) {
+    setObjectName(QStringLiteral("historyTimelinePanel"));
+    const Edition& edition = host_.edition();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* kinds = new QGridLayout;
+    kinds->setContentsMargins(0, 0, 0, 0);
+    kinds->setVerticalSpacing(0);
+    for (int kind = 0; kind < HistoryEvent::kindCount; ++kind) {
+        auto* box = new QCheckBox(toolText(edition, kindTexts[kind]), this);
+        box->setObjectName(QStringLiteral("historyKind%1").arg(kind));
+        box->setChecked(true);
+        connect(box, &QCheckBox::toggled, this,
+                [this, kind](bool on) { setKindShown(static_cast<HistoryEvent::Kind>(kind), on); });
+        kinds->addWidget(box, kind / 3, kind % 3);
+        kinds_[static_cast<std::size_t>(kind)] = box;
+    }
+    column->addLayout(kinds);
+
+    auto* filters = new QHBoxLayout;
+    number_ = new QLineEdit(this);
+    number_->setObjectName(QStringLiteral("historyNumber"));
+    number_->setPlaceholderText(toolText(edition, ToolText::historyNumberFilter));
+    number_->setClearButtonEnabled(true);
+    connect(number_, &QLineEdit::textChanged, this, &HistoryTimelinePanel::setNumberPart);
+    filters->addWidget(number_, 2);
+    const auto dateEdit = [this](const QString& name) {
+        auto* edit = new QDateEdit(this);
+        edit->setObjectName(name);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        edit->setDate(QDate::currentDate());
+        return edit;
+    };
+    filters->addWidget(new QLabel(toolText(edition, ToolText::historyFrom), this));
+    from_ = dateEdit(QStringLiteral("historyFrom"));
+    filters->addWidget(from_, 1);
+    filters->addWidget(new QLabel(toolText(edition, ToolText::historyTo), this));
+    to_ = dateEdit(QStringLiteral("historyTo"));
+    filters->addWidget(to_, 1);
+    auto* allDays = new QPushButton(toolText(edition, ToolText::historyAllDays), this);
+    allDays->setObjectName(QStringLiteral("historyAllDays"));
+    connect(allDays, &QPushButton::clicked, this, &HistoryTimelinePanel::chooseAllDays);
+    filters->addWidget(allDays);
+    const auto datesEdited = [this] {
+        if (!settingDays_) chooseDays(from_->date().toJulianDay(), to_->date().toJulianDay());
+    };
+    connect(from_, &QDateEdit::dateChanged, this, datesEdited);
+    connect(to_, &QDateEdit::dateChanged, this, datesEdited);
+    column->addLayout(filters);
+
+    timeline_ = new HistoryTimeline(edition, this);
+    connect(timeline_, &HistoryTimeline::dayClicked, this,
+            [this](qint64 day) { chooseDays(day, day); });
+    column->addWidget(timeline_, 2);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("historyEvents"));
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setHeaderLabels({toolText(edition, ToolText::historyColumnTime),
+                            toolText(edition, ToolText::historyColumnKind),
+                            toolText(edition, ToolText::historyColumnNumber)});
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    column->addWidget(list_, 3);
+
+    auto* bottom = new QHBoxLayout;
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("historyShownCount"));
+    bottom->addWidget(count_, 1);
+    for (const bool json : {false, true}) {
+        auto* button = new QPushButton(
+            toolText(edition, json ? ToolText::historyExportJson : ToolText::historyExportCsv),
+            this);
+        button->setObjectName(json ? QStringLiteral("historyExportJson")
+                                   : QStringLiteral("historyExportCsv"));
+        connect(button, &QPushButton::clicked, this, [this, json] { exportShown(json); });
+        bottom->addWidget(button);
+    }
+    column->addLayout(bottom);
+    refilter();
+}
+
+void HistoryTimelinePanel::takeBlock(const uint8_t* block) {
+    events_.decode(block);
+    refilter();
+}
+
+void HistoryTimelinePanel::setKindShown(HistoryEvent::Kind kind, bool shown) {
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    filter_.kinds = shown ? (filter_.kinds | bit) : (filter_.kinds & ~bit);
+    QCheckBox* box = kinds_[static_cast<std::size_t>(kind)];
+    if (box->isChecked() != shown) box->setChecked(shown);
+    refilter();
+}
+
+void HistoryTimelinePanel::setNumberPart(const QString& part) {
+    // Only digits count: "603 12" finds 60312…
+    QString digits;
+    for (const QChar c : part)
+        if (c.isDigit()) digits += c;
+    if (number_->text() != part) number_->setText(part);
+    if (digits == filter_.numberPart) return;
+    filter_.numberPart = digits;
+    refilter();
+}
+
+void HistoryTimelinePanel::chooseDays(qint64 fromDay, qint64 toDay) {
+    filter_.dated = true;
+    filter_.fromDay = std::min(fromDay, toDay);
+    filter_.toDay = std::max(fromDay, toDay);
+    settingDays_ = true;
+    from_->setDate(QDate::fromJulianDay(filter_.fromDay));
+    to_->setDate(QDate::fromJulianDay(filter_.toDay));
+    settingDays_ = false;
+    refilter();
+}
+
+void HistoryTimelinePanel::chooseAllDays() {
+    filter_.dated = false;
+    refilter();
+}
+
+void HistoryTimelinePanel::refilter() {
+    shownCount_ = filter_.apply(events_, shown_.data());
+    HistoryFilter undated = filter_;
+    undated.dated = false;
+    const std::size_t undatedCount = undated.apply(events_, undated_.data());
+    timeline_->setEvents(events_, undated_.data(), undatedCount);
+    timeline_->setChosenDays(filter_.dated, filter_.fromDay, filter_.toDay);
+    count_->setText(toolText(host_.edition(), ToolText::historyShownCount)
+                        .arg(shownCount_)
+                        .arg(events_.count()));
+    showList();
+}
+
+void HistoryTimelinePanel::showList() {
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(shownCount_));
+    for (std::size_t i = 0; i < shownCount_; ++i) {
+        const HistoryEvent& event = shown(i);
+        const QString time = event.validTime
+                                 ? event.timeText().replace(QLatin1Char('T'), QLatin1Char(' '))
+                                 : toolText(host_.edition(), ToolText::historyInvalidTime)
+                                       .arg(event.timeText().mid(8));
+        auto* row = new QTreeWidgetItem(
+            {time, toolText(host_.edition(), kindTexts[static_cast<int>(event.kind)]),
+             event.number});
+        if (event.kind == HistoryEvent::Kind::unauthorisedCall) {
+            QFont bold = list_->font();
+            bold.setBold(true);
+            for (int c = 0; c < 3; ++c) {
+                row->setForeground(c, unauthorisedText);
+                row->setFont(c, bold);
+            }
+        }
+        if (!event.validTime) row->setForeground(0, unauthorisedText);
+        rows << row;
+    }
+    list_->addTopLevelItems(rows);
+    list_->setUpdatesEnabled(true);
+}
+
+void HistoryTimelinePanel::exportShown(bool json) {
+    const QString suffix = json ? QStringLiteral("json") : QStringLiteral("csv");
+    const QString filter = json ? QStringLiteral("JSON (*.json);;All Files (*)")
+                                : QStringLiteral("CSV (*.csv);;All Files (*)");
+    const QString path =
+        host_.prompts().saveFileName(toolText(host_.edition(), ToolText::historyExportTitle),
+                                     host_.programFolder(), filter, suffix);
+    if (path.isEmpty()) return;
+    const QByteArray bytes = json ? HistoryExport::json(events_, shown_.data(), shownCount_)
+                                  : HistoryExport::csv(events_, shown_.data(), shownCount_);
+    if (!replaceFile(path, bytes.constData(), bytes.size())) {
+        host_.showStatusText(8);
+        return;
+    }
+    host_.showStatusLine(
+        toolText(host_.edition(), ToolText::historyExported).arg(path).arg(shownCount_));
+}
