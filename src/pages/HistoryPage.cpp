@@ -66,9 +66,10 @@ void HistoryPage::buildControls() {
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    page->addWidget(view_, 1);
+    // The view keeps the larger share: its lines are read whole.
+    page->addWidget(view_, 5);
     timeline_ = new HistoryTimelinePanel(host_, this);
-    page->addWidget(timeline_, 1);
+    page->addWidget(timeline_, 4);
 
     auto* side = new QVBoxLayout;
     auto* readLabel = numbered<QLabel>(HistoryControl::readLabel, this);

@@ -160,7 +160,8 @@ void HistoryTimeline::paintEvent(QPaintEvent*) {
         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     if (busiest_ == 0) return;
     const double each = plot.width() / std::max(1, dayCount());
-    const double gap = each > 4 ? std::min(2.0, each / 5) : 0;
+    // Bars a pixel apart where there is room, so days stay days.
+    const double gap = each >= 3 ? std::min(2.0, std::max(1.0, each / 5)) : 0;
     const auto heightOf = [&](int count) { return plot.height() * count / busiest_; };
 
     if (dated_ && !perDay_.empty()) {

@@ -46,7 +46,7 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this,
                 [this, kind](bool on) { setKindShown(static_cast<HistoryEvent::Kind>(kind), on); });
-        kinds->addWidget(box, kind / 3, kind % 3);
+        kinds->addWidget(box, kind / 2, kind % 2);
         kinds_[static_cast<std::size_t>(kind)] = box;
     }
     column->addLayout(kinds);
@@ -57,7 +57,7 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
     number_->setPlaceholderText(toolText(edition, ToolText::historyNumberFilter));
     number_->setClearButtonEnabled(true);
     connect(number_, &QLineEdit::textChanged, this, &HistoryTimelinePanel::setNumberPart);
-    filters->addWidget(number_, 2);
+    column->addWidget(number_);
     const auto dateEdit = [this](const QString& name) {
         auto* edit = new QDateEdit(this);
         edit->setObjectName(name);
@@ -68,14 +68,15 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
     };
     filters->addWidget(new QLabel(toolText(edition, ToolText::historyFrom), this));
     from_ = dateEdit(QStringLiteral("historyFrom"));
-    filters->addWidget(from_, 1);
+    filters->addWidget(from_);
     filters->addWidget(new QLabel(toolText(edition, ToolText::historyTo), this));
     to_ = dateEdit(QStringLiteral("historyTo"));
-    filters->addWidget(to_, 1);
+    filters->addWidget(to_);
     auto* allDays = new QPushButton(toolText(edition, ToolText::historyAllDays), this);
     allDays->setObjectName(QStringLiteral("historyAllDays"));
     connect(allDays, &QPushButton::clicked, this, &HistoryTimelinePanel::chooseAllDays);
     filters->addWidget(allDays);
+    filters->addStretch(1);
     const auto datesEdited = [this] {
         if (!settingDays_) chooseDays(from_->date().toJulianDay(), to_->date().toJulianDay());
     };
@@ -157,6 +158,24 @@ void HistoryTimelinePanel::chooseAllDays() {
 
 void HistoryTimelinePanel::refilter() {
     shownCount_ = filter_.apply(events_, shown_.data());
+    // Without a range the date fields show the days there are.
+    if (!filter_.dated && events_.count() > 0) {
+        qint64 first = 0;
+        qint64 last = -1;
+        for (std::size_t i = 0; i < events_.count(); ++i) {
+            const HistoryEvent& event = events_.at(i);
+            if (!event.validTime) continue;
+            if (last < first) first = last = event.julianDay;
+            first = std::min(first, event.julianDay);
+            last = std::max(last, event.julianDay);
+        }
+        if (last >= first) {
+            settingDays_ = true;
+            from_->setDate(QDate::fromJulianDay(first));
+            to_->setDate(QDate::fromJulianDay(last));
+            settingDays_ = false;
+        }
+    }
     HistoryFilter undated = filter_;
     undated.dated = false;
     const std::size_t undatedCount = undated.apply(events_, undated_.data());
