@@ -735,6 +735,28 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::historyColumnKind, "událost", "event"},
     {ToolText::historyColumnNumber, "číslo", "number"},
     {ToolText::historyInvalidTime, "neplatný čas %1", "invalid time %1"},
+    {ToolText::cliUsageSignal, "signal [--watch [--interval S]]",
+     "signal [--watch [--interval S]]"},
+    {ToolText::cliHelpSignal,
+     "Přečte sílu signálu jednotky (0 až 33). S --watch ji čte znovu a znovu, každé\n"
+     "S sekund (výchozí 2; přes server tak často, jak server dovolí), a vypíše řádek\n"
+     "na každé čtení s jeho časem, dokud ho nezastavíte klávesami Ctrl+C.\n",
+     "Reads the unit's signal strength (0 to 33). With --watch it reads it again and\n"
+     "again, every S seconds (2 by default; through the server as often as the server\n"
+     "allows), and prints a line for each reading with its time, until Ctrl+C.\n"},
+    {ToolText::cliHelpHistoryFormat,
+     "S --format csv nebo json zapíše události jako CSV (UTF-8: čas ISO 8601, druh,\n"
+     "číslo) nebo JSON, s --format text řádky jako okno; SOUBOR - je standardní\n"
+     "výstup (text pak v UTF-8). Nemožné datum se zapíše jako neplatné.\n",
+     "With --format csv or json it writes the events as CSV (UTF-8: ISO 8601 time,\n"
+     "kind, number) or JSON, with --format text the lines of the window; FILE - is\n"
+     "standard output (text then in UTF-8). An impossible date is written as invalid.\n"},
+    {ToolText::cliSignalLine, "%1  %2  %3", "%1  %2  %3"},
+    {ToolText::cliSignalNoAnswer, "%1  –  bez odpovědi", "%1  –  no answer"},
+    {ToolText::cliIntervalWanted, "--interval chce počet sekund větší než 0, ne „%1“",
+     "--interval wants a number of seconds above 0, not “%1”"},
+    {ToolText::cliFormatWanted, "--format chce text, csv nebo json, ne „%1“",
+     "--format wants text, csv or json, not “%1”"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -348,6 +348,13 @@ enum class ToolText {
     historyColumnKind,
     historyColumnNumber,
     historyInvalidTime, // %1 the bytes as recorded
+    cliUsageSignal,     // velaconf-cli signal
+    cliHelpSignal,
+    cliHelpHistoryFormat, // history --format, after cliHelpHistory
+    cliSignalLine,        // %1 time, %2 level, %3 band
+    cliSignalNoAnswer,    // %1 time
+    cliIntervalWanted,    // %1 the value given
+    cliFormatWanted,      // %1 the value given
 
     count
 };
