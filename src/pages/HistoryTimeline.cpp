@@ -171,6 +171,11 @@ void HistoryTimeline::paintEvent(QPaintEvent*) {
         if (to > from)
             painter.fillRect(QRectF(from, plot.top(), to - from, plot.height()), chosenColour);
     }
+    // All bars of a colour as one path: the raster engine fills it at once,
+    // where a fill per bar would be a round of its threads each.
+    QPainterPath others;
+    QPainterPath refused;
+    QPainterPath marks;
     for (int i = 0; i < dayCount(); ++i) {
         const Day& day = perDay_[static_cast<std::size_t>(i)];
         if (day.events == 0) continue;
@@ -178,19 +183,20 @@ void HistoryTimeline::paintEvent(QPaintEvent*) {
         const double w = std::max(1.0, each - gap);
         const double all = heightOf(day.events);
         const double red = heightOf(day.unauthorised);
-        painter.fillRect(QRectF(x, plot.bottom() - all, w, all - red), otherColour);
+        others.addRect(QRectF(x, plot.bottom() - all, w, all - red));
         if (day.unauthorised == 0) continue;
-        painter.fillRect(QRectF(x, plot.bottom() - red, w, red), unauthorisedColour);
+        refused.addRect(QRectF(x, plot.bottom() - red, w, red));
         // A mark above the bar, so a single refused call is seen at a glance.
-        QPainterPath mark;
         const double cx = x + w / 2;
         const double top = plot.bottom() - all - 3;
-        mark.moveTo(cx, top);
-        mark.lineTo(cx - 5, top - 8);
-        mark.lineTo(cx + 5, top - 8);
-        mark.closeSubpath();
-        painter.fillPath(mark, unauthorisedColour);
+        marks.moveTo(cx, top);
+        marks.lineTo(cx - 5, top - 8);
+        marks.lineTo(cx + 5, top - 8);
+        marks.closeSubpath();
     }
+    painter.fillPath(others, otherColour);
+    painter.fillPath(refused, unauthorisedColour);
+    painter.fillPath(marks, unauthorisedColour);
     // The days at both ends and between, where they fit.
     painter.setPen(text);
     if (!perDay_.empty()) {

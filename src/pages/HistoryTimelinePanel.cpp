@@ -1,5 +1,6 @@
 #include "HistoryTimelinePanel.h"
 
+#include "HistoryEventModel.h"
 #include "HistoryTimeline.h"
 #include "PageHost.h"
 #include "Prompts.h"
@@ -14,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,8 +25,6 @@ constexpr ToolText kindTexts[HistoryEvent::kindCount] = {
     ToolText::historyKindNumberList, ToolText::historyKindSmsIn,
     ToolText::historyKindSmsOut,     ToolText::historyKindUnknown,
 };
-
-const QColor unauthorisedText(0xb7, 0x1c, 0x1c);
 
 } // namespace
 
@@ -89,14 +88,18 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
             [this](qint64 day) { chooseDays(day, day); });
     column->addWidget(timeline_, 2);
 
-    list_ = new QTreeWidget(this);
+    model_ = new HistoryEventModel(edition, this);
+    list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("historyEvents"));
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
-    list_->setHeaderLabels({toolText(edition, ToolText::historyColumnTime),
-                            toolText(edition, ToolText::historyColumnKind),
-                            toolText(edition, ToolText::historyColumnNumber)});
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->setModel(model_);
+    // Columns as wide as a whole time and a kind's name, whatever the rows.
+    const QFontMetrics metrics(list_->font());
+    list_->header()->resizeSection(0, metrics.horizontalAdvance(model_->timeText(HistoryEvent{})) +
+                                          16);
+    list_->header()->resizeSection(
+        1, metrics.horizontalAdvance(toolText(edition, ToolText::historyKindUnauthorised)) + 24);
     column->addWidget(list_, 3);
 
     auto* bottom = new QHBoxLayout;
@@ -188,32 +191,7 @@ void HistoryTimelinePanel::refilter() {
 }
 
 void HistoryTimelinePanel::showList() {
-    list_->setUpdatesEnabled(false);
-    list_->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(shownCount_));
-    for (std::size_t i = 0; i < shownCount_; ++i) {
-        const HistoryEvent& event = shown(i);
-        const QString time = event.validTime
-                                 ? event.timeText().replace(QLatin1Char('T'), QLatin1Char(' '))
-                                 : toolText(host_.edition(), ToolText::historyInvalidTime)
-                                       .arg(event.timeText().mid(8));
-        auto* row = new QTreeWidgetItem(
-            {time, toolText(host_.edition(), kindTexts[static_cast<int>(event.kind)]),
-             event.number});
-        if (event.kind == HistoryEvent::Kind::unauthorisedCall) {
-            QFont bold = list_->font();
-            bold.setBold(true);
-            for (int c = 0; c < 3; ++c) {
-                row->setForeground(c, unauthorisedText);
-                row->setFont(c, bold);
-            }
-        }
-        if (!event.validTime) row->setForeground(0, unauthorisedText);
-        rows << row;
-    }
-    list_->addTopLevelItems(rows);
-    list_->setUpdatesEnabled(true);
+    model_->show(&events_, shown_.data(), shownCount_);
 }
 
 void HistoryTimelinePanel::exportShown(bool json) {

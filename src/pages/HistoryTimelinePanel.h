@@ -10,7 +10,8 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class HistoryEventModel;
+class QTreeView;
 
 // Beside the history view: the events last read from the unit, filtered by
 // kind, by number and by days, counted per day on a timeline, listed, and
@@ -32,7 +33,8 @@ class HistoryTimelinePanel : public QWidget {
     const HistoryEvents& events() const { return events_; }
     std::size_t shownCount() const { return shownCount_; }
     const HistoryEvent& shown(std::size_t index) const { return events_.at(shown_[index]); }
-    QTreeWidget* list() const { return list_; }
+    QTreeView* list() const { return list_; }
+    HistoryEventModel* model() const { return model_; }
     HistoryTimeline* timeline() const { return timeline_; }
     QLabel* countLabel() const { return count_; }
 
@@ -56,7 +58,8 @@ class HistoryTimelinePanel : public QWidget {
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     HistoryTimeline* timeline_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    QTreeView* list_ = nullptr;
+    HistoryEventModel* model_ = nullptr;
     QLabel* count_ = nullptr;
     bool settingDays_ = false;
 };

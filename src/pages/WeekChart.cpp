@@ -221,13 +221,32 @@ WeekChart::Hit WeekChart::hitAt(const QPointF& point) const {
     return hit;
 }
 
+// What does not change with the program (the days, the hours, the legend)
+// is painted once for the size, so a drag repaints only the bars: each tall
+// line or fill the raster engine draws is work spread over threads, which a
+// busy machine makes wait.
+void WeekChart::paintBackground(const Layout& l) {
+    const qreal ratio = devicePixelRatioF();
+    background_ = QPixmap(size() * ratio);
+    background_.setDevicePixelRatio(ratio);
+    QPainter painter(&background_);
+    painter.fillRect(rect(), palette().base());
+    paintAxis(painter, l);
+    paintLegend(painter, l);
+    backgroundKey_ = {size(), font().key(), palette().cacheKey()};
+}
+
 void WeekChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().base());
     const Layout l = layout();
-    if (l.rowHeight < 4) return;
+    if (l.rowHeight < 4) {
+        painter.fillRect(rect(), palette().base());
+        return;
+    }
+    if (backgroundKey_ != BackgroundKey{size(), font().key(), palette().cacheKey()})
+        paintBackground(l);
+    painter.drawPixmap(0, 0, background_);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    paintAxis(painter, l);
     for (int day = 0; day < days; ++day)
         for (int programme = 0; programme < 2; ++programme) {
             paintLane(painter, l, day, programme);
@@ -245,7 +264,6 @@ void WeekChart::paintEvent(QPaintEvent*) {
                                 QPointF(xOf(l, overlap.last) + 1, top + l.rowHeight - 1)));
     }
     paintSelection(painter, l);
-    paintLegend(painter, l);
 }
 
 void WeekChart::paintAxis(QPainter& painter, const Layout& l) const {

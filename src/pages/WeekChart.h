@@ -2,6 +2,7 @@
 #include "device/WeekProgramBlock.h"
 #include "texts/Edition.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 // The week program as a chart: a row per day (Monday at the top) over the 24
@@ -82,6 +83,7 @@ class WeekChart : public QWidget {
     void drag(const QPointF& point, bool fine);
     void stepSelected(int delta);
 
+    void paintBackground(const Layout& l);
     void paintAxis(QPainter& painter, const Layout& l) const;
     void paintLane(QPainter& painter, const Layout& l, int day, int programme) const;
     void paintMarks(QPainter& painter, const Layout& l, int day, int programme) const;
@@ -90,6 +92,14 @@ class WeekChart : public QWidget {
 
     const Edition& edition_;
     WeekProgramBlock program_;
+    // The days, hours and legend, painted for this size, font and palette.
+    QPixmap background_;
+    struct BackgroundKey {
+        QSize size;
+        QString font;
+        qint64 palette = 0;
+        bool operator==(const BackgroundKey&) const = default;
+    } backgroundKey_;
     int lane_ = 0; // day * 2 + programme
     int end_ = 0;
     int copiedDay_ = -1;

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -48,8 +48,9 @@ std::vector<uint8_t> historyBlock() {
 
 QStringList shownTimes(const HistoryTimelinePanel& panel) {
     QStringList times;
-    for (int i = 0; i < panel.list()->topLevelItemCount(); ++i)
-        times << panel.list()->topLevelItem(i)->text(0);
+    const QAbstractItemModel* rows = panel.list()->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        times << rows->index(i, 0).data().toString();
     return times;
 }
 
