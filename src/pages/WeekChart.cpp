@@ -306,14 +306,12 @@ void WeekChart::paintAxis(QPainter& painter, const Layout& l) const {
         line.setAlpha(hour % 6 == 0 ? 110 : 35);
         painter.setPen(line);
         painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
-        if (hour % every != 0) continue;
+        // 24:00 is where the axis ends; its label would crowd the one before.
+        if (hour % every != 0 || hour == 24) continue;
         painter.setPen(text);
         const QString name = QString::asprintf("%02d:00", hour);
-        // The last label ends at its line, clear of the output heads.
-        const QRectF place = hour == 24 ? QRectF(x - label + 4, 0, label, l.plot.top() - 2)
-                                        : QRectF(x - label / 2, 0, label, l.plot.top() - 2);
-        painter.drawText(place, (hour == 24 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignBottom,
-                         name);
+        painter.drawText(QRectF(x - label / 2, 0, label, l.plot.top() - 2),
+                         Qt::AlignHCenter | Qt::AlignBottom, name);
     }
     QColor divider = text;
     divider.setAlpha(90);
