@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -171,10 +172,13 @@ void HistoryTimeline::paintEvent(QPaintEvent*) {
         if (to > from)
             painter.fillRect(QRectF(from, plot.top(), to - from, plot.height()), chosenColour);
     }
-    // All bars of a colour as one path: the raster engine fills it at once,
-    // where a fill per bar would be a round of its threads each.
-    QPainterPath others;
-    QPainterPath refused;
+    // The bars are set pixel by pixel into an image of the plot and drawn at
+    // once: the raster engine would spread each tall fill over its threads,
+    // which a busy machine keeps waiting.
+    QImage bars(plot.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    bars.fill(Qt::transparent);
+    const QRgb otherPixel = otherColour.rgba();
+    const QRgb refusedPixel = unauthorisedColour.rgba();
     QPainterPath marks;
     for (int i = 0; i < dayCount(); ++i) {
         const Day& day = perDay_[static_cast<std::size_t>(i)];
@@ -183,19 +187,26 @@ void HistoryTimeline::paintEvent(QPaintEvent*) {
         const double w = std::max(1.0, each - gap);
         const double all = heightOf(day.events);
         const double red = heightOf(day.unauthorised);
-        others.addRect(QRectF(x, plot.bottom() - all, w, all - red));
+        const int left = std::clamp(static_cast<int>(x - plot.left()), 0, bars.width() - 1);
+        const int right = std::clamp(static_cast<int>(x - plot.left() + w), left + 1, bars.width());
+        const int top =
+            std::clamp(bars.height() - static_cast<int>(std::lround(all)), 0, bars.height());
+        const int redTop =
+            std::clamp(bars.height() - static_cast<int>(std::lround(red)), top, bars.height());
+        for (int y = top; y < bars.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bars.scanLine(y));
+            std::fill(line + left, line + right, y >= redTop ? refusedPixel : otherPixel);
+        }
         if (day.unauthorised == 0) continue;
-        refused.addRect(QRectF(x, plot.bottom() - red, w, red));
         // A mark above the bar, so a single refused call is seen at a glance.
         const double cx = x + w / 2;
-        const double top = plot.bottom() - all - 3;
-        marks.moveTo(cx, top);
-        marks.lineTo(cx - 5, top - 8);
-        marks.lineTo(cx + 5, top - 8);
+        const double markTop = plot.bottom() - all - 3;
+        marks.moveTo(cx, markTop);
+        marks.lineTo(cx - 5, markTop - 8);
+        marks.lineTo(cx + 5, markTop - 8);
         marks.closeSubpath();
     }
-    painter.fillPath(others, otherColour);
-    painter.fillPath(refused, unauthorisedColour);
+    painter.drawImage(plot.topLeft(), bars);
     painter.fillPath(marks, unauthorisedColour);
     // The days at both ends and between, where they fit.
     painter.setPen(text);
