@@ -30,7 +30,7 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 
 for program in bench_serial_read bench_silent_device bench_idle_port bench_port_search \
-    bench_relay_firmware bench_number_write; do
+    bench_relay_firmware bench_number_write bench_pictures; do
     if [[ ! -x $bin/$program ]]; then
         echo "run_all.sh: $bin/$program is missing; build with -DVELA_BENCH=ON first" >&2
         exit 2
@@ -55,6 +55,7 @@ run bench_idle_port
 run bench_port_search
 run bench_relay_firmware
 run bench_number_write
+run bench_pictures
 if [[ -x $bin/bench_first_paint ]]; then
     run bench_first_paint
 else

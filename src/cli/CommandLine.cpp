@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "HelpText.h"
+#include "PictureOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
 
@@ -32,14 +33,17 @@ struct Options {
                                 QStringLiteral("auto|utf-8|cp1250|cp1252")};
     QCommandLineOption now{QStringLiteral("now"), QString()};
     QCommandLineOption at{QStringLiteral("at"), QString(), QStringLiteral("TIME")};
+    QCommandLineOption watch{QStringLiteral("watch"), QString()};
+    QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("S")};
+    QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,    version,    port,    relay, userId,     allSlots, units,
-                jobs,    password,   edition, json,  quiet,      dryRun,   noBackup,
-                replace, listedOnly, now,     at,    quickWaits, encoding};
+        return {help,     version, port,       relay,    userId, allSlots, units,   jobs,
+                password, edition, json,       quiet,    dryRun, noBackup, replace, listedOnly,
+                now,      at,      quickWaits, encoding, watch,  interval, format};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -80,6 +84,7 @@ int readCommand(const QStringList& words, Command& command) {
         {"history", nullptr, Command::history},
         {"clock", "set", Command::clockSet},
         {"outputs", nullptr, Command::outputs},
+        {"signal", nullptr, Command::signal},
     };
     for (const auto& name : names) {
         if (words.value(0) != QLatin1String(name.first)) continue;
@@ -96,7 +101,8 @@ int readCommand(const QStringList& words, Command& command) {
 }
 
 bool takesFile(Command command) {
-    return command != Command::info && command != Command::clockSet && command != Command::outputs;
+    return command != Command::info && command != Command::clockSet &&
+           command != Command::outputs && command != Command::signal;
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -122,6 +128,9 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.encoding, Command::numbersImport},
         {options.now, Command::clockSet},
         {options.at, Command::clockSet},
+        {options.watch, Command::signal},
+        {options.interval, Command::signal},
+        {options.format, Command::history},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -250,7 +259,9 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
         return toolText(texts, ToolText::cliExcludeEachOther)
             .arg(QStringLiteral("--now"), QStringLiteral("--at"));
     if (parser.isSet(options.at)) return readClockAt(parser.value(options.at), texts, invocation);
-    return {};
+    return readPictureOptions(parser.isSet(options.watch), parser.isSet(options.interval),
+                              parser.value(options.interval), parser.isSet(options.format),
+                              parser.value(options.format), texts, invocation);
 }
 
 // What the parser found wrong, in words of our own: an unknown option, an

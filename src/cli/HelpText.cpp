@@ -21,6 +21,7 @@ constexpr CommandText commandTexts[] = {
     {Command::history, ToolText::cliUsageHistory, ToolText::cliHelpHistory},
     {Command::clockSet, ToolText::cliUsageClockSet, ToolText::cliHelpClockSet},
     {Command::outputs, ToolText::cliUsageOutputs, ToolText::cliHelpOutputs},
+    {Command::signal, ToolText::cliUsageSignal, ToolText::cliHelpSignal},
 };
 
 } // namespace
@@ -32,9 +33,10 @@ QString generalHelp(const Edition& words) {
 QString commandHelp(const Edition& words, Command command) {
     for (const CommandText& entry : commandTexts) {
         if (entry.command != command) continue;
+        QString text = toolText(words, entry.text);
+        if (command == Command::history) text += toolText(words, ToolText::cliHelpHistoryFormat);
         return toolText(words, ToolText::cliCommandHelp)
-            .arg(toolText(words, entry.usage), toolText(words, entry.text),
-                 toolText(words, ToolText::cliRouteLine));
+            .arg(toolText(words, entry.usage), text, toolText(words, ToolText::cliRouteLine));
     }
     return generalHelp(words);
 }

@@ -62,6 +62,8 @@ QString commandName(Command command) {
         return QStringLiteral("clock set");
     case Command::outputs:
         return QStringLiteral("outputs");
+    case Command::signal:
+        return QStringLiteral("signal");
     }
     return {};
 }

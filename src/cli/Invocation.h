@@ -19,6 +19,7 @@ enum class Command {
     history,       // the event history into a history file
     clockSet,      // the unit's clock
     outputs,       // the state of the two outputs
+    signal,        // the signal strength, once or again and again
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -51,6 +52,12 @@ struct Invocation {
     CsvEncoding::Encoding csvEncoding = CsvEncoding::Encoding::automatic;
     // clock set: this local time; none: the PC's local time when the unit is set.
     std::optional<QDateTime> clockAt;
+    // signal: read again and again, this far apart on the serial line.
+    bool watch = false;
+    int intervalMs = 2000;
+    // history: the history file (text), or the events as CSV or JSON.
+    enum class Format { text, csv, json };
+    Format format = Format::text;
     // Waits short enough for tests against the simulators; never for a real unit.
     bool quickWaits = false;
 

@@ -2,7 +2,9 @@
 
 #include "CliHost.h"
 #include "ExitCode.h"
+#include "HistoryOutput.h"
 #include "InputFiles.h"
+#include "SignalWatchRun.h"
 #include "device/BackupStore.h"
 #include "device/ClockText.h"
 #include "device/DeviceLink.h"
@@ -166,6 +168,8 @@ UnitResult UnitJob::runCommand() {
         return clockSet();
     case Command::outputs:
         return outputs();
+    case Command::signal:
+        return signal();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -397,18 +401,38 @@ UnitResult UnitJob::history() {
     progress_.planned.store(HistoryBlock::size);
     UnitResult failure;
     QString path;
-    if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
+    // "-": standard output.
+    const bool toStandardOutput = plan_.invocation.file.text() == QLatin1String("-");
+    if ((!toStandardOutput && (!resolvePath(path, failure) || !claimOutput(path, failure))) ||
         !moveBlock(HistoryBlock::address, HistoryBlock::size, false,
                    text(ToolText::cliBlockHistory), failure))
         return failure;
-    // The event names of the edition, as in the window's history files.
-    const HistoryView view = renderHistory(link_->transferBuffer(), eventNames(plan_.edition()));
-    const QByteArray bytes = HistoryFile::encode(view.text);
+    int events = 0;
+    const QByteArray bytes = historyOutput(link_->transferBuffer(), plan_.invocation.format,
+                                           toStandardOutput, plan_.edition(), events);
+    if (toStandardOutput) {
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+        UnitResult result;
+        result.data.insert(QLatin1String("events"), events);
+        return result;
+    }
     if (!replaceFile(path, bytes.constData(), bytes.size()))
         return badInput(text(ToolText::cliCannotWrite).arg(path));
-    const auto events = static_cast<int>(view.text.count(u'\n'));
     UnitResult result = succeeded(line(ToolText::cliWroteEvents).arg(path).arg(events), path);
     result.data.insert(QLatin1String("events"), events);
+    return result;
+}
+
+UnitResult UnitJob::signal() {
+    SignalWatchRun run(*command_, plan_.words, plan_.invocation, plan_.interrupt);
+    const SignalWatch::Reading last = run.run(stdout);
+    if (!last.accepted() && (!plan_.invocation.watch || last.outcome.refused()))
+        return outcomeFailure(last.outcome, text(ToolText::cliReadingSignal));
+    UnitResult result;
+    if (!plan_.invocation.watch) result.text = run.line(last) + QLatin1Char('\n');
+    result.data.insert(QLatin1String("signal"), last.text);
+    if (last.level >= 0) result.data.insert(QLatin1String("level"), last.level);
     return result;
 }
 

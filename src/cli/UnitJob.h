@@ -89,6 +89,7 @@ class UnitJob {
     UnitResult history();
     UnitResult clockSet();
     UnitResult outputs();
+    UnitResult signal();
 
     // The path of the unit's file; reads the IMEI first when the name needs it.
     bool resolvePath(QString& path, UnitResult& failure);

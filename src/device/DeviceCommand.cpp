@@ -22,7 +22,7 @@ bool DeviceCommand::busy() const {
 
 Outcome DeviceCommand::run(const Transfer& transfer, bool showTransferText) {
     if (busy()) return Outcome{};
-    TransferHold hold(link_.holds());
+    TransferHold hold(link_.holds(), !transfer.background);
     if (showTransferText) host_.showStatusText(3);
     const Outcome outcome = transferNow(transfer);
     followMemory(transfer.request, transfer.position.value_or(0), outcome.accepted());

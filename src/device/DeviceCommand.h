@@ -15,6 +15,7 @@ struct Transfer {
     uint32_t serialChunk = 256;          // 256 for reads, 128 for writes
     uint32_t sendData = 0;               // server path: 0 for reads, the length for writes
     std::optional<std::size_t> position; // server path: where the data are / belong
+    bool background = false;             // a repeated reading: not shown as a transfer
 };
 
 struct Outcome {

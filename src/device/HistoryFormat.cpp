@@ -80,6 +80,12 @@ void appendHistoryRecord(const uint8_t* r, const EventNames& names, QString& tex
 
 } // namespace
 
+QString historyNumber(const uint8_t* packed) {
+    QString number;
+    appendNumber(packed, number);
+    return number;
+}
+
 QString formatHistoryRecord(const uint8_t* r, const EventNames& names) {
     QString line;
     appendHistoryRecord(r, names, line);
@@ -87,25 +93,11 @@ QString formatHistoryRecord(const uint8_t* r, const EventNames& names) {
 }
 
 HistoryView renderHistory(const uint8_t* block, const EventNames& names) {
-    using namespace HistoryBlock;
-    const uint16_t header = BlockNumber::readU16(block, HistoryBlock::header);
-    const std::size_t position = header & positionMask;
-    const uint8_t* area = block + records.offset;
     HistoryView view;
-    view.text.reserve(static_cast<qsizetype>(recordCount) * 80);
-    // Oldest first: from the write position to the end of the area. A position
-    // off the 16-byte grid (which the device never writes) would make the last
-    // of these records reach past the area, so only whole ones are taken.
-    if ((header & wrapFlag) && position < records.width) {
-        for (std::size_t o = position; o + recordSize <= records.width; o += recordSize)
-            appendHistoryRecord(area + o, names, view.text);
-    }
-    // Then from the start of the area to the write position: the records that
-    // end by it, and none past the end of the area.
-    const std::size_t newestEnd = std::min(position, records.width) / recordSize * recordSize;
-    for (std::size_t o = 0; o < newestEnd; o += recordSize) {
-        appendHistoryRecord(area + o, names, view.text);
-        ++view.count;
-    }
+    view.text.reserve(static_cast<qsizetype>(HistoryBlock::recordCount) * 80);
+    visitHistoryRecords(block, [&](const uint8_t* record, bool sinceWrap) {
+        appendHistoryRecord(record, names, view.text);
+        if (sinceWrap) ++view.count;
+    });
     return view;
 }

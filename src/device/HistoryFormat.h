@@ -47,6 +47,9 @@ EventNames eventNames(const Edition& chosen);
 // "2018 10.12.  14:05 :33  112   příchozí sms\n".
 QString formatHistoryRecord(const uint8_t* record, const EventNames& names);
 
+// The telephone number of a record (its 8 packed bytes) as the line shows it.
+QString historyNumber(const uint8_t* packed);
+
 struct HistoryView {
     QString text;
     int count = 0; // records from the start of the area to the write position
@@ -60,3 +63,27 @@ struct HistoryView {
 // taken down to one). A position beyond the area (a damaged header) shows the
 // whole area once, from its start. block holds HistoryBlock::renderSpan bytes.
 HistoryView renderHistory(const uint8_t* block, const EventNames& names);
+
+// Each whole record of the block in the order renderHistory shows them,
+// oldest first: visit(record, sinceWrap), where sinceWrap marks the records
+// from the start of the area to the write position (those renderHistory
+// counts).
+template <class Visit> void visitHistoryRecords(const uint8_t* block, Visit&& visit) {
+    using namespace HistoryBlock;
+    const uint16_t header = BlockNumber::readU16(block, HistoryBlock::header);
+    const std::size_t position = header & positionMask;
+    const uint8_t* area = block + records.offset;
+    // Oldest first: from the write position to the end of the area. A position
+    // off the 16-byte grid (which the device never writes) would make the last
+    // of these records reach past the area, so only whole ones are taken.
+    if ((header & wrapFlag) && position < records.width) {
+        for (std::size_t o = position; o + recordSize <= records.width; o += recordSize)
+            visit(area + o, false);
+    }
+    // Then from the start of the area to the write position: the records that
+    // end by it, and none past the end of the area.
+    const std::size_t newestEnd =
+        (position < records.width ? position : records.width) / recordSize * recordSize;
+    for (std::size_t o = 0; o < newestEnd; o += recordSize)
+        visit(area + o, true);
+}

@@ -2,12 +2,16 @@
 
 #include "Poster.h"
 
-TransferHold::TransferHold(TransferHolds& holds) : holds_(holds) {
+TransferHold::TransferHold(TransferHolds& holds, bool announced)
+    : holds_(holds), announced_(announced) {
     if (holds_.depth_++ > 0) return;
     holds_.cancelRequested_ = false;
-    if (holds_.poster_) holds_.poster_->transferActive(true);
+    holds_.announcedActive_ = announced_ && holds_.poster_;
+    if (holds_.announcedActive_) holds_.poster_->transferActive(true);
 }
 
 TransferHold::~TransferHold() {
-    if (--holds_.depth_ == 0 && holds_.poster_) holds_.poster_->transferActive(false);
+    if (--holds_.depth_ > 0) return;
+    if (holds_.announcedActive_ && holds_.poster_) holds_.poster_->transferActive(false);
+    holds_.announcedActive_ = false;
 }

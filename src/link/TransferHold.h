@@ -26,6 +26,7 @@ class TransferHolds {
   private:
     friend class TransferHold;
     int depth_ = 0;
+    bool announcedActive_ = false;
     bool cancelRequested_ = false;
     const std::atomic<bool>* interrupt_ = nullptr;
     Poster* poster_ = nullptr;
@@ -33,11 +34,15 @@ class TransferHolds {
 
 class TransferHold {
   public:
-    explicit TransferHold(TransferHolds& holds);
+    // announced false: a transfer that runs in the background (a repeated
+    // reading) holds the link like any other but is not shown as one, so the
+    // window's commands stay available and can take the line after it.
+    explicit TransferHold(TransferHolds& holds, bool announced = true);
     ~TransferHold();
     TransferHold(const TransferHold&) = delete;
     TransferHold& operator=(const TransferHold&) = delete;
 
   private:
     TransferHolds& holds_;
+    bool announced_;
 };

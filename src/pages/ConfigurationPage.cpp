@@ -12,8 +12,10 @@
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
+#include "SignalMeterPanel.h"
 #include <QCheckBox>
 #include <QComboBox>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -145,6 +147,12 @@ QWidget* ConfigurationPage::buildLeftHalf() {
         identity->addWidget(*r.field, row++, 1);
     }
     identity->setColumnStretch(1, 1);
+    // The signal meter beside the identity fields, which need less than the
+    // whole width for a firmware text, an IMEI and a level.
+    signalMeter_ = new SignalMeterPanel(host_, half);
+    identity->addWidget(signalMeter_, 0, 2, row, 1);
+    identity->setColumnStretch(2, 1);
+    connect(signalMeter_, &SignalMeterPanel::textRead, signal_, &QLineEdit::setText);
     column->addLayout(identity);
 
     auto* clockAndCredit = new QHBoxLayout;
@@ -374,9 +382,21 @@ void ConfigurationPage::connectCommands() {
         {ConfigurationControl::readNumbers, &ConfigurationPage::readNumbers},
         {ConfigurationControl::saveNumbers, &ConfigurationPage::saveNumbers},
     };
+    // The commands that talk to the unit stop the signal meter and take the
+    // line once its reading in flight has ended.
+    const int localCommands[] = {ConfigurationControl::put, ConfigurationControl::empty,
+                                 ConfigurationControl::find};
     for (const auto& c : commands) {
         auto* button = findChild<QPushButton*>(QString::number(c.control));
-        connect(button, &QPushButton::clicked, this, c.command);
+        if (std::find(std::begin(localCommands), std::end(localCommands), c.control) !=
+            std::end(localCommands)) {
+            connect(button, &QPushButton::clicked, this, c.command);
+            continue;
+        }
+        const auto command = c.command;
+        connect(button, &QPushButton::clicked, this, [this, command] {
+            signalMeter_->stopThen([this, command] { (this->*command)(); });
+        });
     }
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selectingSlot_) numberSelectionChanged();

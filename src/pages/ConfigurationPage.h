@@ -12,6 +12,7 @@ class PageHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class SignalMeterPanel;
 class QListView;
 class QPushButton;
 
@@ -54,6 +55,8 @@ class ConfigurationPage : public QWidget {
     void readFirmware();
     void readImei();
     void readSignal();
+    // "watch signal" and its meter.
+    SignalMeterPanel* signalMeter() const { return signalMeter_; }
     void readClock();
     void writeClock();
     void enquireCredit();
@@ -109,9 +112,10 @@ class ConfigurationPage : public QWidget {
     EditTracker numberListEdits_;
 
     // Left half.
-    QLineEdit* firmware_ = nullptr;            // 1001
-    QLineEdit* imei_ = nullptr;                // 1003
-    QLineEdit* signal_ = nullptr;              // 1005
+    QLineEdit* firmware_ = nullptr; // 1001
+    QLineEdit* imei_ = nullptr;     // 1003
+    QLineEdit* signal_ = nullptr;   // 1005
+    SignalMeterPanel* signalMeter_ = nullptr;
     QLineEdit* clock_ = nullptr;               // 1006
     QLineEdit* creditCode_ = nullptr;          // 1008
     QLineEdit* userName_ = nullptr;            // 1015

@@ -1,5 +1,6 @@
 #include "HistoryPage.h"
 
+#include "HistoryTimelinePanel.h"
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
@@ -67,7 +68,10 @@ void HistoryPage::buildControls() {
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    page->addWidget(view_, 1);
+    // The view keeps the larger share: its lines are read whole.
+    page->addWidget(view_, 5);
+    timeline_ = new HistoryTimelinePanel(host_, this);
+    page->addWidget(timeline_, 4);
 
     auto* side = new QVBoxLayout;
     auto* readLabel = numbered<QLabel>(HistoryControl::readLabel, this);
@@ -130,6 +134,7 @@ void HistoryPage::renderHistory() {
     const HistoryView view = ::renderHistory(host_.link().transferBuffer(), eventNames_);
     count_->setText(QString::number(view.count));
     view_->setPlainText(view.text);
+    timeline_->takeBlock(host_.link().transferBuffer());
 }
 
 // The view changes only when the whole block came back accepted: a refused,

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class HistoryTimelinePanel;
 class PageHost;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +31,8 @@ class HistoryPage : public QWidget {
     // The history folder under the program folder (text 156 without its
     // backslash).
     QString historyFolder() const;
+    // The events of the last read, filtered, by day, and exported.
+    HistoryTimelinePanel* timeline() const { return timeline_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -48,5 +51,6 @@ class HistoryPage : public QWidget {
     EventNames eventNames_;
     QPlainTextEdit* view_ = nullptr; // 1044
     QLineEdit* count_ = nullptr;     // 1204
+    HistoryTimelinePanel* timeline_ = nullptr;
     bool viewFontReady_ = false;
 };

@@ -3,7 +3,9 @@
 #include "NumberedControl.h"
 #include "PageHost.h"
 #include "Prompts.h"
+#include "WeekChart.h"
 #include "device/DeviceLink.h"
+#include "device/WeekProgramSummary.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -115,11 +117,102 @@ WeekProgramPage::WeekProgramPage(PageHost& host, QWidget* parent)
 }
 
 void WeekProgramPage::buildControls() {
-    auto* page = new QHBoxLayout(this);
-    page->addWidget(buildProgramme(0), 0, Qt::AlignTop);
-    page->addWidget(buildProgramme(1), 0, Qt::AlignTop);
-    page->addWidget(buildEntries());
-    page->addStretch(1);
+    auto* page = new QVBoxLayout(this);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(buildProgramme(0), 0, Qt::AlignTop);
+    controls->addWidget(buildProgramme(1), 0, Qt::AlignTop);
+    controls->addWidget(buildEntries());
+    controls->addStretch(1);
+    page->addLayout(controls);
+    page->addWidget(buildChart(), 1);
+}
+
+// The chart below the slots, with the copying of a day beside it. The chart
+// follows every change of a time field or a check box, whoever made it.
+QWidget* WeekProgramPage::buildChart() {
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    chart_ = new WeekChart(host_.edition(), panel);
+    row->addWidget(chart_, 1);
+    auto* copying = new QVBoxLayout;
+    copyWorkdays_ = new QPushButton(toolText(host_.edition(), ToolText::weekCopyWorkdays), panel);
+    copyWorkdays_->setObjectName(QStringLiteral("copyDayToWorkdays"));
+    copyAllDays_ = new QPushButton(toolText(host_.edition(), ToolText::weekCopyAllDays), panel);
+    copyAllDays_->setObjectName(QStringLiteral("copyDayToAllDays"));
+    constexpr int workdays = 0x1F;
+    constexpr int allDays = 0x7F;
+    connect(copyWorkdays_, &QPushButton::clicked, this,
+            [this] { copyDay(chart_->selectedDay(), workdays); });
+    connect(copyAllDays_, &QPushButton::clicked, this,
+            [this] { copyDay(chart_->selectedDay(), allDays); });
+    const auto tips = [this] {
+        const QString tip =
+            toolText(host_.edition(), ToolText::weekCopyDayTip)
+                .arg(WeekProgramSummary::dayName(host_.edition(), chart_->selectedDay()));
+        copyWorkdays_->setToolTip(tip);
+        copyAllDays_->setToolTip(tip);
+    };
+    tips();
+    connect(chart_, &WeekChart::selectionChanged, this, tips);
+    copying->addWidget(copyWorkdays_);
+    copying->addWidget(copyAllDays_);
+    copying->addStretch(1);
+    row->addLayout(copying);
+
+    connect(chart_, &WeekChart::timeEdited, this, &WeekProgramPage::setSlotMinutes);
+    connect(chart_, &WeekChart::outputToggled, this, &WeekProgramPage::toggleOutput);
+    connect(chart_, &WeekChart::dayCopied, this, &WeekProgramPage::copyDay);
+    for (const auto& column : timeFields_)
+        for (QLineEdit* field : column)
+            connect(field, &QLineEdit::textChanged, this, &WeekProgramPage::showOnChart);
+    for (const auto& mask : dayBoxes_)
+        for (QCheckBox* box : mask)
+            connect(box, &QCheckBox::toggled, this, &WeekProgramPage::showOnChart);
+    return panel;
+}
+
+WeekProgramBlock WeekProgramPage::shownProgram() const {
+    WeekProgramBlock shown = block_;
+    for (int mask = 0; mask < WeekProgramBlock::masks; ++mask) {
+        uint8_t days = 0;
+        for (int day = 0; day < WeekProgramBlock::days; ++day)
+            if (dayBoxes_[mask][day]->isChecked()) days |= static_cast<uint8_t>(1u << day);
+        shown.setDayMask(mask, days);
+    }
+    return shown;
+}
+
+void WeekProgramPage::showOnChart() {
+    if (chart_ != nullptr) chart_->setProgram(shownProgram());
+}
+
+void WeekProgramPage::setSlotMinutes(int column, int day, int minutes) {
+    block_.setTime(column, day, static_cast<uint8_t>(minutes / 60),
+                   static_cast<uint8_t>(minutes % 60));
+    timeFields_[column][day]->setText(block_.timeText(column, day));
+    edits_.markModified();
+}
+
+void WeekProgramPage::toggleOutput(int mask, int day) {
+    QCheckBox* box = dayBoxes_[mask][day];
+    box->setChecked(!box->isChecked());
+    edits_.markModified();
+}
+
+void WeekProgramPage::copyDay(int from, int days) {
+    bool changed = false;
+    for (int day = 0; day < WeekProgramBlock::days; ++day) {
+        if (day == from || !(days & (1 << day))) continue;
+        for (int column = 0; column < WeekProgramBlock::columns; ++column) {
+            block_.setTime(column, day, block_.hour(column, from), block_.minute(column, from));
+            timeFields_[column][day]->setText(block_.timeText(column, day));
+        }
+        for (int mask = 0; mask < WeekProgramBlock::masks; ++mask)
+            dayBoxes_[mask][day]->setChecked(dayBoxes_[mask][from]->isChecked());
+        changed = true;
+    }
+    if (changed) edits_.markModified();
 }
 
 // One programme: a row per day with the day's name, then ">>" and the time
@@ -276,12 +369,7 @@ void WeekProgramPage::setProgramTime(int column, int day) {
 }
 
 void WeekProgramPage::collectOutputDays() {
-    for (int mask = 0; mask < WeekProgramBlock::masks; ++mask) {
-        uint8_t days = 0;
-        for (int day = 0; day < WeekProgramBlock::days; ++day)
-            if (dayBoxes_[mask][day]->isChecked()) days |= static_cast<uint8_t>(1u << day);
-        block_.setDayMask(mask, days);
-    }
+    block_ = shownProgram();
     block_.copyTo(host_.link().transferBuffer());
 }
 

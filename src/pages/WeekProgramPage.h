@@ -11,6 +11,8 @@ class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
+class WeekChart;
 
 // The week program page: the page's copy of the WeekProgramBlock, shown in
 // 28 time fields and 28 check boxes, edited with the hours and minutes
@@ -49,6 +51,14 @@ class WeekProgramPage : public QWidget {
     void readProgram();
     void saveProgram();
 
+    // Edits made on the week chart: into the copy and the controls at once,
+    // as the ">>" buttons and the check boxes make them. Nothing is sent.
+    void setSlotMinutes(int column, int day, int minutes);
+    void toggleOutput(int mask, int day);
+    // Day from's times and outputs onto each day whose bit is set in days.
+    void copyDay(int from, int days);
+    WeekChart* chart() const { return chart_; }
+
   private:
     void buildControls();
     QGroupBox* buildProgramme(int programme);
@@ -57,6 +67,10 @@ class WeekProgramPage : public QWidget {
     // The names a screen reader says where a caption does not say what a control is.
     void nameControls();
     DeviceRequest programRequest(uint8_t command) const;
+    QWidget* buildChart();
+    // The copy with the check boxes as they stand: what the unit would get.
+    WeekProgramBlock shownProgram() const;
+    void showOnChart();
 
     PageHost& host_;
     DeviceCommand command_;
@@ -68,4 +82,7 @@ class WeekProgramPage : public QWidget {
     std::array<std::array<QCheckBox*, WeekProgramBlock::days>, WeekProgramBlock::masks> dayBoxes_{};
     QLineEdit* hoursEntry_ = nullptr;   // 1113
     QLineEdit* minutesEntry_ = nullptr; // 1114
+    WeekChart* chart_ = nullptr;
+    QPushButton* copyWorkdays_ = nullptr;
+    QPushButton* copyAllDays_ = nullptr;
 };

@@ -276,6 +276,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history SOUBOR        historie událostí jednotky do souboru historie\n"
      "  clock set             nastaví hodiny jednotky\n"
      "  outputs               stav obou výstupů jednotky\n"
+     "  signal [--watch]      síla signálu jednotky, jednou nebo znovu a znovu\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -306,6 +307,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --now                 clock set: místní čas počítače (výchozí)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: tento místní čas\n"
+     "  --watch               signal: číst znovu a znovu, do Ctrl+C\n"
+     "  --interval S          signal --watch: sekund mezi čteními (výchozí 2)\n"
+     "  --format text|csv|json\n"
+     "                        history: řádky okna, CSV nebo JSON; SOUBOR - je výstup\n"
      "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
      "  --version             verze\n"
      "\n"
@@ -353,6 +358,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history FILE          the unit's event history into a history file\n"
      "  clock set             set the unit's clock\n"
      "  outputs               the state of the unit's two outputs\n"
+     "  signal [--watch]      the unit's signal strength, once or again and again\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -382,6 +388,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --now                 clock set: the computer's local time (the default)\n"
      "  --at \"YYYY-MM-DD HH:MM:SS\"\n"
      "                        clock set: this local time\n"
+     "  --watch               signal: read again and again, until Ctrl+C\n"
+     "  --interval S          signal --watch: seconds between readings (default 2)\n"
+     "  --format text|csv|json\n"
+     "                        history: window lines, CSV or JSON; FILE - is stdout\n"
      "  --help                this help, or with a command the command's help\n"
      "  --version             the version\n"
      "\n"
@@ -736,6 +746,106 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::spokenSecondsLeft, "výstup %1, zbývající sekundy", "output %1, seconds left"},
     {ToolText::spokenSwitchOutput, "sepnout výstup %1", "switch output %1 on"},
     {ToolText::spokenSwitchSeconds, "výstup %1, sekundy sepnutí", "output %1, seconds on"},
+
+    // -- Pictures: the week chart, the history timeline, the signal meter --
+    {ToolText::picturesSection, "", ""},
+    {ToolText::weekChartName, "Týdenní program v grafu", "Week program chart"},
+    {ToolText::weekDayLine, "%1: A %2; B %3", "%1: A %2; B %3"},
+    {ToolText::weekNothing, "nic", "nothing"},
+    {ToolText::weekSpan, "%1–%2 %3", "%1–%2 %3"},
+    {ToolText::weekPastMidnight, "%1–%2 přes půlnoc %3", "%1–%2 past midnight %3"},
+    {ToolText::weekInvalid, "neplatný čas %1–%2", "invalid time %1–%2"},
+    {ToolText::weekOverlap, "A a B současně %1–%2", "A and B at once %1–%2"},
+    {ToolText::weekOutput1, "výstup 1", "output 1"},
+    {ToolText::weekOutput2, "výstup 2", "output 2"},
+    {ToolText::weekOutputsBoth, "výstupy 1 a 2", "outputs 1 and 2"},
+    {ToolText::weekOutputsNone, "bez výstupu", "no output"},
+    {ToolText::weekLegendPastMidnight, "přes půlnoc", "past midnight"},
+    {ToolText::weekLegendInvalid, "neplatný čas", "invalid time"},
+    {ToolText::weekLegendOverlap, "A a B současně", "A and B at once"},
+    {ToolText::weekChartHelp,
+     "Myš: táhněte konec pruhu (po 5 minutách, s Shift po minutě), v prázdném řádku táhněte "
+     "nový pruh, klepnutím na 1 nebo 2 vpravo přepnete výstup. Klávesy: šipky nahoru a dolů "
+     "vybírají řádek, Home a End začátek a konec, šipky vlevo a vpravo ho posouvají (s Shift "
+     "po minutě), 1 a 2 přepnou výstupy, Delete řádek vyprázdní, Ctrl+C a Ctrl+V kopírují "
+     "den. Nic se neodešle, dokud nestisknete „ulož program“.",
+     "Mouse: drag a bar's end (5-minute steps, 1 minute with Shift), drag a new bar in an "
+     "empty row, click 1 or 2 on the right to switch an output. Keys: Up and Down choose a "
+     "row, Home and End its start or end, Left and Right move it (1 minute with Shift), 1 and "
+     "2 switch the outputs, Delete empties the row, Ctrl+C and Ctrl+V copy a day. Nothing is "
+     "sent until you press “save program”."},
+    {ToolText::weekCopyWorkdays, "Den na po–pá", "Day to Mon–Fri"},
+    {ToolText::weekCopyAllDays, "Den na celý týden", "Day to all week"},
+    {ToolText::weekCopyDayTip, "Zkopíruje program dne %1 (vybraného v grafu)",
+     "Copies the program of %1 (chosen on the chart)"},
+    {ToolText::signalWatch, "sledovat signál", "watch signal"},
+    {ToolText::signalWatchTip,
+     "Čte sílu signálu znovu a znovu (po sériové lince každé %1 s, přes server tak často, jak "
+     "server dovolí) a kreslí posledních 5 minut. Zastaví se dalším stiskem, jinou stránkou "
+     "nebo jiným příkazem.",
+     "Reads the signal strength again and again (every %1 s on the serial line, as often as "
+     "the server allows through it) and draws the last 5 minutes. Stops when pressed again, "
+     "on another page or with another command."},
+    {ToolText::signalMeterName, "Síla signálu za posledních 5 minut",
+     "Signal strength over the last 5 minutes"},
+    {ToolText::signalBandNone, "žádný", "none"},
+    {ToolText::signalBandPoor, "slabý", "poor"},
+    {ToolText::signalBandFair, "střední", "fair"},
+    {ToolText::signalBandGood, "dobrý", "good"},
+    {ToolText::signalBandExcellent, "výborný", "excellent"},
+    {ToolText::signalNoReading, "zatím žádné měření", "no reading yet"},
+    {ToolText::signalNoAnswer, "bez odpovědi", "no answer"},
+    {ToolText::signalUnknown, "neznámá hodnota „%1“", "unknown value “%1”"},
+    {ToolText::signalDescription, "měření: %1, poslední %2 (%3), nejmenší %4, největší %5 ze 33",
+     "readings: %1, last %2 (%3), lowest %4, highest %5 of 33"},
+    {ToolText::historyKindAuthorised, "povolená volání", "authorised calls"},
+    {ToolText::historyKindUnauthorised, "nepovolená volání", "unauthorised calls"},
+    {ToolText::historyKindNumberList, "změny seznamu", "number list changes"},
+    {ToolText::historyKindSmsIn, "příchozí SMS", "SMS in"},
+    {ToolText::historyKindSmsOut, "odchozí SMS", "SMS out"},
+    {ToolText::historyKindUnknown, "neznámé", "unknown"},
+    {ToolText::historyNumberFilter, "číslo nebo jeho část", "number or part of one"},
+    {ToolText::historyFrom, "od", "from"},
+    {ToolText::historyTo, "do", "to"},
+    {ToolText::historyAllDays, "všechny dny", "all days"},
+    {ToolText::historyShownCount, "zobrazeno %1 z %2", "%1 of %2 shown"},
+    {ToolText::historyExportCsv, "export CSV…", "export CSV…"},
+    {ToolText::historyExportJson, "export JSON…", "export JSON…"},
+    {ToolText::historyExportTitle, "Export zobrazených událostí", "Export the events shown"},
+    {ToolText::historyExported, "%1: %2 událostí", "%1: %2 events"},
+    {ToolText::historyTimelineName, "Události podle dnů", "Events by day"},
+    {ToolText::historyTimelineDescription,
+     "%1 dnů, %2 událostí, z toho %3 nepovolených volání; nejvíce %5 dne %4",
+     "%1 days, %2 events, %3 of them unauthorised calls; most on %4: %5"},
+    {ToolText::historyInvalidDates, "neplatné datum: %1", "invalid date: %1"},
+    {ToolText::historyDayTip, "%1: %2 událostí, z toho %3 nepovolených volání",
+     "%1: %2 events, %3 of them unauthorised calls"},
+    {ToolText::historyColumnTime, "čas", "time"},
+    {ToolText::historyColumnKind, "událost", "event"},
+    {ToolText::historyColumnNumber, "číslo", "number"},
+    {ToolText::historyInvalidTime, "neplatný čas %1", "invalid time %1"},
+    {ToolText::cliUsageSignal, "signal [--watch [--interval S]]",
+     "signal [--watch [--interval S]]"},
+    {ToolText::cliHelpSignal,
+     "Přečte sílu signálu jednotky (0 až 33). S --watch ji čte znovu a znovu, každé\n"
+     "S sekund (výchozí 2; přes server tak často, jak server dovolí), a vypíše řádek\n"
+     "na každé čtení s jeho časem, dokud ho nezastavíte klávesami Ctrl+C.\n",
+     "Reads the unit's signal strength (0 to 33). With --watch it reads it again and\n"
+     "again, every S seconds (2 by default; through the server as often as the server\n"
+     "allows), and prints a line for each reading with its time, until Ctrl+C.\n"},
+    {ToolText::cliHelpHistoryFormat,
+     "S --format csv nebo json zapíše události jako CSV (UTF-8: čas ISO 8601, druh,\n"
+     "číslo) nebo JSON, s --format text řádky jako okno; SOUBOR - je standardní\n"
+     "výstup (text pak v UTF-8). Nemožné datum se zapíše jako neplatné.\n",
+     "With --format csv or json it writes the events as CSV (UTF-8: ISO 8601 time,\n"
+     "kind, number) or JSON, with --format text the lines of the window; FILE - is\n"
+     "standard output (text then in UTF-8). An impossible date is written as invalid.\n"},
+    {ToolText::cliSignalLine, "%1  %2  %3", "%1  %2  %3"},
+    {ToolText::cliSignalNoAnswer, "%1  –  bez odpovědi", "%1  –  no answer"},
+    {ToolText::cliIntervalWanted, "--interval chce počet sekund větší než 0, ne „%1“",
+     "--interval wants a number of seconds above 0, not “%1”"},
+    {ToolText::cliFormatWanted, "--format chce text, csv nebo json, ne „%1“",
+     "--format wants text, csv or json, not “%1”"},
 };
 
 constexpr bool inEnumerationOrder() {

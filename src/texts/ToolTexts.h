@@ -334,6 +334,70 @@ enum class ToolText {
     spokenSwitchOutput,  // %1 output number: the control group
     spokenSwitchSeconds, // %1 output number
 
+    // -- Pictures: the week chart, the history timeline, the signal meter --
+    picturesSection,
+    weekChartName,    // the chart's name, for screen readers
+    weekDayLine,      // %1 day, %2 programme A, %3 programme B (one day of the chart)
+    weekNothing,      // a programme that switches nothing that day
+    weekSpan,         // %1 start, %2 end, %3 outputs
+    weekPastMidnight, // %1 start, %2 end (the next day), %3 outputs
+    weekInvalid,      // %1 start, %2 end as the bytes say
+    weekOverlap,      // %1 from, %2 to: A and B run at the same time
+    weekOutput1,      // what a span switches
+    weekOutput2,
+    weekOutputsBoth,
+    weekOutputsNone,
+    weekLegendPastMidnight,
+    weekLegendInvalid,
+    weekLegendOverlap,
+    weekChartHelp,    // how to edit on the chart, by mouse and keys
+    weekCopyWorkdays, // copy the chosen day to Monday to Friday
+    weekCopyAllDays,  // copy the chosen day to every day
+    weekCopyDayTip,   // %1 the chosen day
+    signalWatch,      // the button that starts and stops the meter
+    signalWatchTip,   // %1 seconds between readings on the serial line
+    signalMeterName,  // the meter's name, for screen readers
+    signalBandNone,   // the bands of the meter, weakest first
+    signalBandPoor,
+    signalBandFair,
+    signalBandGood,
+    signalBandExcellent,
+    signalNoReading,       // the meter before its first reading
+    signalNoAnswer,        // a reading without an answer
+    signalUnknown,         // %1 the unit's text: no level in it
+    signalDescription,     // %1 readings, %2 the last, %3 its band, %4 lowest, %5 highest
+    historyKindAuthorised, // the kinds of event the timeline filters by
+    historyKindUnauthorised,
+    historyKindNumberList,
+    historyKindSmsIn,
+    historyKindSmsOut,
+    historyKindUnknown,
+    historyNumberFilter, // the placeholder of the number filter
+    historyFrom,         // the date range
+    historyTo,
+    historyAllDays,    // the button that drops the date range
+    historyShownCount, // %1 events shown, %2 events in all
+    historyExportCsv,
+    historyExportJson,
+    historyExportTitle,
+    historyExported, // %1 path, %2 events
+    historyTimelineName,
+    historyTimelineDescription, // %1 days, %2 events, %3 unauthorised, %4 busiest day, %5 its
+                                // events
+    historyInvalidDates,        // %1 events whose time is impossible
+    historyDayTip,              // %1 day, %2 events, %3 unauthorised
+    historyColumnTime,          // the heads of the list of shown events
+    historyColumnKind,
+    historyColumnNumber,
+    historyInvalidTime, // %1 the bytes as recorded
+    cliUsageSignal,     // velaconf-cli signal
+    cliHelpSignal,
+    cliHelpHistoryFormat, // history --format, after cliHelpHistory
+    cliSignalLine,        // %1 time, %2 level, %3 band
+    cliSignalNoAnswer,    // %1 time
+    cliIntervalWanted,    // %1 the value given
+    cliFormatWanted,      // %1 the value given
+
     count
 };
 

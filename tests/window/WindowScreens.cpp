@@ -5,7 +5,11 @@
 // window with its message area; the port list open, closed and with the
 // other ports opened; the question before a CSV import of an office file
 // in the edition's code page. Not a test: window_screens <folder>.
+#include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "pages/HistoryPage.h"
+#include "pages/SignalMeterPanel.h"
+#include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
 #include "shell/MainWindow.h"
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -107,6 +112,41 @@ void runAndCancel(MainWindow& w, int button, int value, const QString& path) {
     QObject::disconnect(watch);
 }
 
+// A week a technician meets: the gate on workdays, A and B at once on
+// Thursday, a night programme past midnight, a slot with bytes that make no
+// time, and a quiet Sunday.
+void loadWeekProgram(DeviceModel& device) {
+    WeekProgramBlock week;
+    for (int day = 0; day < 5; ++day) {
+        week.setTime(0, day, 6, 30);
+        week.setTime(1, day, 7, 15);
+        week.setTime(2, day, 16, 0);
+        week.setTime(3, day, 18, 30);
+    }
+    week.setTime(1, 3, 8, 0);
+    week.setTime(2, 3, 7, 45);
+    week.setTime(3, 3, 9, 0);
+    week.setTime(2, 4, 22, 0);
+    week.setTime(3, 4, 2, 0);
+    week.setTime(0, 5, 8, 0);
+    week.setTime(1, 5, 12, 0);
+    week.setTime(2, 5, 25, 60);
+    week.setTime(3, 5, 7, 0);
+    week.setDayMask(0, 0x3F);
+    week.setDayMask(1, 0x08);
+    week.setDayMask(2, 0x1F);
+    week.setDayMask(3, 0x13);
+    DeviceMemory memory = device.memory();
+    memory.write(WeekProgramBlock::address, week.bytes().data(), week.bytes().size());
+    device.setMemory(memory);
+}
+
+// The page with what it read from the unit, in front.
+void showPage(MainWindow& w, QWidget* page, int readButton) {
+    w.findChild<QTabWidget*>(QStringLiteral("propertySheet"))->setCurrentWidget(page);
+    pageButton(page, readButton)->click();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +215,33 @@ int main(int argc, char** argv) {
         savePortList(w, name + QStringLiteral("-ports.png"), false);
         savePortList(w, name + QStringLiteral("-ports-others.png"), true);
         saveImportQuestion(w, name + QStringLiteral("-csv-import.png"));
+
+        // The signal meter after a few readings.
+        {
+            w.configurationPage()->signalMeter()->start();
+            const SignalWatch& watch = w.configurationPage()->signalMeter()->watch();
+            int level = 14;
+            for (int reading = 0; reading < 6; ++reading) {
+                DeviceTexts texts =
+                    chosen == &Edition::czech() ? DeviceTexts{} : DeviceTexts::english();
+                texts.signal = std::to_string(level += 3 * (reading % 3) - 2);
+                sim.model.setTexts(texts);
+                const std::size_t before = watch.sampleCount();
+                Wait::forMs([&] { return watch.sampleCount() > before; }, 10000);
+            }
+            save(w, name + QStringLiteral("-signal.png"));
+            w.configurationPage()->signalMeter()->stop();
+        }
+
+        // The history with its timeline, as the simulated unit keeps it.
+        showPage(w, w.historyPage(), 1041);
+        save(w, name + QStringLiteral("-history.png"));
+
+        loadWeekProgram(sim.model);
+        showPage(w, w.weekProgramPage(), 1125);
+        save(w, name + QStringLiteral("-week.png"));
+        w.findChild<QTabWidget*>(QStringLiteral("propertySheet"))
+            ->setCurrentWidget(w.configurationPage());
 
         Faults paced;
         paced.pace = true;

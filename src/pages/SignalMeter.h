@@ -1,0 +1,34 @@
+#pragma once
+#include "device/SignalWatch.h"
+#include "texts/Edition.h"
+
+#include <QWidget>
+
+// The last five minutes of signal readings as a line over the levels 0 to 33,
+// on bands from none to excellent, with the latest level large enough to be
+// read from a step away.
+class SignalMeter : public QWidget {
+    Q_OBJECT
+  public:
+    SignalMeter(const Edition& edition, const SignalWatch& watch, QWidget* parent = nullptr);
+
+    // The latest reading, as the large figure shows it.
+    void showReading(const SignalWatch::Reading& reading);
+    void clearReading();
+    // What the meter shows, in words (its accessible description).
+    QString describe() const;
+    QString bandName(int level) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const Edition& edition_;
+    const SignalWatch& watch_;
+    QString current_; // the large figure
+    QString currentNote_;
+    int currentLevel_ = -1;
+};
