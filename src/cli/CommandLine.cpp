@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "DashFile.h"
+#include "FieldTable.h"
 #include "HelpText.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
@@ -22,6 +24,9 @@ struct Options {
     QCommandLineOption password{QStringLiteral("password"), QString(), QStringLiteral("PASSWORD")};
     QCommandLineOption edition{QStringLiteral("edition"), QString(), QStringLiteral("cz|en")};
     QCommandLineOption json{QStringLiteral("json"), QString()};
+    QCommandLineOption terse{{QStringLiteral("t"), QStringLiteral("terse")}, QString()};
+    QCommandLineOption fields{
+        {QStringLiteral("f"), QStringLiteral("fields")}, QString(), QStringLiteral("LIST")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QString()};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
@@ -35,9 +40,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,    version,    port,    relay, userId,    allSlots, units,
-                jobs,    password,   edition, json,  quiet,     dryRun,   noBackup,
-                replace, listedOnly, now,     at,    quickWaits};
+        return {help,    version,    port,    relay, userId,     allSlots, units,
+                jobs,    password,   edition, json,  quiet,      dryRun,   noBackup,
+                replace, listedOnly, now,     at,    quickWaits, terse,    fields};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -213,6 +218,44 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
     return {};
 }
 
+QString readFieldOptions(const QCommandLineParser& parser, const Options& options,
+                         const Edition& texts, Invocation& invocation) {
+    const bool terse = parser.isSet(options.terse);
+    const bool fields = parser.isSet(options.fields);
+    if (DashFile::is(invocation.unitsFile) && invocation.readsFile() &&
+        DashFile::is(invocation.file.text()))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--units -"),
+                 commandName(invocation.command) + QStringLiteral(" -"));
+    if (!terse && !fields) {
+        // Standard output carries the file: nothing else may go there.
+        if (invocation.json && invocation.writesFile() && DashFile::is(invocation.file.text()))
+            return toolText(texts, ToolText::cliExcludeEachOther)
+                .arg(QStringLiteral("--json"),
+                     commandName(invocation.command) + QStringLiteral(" -"));
+        return {};
+    }
+    const QString option = terse ? QStringLiteral("--terse") : QStringLiteral("--fields");
+    if (invocation.json)
+        return toolText(texts, ToolText::cliExcludeEachOther).arg(QStringLiteral("--json"), option);
+    const QStringList names = invocation.fieldNames();
+    if (names.isEmpty())
+        return toolText(texts, ToolText::cliOnlyWith)
+            .arg(option, QStringLiteral("info, outputs, --units"));
+    invocation.terse = terse;
+    if (fields) {
+        invocation.fields = parser.value(options.fields).split(u',', Qt::SkipEmptyParts);
+        for (QString& field : invocation.fields)
+            field = field.trimmed().toLower();
+        if (invocation.fields.isEmpty())
+            return toolText(texts, ToolText::cliMissingValue).arg(QStringLiteral("--fields"));
+        if (const QString unknown = FieldTable::unknown(invocation.fields, names);
+            !unknown.isEmpty())
+            return toolText(texts, ToolText::cliUnknownField).arg(unknown, names.join(u','));
+    }
+    return {};
+}
+
 QString readSettingsOptions(const QCommandLineParser& parser, const Options& options,
                             const AppSettings& settings, const Edition& texts,
                             Invocation& invocation) {
@@ -229,6 +272,9 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
+    if (const QString problem = readFieldOptions(parser, options, texts, invocation);
+        !problem.isEmpty())
+        return problem;
     invocation.dryRun = parser.isSet(options.dryRun);
     invocation.noBackup = parser.isSet(options.noBackup);
     invocation.allSlots = parser.isSet(options.allSlots);

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,7 +50,14 @@ int CommandRun::run() {
     progress_ = nullptr;
     printResults(results);
     if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
-    return invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+    const int status =
+        invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+    // diff answers as diff(1) does: 0 the same, 1 different, above 1 trouble.
+    if (status == ExitCode::success && invocation_.command == Command::diff &&
+        std::any_of(results.begin(), results.end(),
+                    [](const UnitResult& result) { return result.differs; }))
+        return ExitCode::differ;
+    return status;
 }
 
 bool CommandRun::readUnits(int& exitCode) {
@@ -143,7 +152,45 @@ void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
         printError(result.error);
 }
 
+FieldTable CommandRun::fieldTable(const std::vector<UnitResult>& results) const {
+    FieldTable table(invocation_.fieldNames());
+    const bool fleet = invocation_.fleet();
+    for (std::size_t i = 0; i < units_.size() && i < results.size(); ++i) {
+        const UnitResult& result = results[i];
+        const QString name = units_[i].name;
+        if (invocation_.command == Command::info) {
+            if (result.exitCode != ExitCode::success) continue;
+            const QJsonObject info = result.data.value(QLatin1String("info")).toObject();
+            QStringList row;
+            if (fleet) row << name;
+            for (const char* key : {"firmware", "imei", "signal", "clock"})
+                row << info.value(QLatin1String(key)).toString();
+            table.add(row);
+        } else if (invocation_.command == Command::outputs) {
+            if (result.exitCode != ExitCode::success) continue;
+            for (const QJsonValue output : result.data.value(QLatin1String("outputs")).toArray()) {
+                const QJsonObject o = output.toObject();
+                QStringList row;
+                if (fleet) row << name;
+                row << QString::number(o.value(QLatin1String("output")).toInt())
+                    << (o.value(QLatin1String("on")).toBool() ? QStringLiteral("on")
+                                                              : QStringLiteral("off"))
+                    << QString::number(o.value(QLatin1String("seconds")).toInt());
+                table.add(row);
+            }
+        } else {
+            table.add({name, RunReport::resultWord(result.exitCode),
+                       QString::number(result.seconds, 'f', 1), result.file});
+        }
+    }
+    return table;
+}
+
 void CommandRun::printResults(const std::vector<UnitResult>& results) const {
+    if (invocation_.terse || !invocation_.fields.isEmpty()) {
+        printOut(fieldTable(results).text(invocation_.fields, invocation_.terse));
+        return;
+    }
     if (invocation_.json) {
         if (!invocation_.fleet()) {
             const QJsonObject unit = RunReport::unitObject(units_.front(), results.front());

@@ -1,5 +1,6 @@
 #include "InputFiles.h"
 
+#include "DashFile.h"
 #include "texts/ToolTexts.h"
 
 #include <QDir>
@@ -18,6 +19,17 @@ namespace InputFiles {
 
 QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen,
                          const Edition& words) {
+    if (DashFile::is(path)) {
+        QByteArray bytes;
+        if (!DashFile::readInput(static_cast<qint64>(image.size()), bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+        if (image.take(bytes)) return {};
+        return toolText(words, ToolText::cliSettingsFileSize)
+            .arg(path)
+            .arg(bytes.size())
+            .arg(editionName(chosen, words))
+            .arg(SettingsImage::sizeFor(chosen));
+    }
     switch (image.readFile(path)) {
     case SettingsImage::ReadResult::read:
         return {};
@@ -37,7 +49,19 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
 
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows) {
-    NumberListCsv::Reading reading = NumberListCsv::readFile(path, words);
+    NumberListCsv::Reading reading;
+    if (DashFile::is(path)) {
+        QByteArray bytes;
+        if (!DashFile::readInput(NumberListCsv::maxFileSize, bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+        if (bytes.size() > NumberListCsv::maxFileSize)
+            return QStringLiteral("%1: %2").arg(
+                path,
+                toolText(words, ToolText::csvTooLarge).arg(NumberListCsv::maxFileSize / 1024));
+        reading = NumberListCsv::read(bytes, words);
+    } else {
+        reading = NumberListCsv::readFile(path, words);
+    }
     if (reading.ok()) {
         rows = std::move(reading.rows);
         return {};
@@ -53,6 +77,7 @@ QString readNumbersCsv(const QString& path, const Edition& words,
 }
 
 QString checkOutputFolder(const QString& path, const Edition& words) {
+    if (DashFile::is(path)) return {};
     const QFileInfo file(path);
     if (file.isDir()) return toolText(words, ToolText::cliIsFolder).arg(path);
     const QDir folder = file.absoluteDir();

@@ -12,6 +12,20 @@ bool Invocation::writesFile() const {
            command == Command::history;
 }
 
+QStringList Invocation::fieldNames() const {
+    const QString unit = QStringLiteral("unit");
+    QStringList names;
+    if (command == Command::info)
+        names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
+                 QStringLiteral("clock")};
+    else if (command == Command::outputs)
+        names = {QStringLiteral("output"), QStringLiteral("state"), QStringLiteral("seconds")};
+    else if (fleet())
+        return {unit, QStringLiteral("result"), QStringLiteral("seconds"), QStringLiteral("file")};
+    if (fleet()) names.prepend(unit);
+    return names;
+}
+
 Edition Invocation::words() const {
     Edition words = *edition;
     words.language = language;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The commands of velaconf-cli.
@@ -39,6 +40,9 @@ struct Invocation {
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;
     bool json = false;
+    // -t/--terse, -f/--fields: results as fields, for info, outputs and a fleet's units.
+    bool terse = false;
+    QStringList fields;
     bool quiet = false;
     bool dryRun = false;   // restore
     bool noBackup = false; // restore: no backup of the unit before the write
@@ -56,6 +60,9 @@ struct Invocation {
     // The command reads FILE (restore, diff, numbers import) rather than writing it.
     bool readsFile() const;
     bool writesFile() const;
+    // The fields -f can choose: info's or outputs' (in a fleet after the
+    // unit's name), else a fleet's table of units; none for other commands.
+    QStringList fieldNames() const;
     // The edition's blocks and code page with the words of the language.
     Edition words() const;
 };

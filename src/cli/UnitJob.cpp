@@ -1,6 +1,8 @@
 #include "UnitJob.h"
 
 #include "CliHost.h"
+#include "DashFile.h"
+#include "DiffReport.h"
 #include "ExitCode.h"
 #include "InputFiles.h"
 #include "device/BackupStore.h"
@@ -96,6 +98,8 @@ UnitResult UnitJob::run() {
 
     UnitResult result;
     if (openRoute(result)) result = runCommand();
+    if (plan_.invocation.command == Command::diff && result.exitCode == ExitCode::refused)
+        result.exitCode = ExitCode::refusedInDiff;
     // The link goes in the thread that made it: its timer and socket belong here.
     command_.reset();
     link_.reset();
@@ -212,8 +216,9 @@ UnitResult UnitJob::backup() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
-    if (!image.writeFile(path)) return badInput(text(ToolText::cliCannotWrite).arg(path));
-    return succeeded(line(ToolText::cliWrote).arg(path), path);
+    if (!DashFile::write(path, image.bytes()))
+        return badInput(text(ToolText::cliCannotWrite).arg(path));
+    return wrote(path);
 }
 
 UnitResult UnitJob::restore() {
@@ -323,9 +328,9 @@ UnitResult UnitJob::numbersExport() {
     block.take(link_->transferBuffer());
     const auto rows =
         plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
-    if (!NumberListCsv::writeFile(path, block, plan_.edition(), rows))
+    if (!DashFile::write(path, NumberListCsv::write(block, plan_.edition(), rows)))
         return badInput(text(ToolText::cliCannotWrite).arg(path));
-    return succeeded(line(ToolText::cliWrote).arg(path), path);
+    return wrote(path);
 }
 
 UnitResult UnitJob::numbersImport() {
@@ -514,9 +519,12 @@ bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QSt
 
 UnitResult UnitJob::compared(const SettingsImage& unit, const SettingsImage& file,
                              const QString& path) const {
-    const QStringList differences = UnitComparison::differences(unit, file, plan_.words);
-    UnitResult result = succeeded(UnitComparison::text(differences, plan_.words), path);
-    result.data.insert(QLatin1String("differences"), QJsonArray::fromStringList(differences));
+    const std::vector<UnitComparison::Difference> differences =
+        UnitComparison::compare(unit, file, plan_.words);
+    UnitResult result = succeeded(DiffReport::text(differences, plan_.words), path);
+    result.data.insert(QLatin1String("differences"), DiffReport::json(differences));
+    result.differs = !differences.empty();
+    result.data.insert(QLatin1String("differs"), result.differs);
     return result;
 }
 
@@ -567,6 +575,11 @@ QString UnitJob::line(ToolText name) const {
 
 QString UnitJob::numberList() const {
     return UnitBlocks::name(plan_.words, UnitBlocks::Block::numberList);
+}
+
+UnitResult UnitJob::wrote(const QString& path) const {
+    // Standard output carries the file itself.
+    return succeeded(DashFile::is(path) ? QString() : line(ToolText::cliWrote).arg(path), path);
 }
 
 UnitResult UnitJob::badInput(const QString& error) {

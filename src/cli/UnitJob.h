@@ -55,10 +55,11 @@ struct UnitInput {
 // What came of one unit.
 struct UnitResult {
     int exitCode = 0;
-    QString error;    // one line, without the unit's name
-    QString file;     // the file written or read
-    QString text;     // the result as text for standard output
-    QJsonObject data; // the same for --json
+    QString error;        // one line, without the unit's name
+    QString file;         // the file written or read
+    QString text;         // the result as text for standard output
+    QJsonObject data;     // the same for --json
+    bool differs = false; // diff, restore --dry-run: unit and file differ
     double seconds = 0;
 };
 
@@ -108,6 +109,7 @@ class UnitJob {
     QString line(ToolText name) const;
     QString numberList() const;
     static UnitResult badInput(const QString& error);
+    UnitResult wrote(const QString& path) const;
     UnitResult compared(const SettingsImage& unit, const SettingsImage& file,
                         const QString& path) const;
     // The blocks through the guarded, checked write: a backup first (unless

@@ -1,5 +1,6 @@
 #include "UnitList.h"
 
+#include "DashFile.h"
 #include "texts/ToolTexts.h"
 
 #include <QFile>
@@ -24,17 +25,27 @@ QString routeKey(const UnitRoute& route) {
 
 UnitList UnitList::read(const QString& path, const Edition& words) {
     UnitList list;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        list.error = toolText(words, ToolText::cliUnitsUnreadable).arg(path, file.errorString());
-        return list;
+    QByteArray bytes;
+    if (DashFile::is(path)) {
+        if (!DashFile::readInput(maxFileSize, bytes)) {
+            list.error = toolText(words, ToolText::cliUnitsUnreadable).arg(path, qt_error_string());
+            return list;
+        }
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            list.error =
+                toolText(words, ToolText::cliUnitsUnreadable).arg(path, file.errorString());
+            return list;
+        }
+        bytes = file.read(maxFileSize + 1);
     }
-    if (file.size() > maxFileSize) {
+    if (bytes.size() > maxFileSize) {
         list.error = toolText(words, ToolText::cliUnitsTooLarge).arg(path).arg(maxFileSize);
         return list;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(file.readAll());
+    const QString text = utf8(bytes);
     if (utf8.hasError()) {
         list.error = toolText(words, ToolText::cliUnitsNotUtf8).arg(path);
         return list;

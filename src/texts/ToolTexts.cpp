@@ -218,6 +218,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliImportedListedOnly,
      "změněny jen pozice uvedené v souboru %2 (řádků: %3), ostatní zůstaly – %1",
      "only the slots listed in %2 changed (rows: %3), the others kept: %1"},
+    {ToolText::compareMasterNumber, "master číslo", "master number"},
+    {ToolText::compareMasterOption, "povolit master číslo", "enable master number"},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
@@ -270,6 +272,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --edition cz|en       jednotka české (výchozí) nebo anglické verze: velikosti\n"
      "                        bloků, velikost souboru nastavení a kódová stránka\n"
      "  --json                výsledky jako jeden dokument JSON\n"
+     "  -t, --terse           info, outputs, skupina: hodnoty oddělené „:“, bez nadpisů\n"
+     "  -f, --fields SEZNAM   info, outputs, skupina: jen tato pole, v tomto pořadí\n"
      "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
      "                        standardní chybový výstup terminál)\n"
      "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
@@ -286,13 +290,14 @@ constexpr ToolTextEntry toolEntries[] = {
      "SOUBOR a CSV mohou pojmenovat soubor každé jednotky: {name} je název jednotky,\n"
      "{imei} její IMEI, {date} den (YYYY-MM-DD). Ve skupině musí jméno zapisovaného\n"
      "souboru jednotku určit. Každý soubor se nahradí, až když je celý zapsán.\n"
+     "„-“ je standardní vstup u čteného souboru, standardní výstup u zapisovaného.\n"
      "\n"
      "Zprávy jsou česky, když je jazykem národního prostředí čeština (například\n"
      "LANG=cs_CZ.UTF-8), jinak anglicky.\n"
      "\n"
      "Návratový kód:\n"
      "  0   úspěch\n"
-     "  1   jednotka odmítla heslo\n"
+     "  1   jednotka odmítla heslo; u diff: jednotka a soubor se liší\n"
      "  2   žádná odpověď nebo selhalo spojení: jednotka mlčí, port nejde otevřít,\n"
      "      server neodpovídá, odmítne přihlášení nebo nezná ID uživatele\n"
      "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
@@ -300,6 +305,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "      numbers import bez --replace nebo --listed-only; nic se neodešle\n"
      "  4   jednotka po zápisu neobsahuje, co bylo odesláno, nebo se od přečtení\n"
      "      změnila (zápis se pak zastavil dřív, než ji přepsal)\n"
+     "  5   diff: jednotka odmítla heslo\n"
      "  64  chybný příkazový řádek\n"
      "  130 přerušeno (Ctrl-C, SIGTERM): rozepsaný úsek se dokončí a vypíše se, co se\n"
      "      zapsalo a jak vrátit zálohu; druhé Ctrl-C ukončí program hned\n"
@@ -344,6 +350,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --edition cz|en       a unit of the Czech (default) or English edition: block\n"
      "                        sizes, settings-file size and code page\n"
      "  --json                results as one JSON document\n"
+     "  -t, --terse           info, outputs, a fleet: values separated by ':', no headings\n"
+     "  -f, --fields LIST     info, outputs, a fleet: only these fields, in this order\n"
      "  --quiet               no progress bar (shown only when standard error is a\n"
      "                        terminal)\n"
      "  --dry-run             restore: print what differs from the unit, write nothing\n"
@@ -359,14 +367,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "\n"
      "FILE and CSV may name each unit's file: {name} is the unit's name, {imei} its\n"
      "IMEI, {date} the day (YYYY-MM-DD). In a fleet, files written must name the unit.\n"
-     "Every file is replaced only once all of it is written.\n"
+     "Every file is replaced only once all of it is written. \"-\" is standard input\n"
+     "for a file that is read, standard output for a file that is written.\n"
      "\n"
      "Messages are in Czech when the locale's language is Czech (LANG=cs_CZ.UTF-8,\n"
      "say), else in English.\n"
      "\n"
      "Exit status:\n"
      "  0   success\n"
-     "  1   the unit refused the password\n"
+     "  1   the unit refused the password; for diff: the unit and the file differ\n"
      "  2   no reply or the session failed: a silent unit, a port that does not open,\n"
      "      a relay server that does not answer, refuses the login or does not know\n"
      "      the user id\n"
@@ -375,6 +384,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "      --replace or --listed-only; nothing is sent\n"
      "  4   after a write the unit does not hold what was sent, or it changed since\n"
      "      it was read (the write then stopped before it overwrote anything)\n"
+     "  5   diff: the unit refused the password\n"
      "  64  the command line is wrong\n"
      "  130 interrupted (Ctrl-C, SIGTERM): the chunk in flight is finished, then what\n"
      "      was written and how to put the backup back are printed; a second Ctrl-C\n"
@@ -435,11 +445,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "written is read back and compared.\n"},
     {ToolText::cliHelpDiff,
      "Přečte jednotku a vypíše každé pole, v němž se liší od souboru nastavení\n"
-     "SOUBOR, na řádek jedno, slovy stránek programu velaconf: hodnotu jednotky,\n"
-     "pak hodnotu souboru (hodnota „stránky“).\n",
+     "SOUBOR, na řádek jedno, pojmenované jako na stránkách programu velaconf:\n"
+     "hodnotu jednotky, pak hodnotu souboru. Končí jako diff(1): 0, když se\n"
+     "shodují, 1, když se liší, víc než 1 při potížích (odmítnuté heslo 5).\n"
+     "S --json je každý rozdíl objekt {block, field, slot, day, unit, file}.\n",
      "Reads the unit and prints each field in which it differs from the settings\n"
-     "file FILE, one a line in the terms of velaconf's pages: the unit's value,\n"
-     "then the file's (the \"page\" value).\n"},
+     "file FILE, one a line, named as velaconf's pages name it: the unit's value,\n"
+     "then the file's. Exits as diff(1) does: 0 when they agree, 1 when they\n"
+     "differ, above 1 on trouble (5 for a refused password). With --json each\n"
+     "difference is an object {block, field, slot, day, unit, file}.\n"},
     {ToolText::cliHelpNumbersExport,
      "Přečte seznam telefonních čísel jednotky do souboru CSV: řádek záhlaví, pak\n"
      "jeden řádek na každou obsazenou pozici (s --all-slots na každou): slot, number,\n"
@@ -592,6 +606,10 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliSucceededCount, "v pořádku %1 z %2 jednotek", "%1 of %2 units succeeded"},
     {ToolText::cliProgressLeft, "zbývá %1", "%1 left"},
     {ToolText::cliProgressUnits, "jednotky %1/%2", "units %1/%2"},
+    {ToolText::cliDiffValues, "%1: jednotka %2, soubor %3", "%1: unit %2, file %3"},
+    {ToolText::cliDiffNone, "jednotka a soubor se shodují", "the unit and the file agree"},
+    {ToolText::cliDiffNoTime, "%1 (není čas)", "%1 (no time)"},
+    {ToolText::cliUnknownField, "pole %1 neexistuje (pole: %2)", "no field %1 (the fields: %2)"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

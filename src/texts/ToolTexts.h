@@ -134,6 +134,8 @@ enum class ToolText {
     cliImportChoose,       // %1 path, %2 rows, %3 counts of --replace, %4 of --listed-only
     cliImportedReplace,    // %1 counts, %2 path, %3 rows
     cliImportedListedOnly, // the same
+    compareMasterNumber,   // where the words have no caption of their own
+    compareMasterOption,
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
@@ -254,6 +256,10 @@ enum class ToolText {
     cliSucceededCount, // %1 units that succeeded, %2 units
     cliProgressLeft,   // %1 minutes:seconds
     cliProgressUnits,  // %1 units done, %2 units
+    cliDiffValues,     // %1 field, %2 the unit's value, %3 the file's
+    cliDiffNone,
+    cliDiffNoTime,   // %1 bytes shown as a time that is no time of day
+    cliUnknownField, // %1 the name given, %2 the fields
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
