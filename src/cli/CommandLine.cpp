@@ -22,6 +22,8 @@ struct Options {
     QCommandLineOption units{QStringLiteral("units"), QString(), QStringLiteral("FILE")};
     QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
     QCommandLineOption password{QStringLiteral("password"), QString(), QStringLiteral("PASSWORD")};
+    QCommandLineOption passwordFile{QStringLiteral("password-file"), QString(),
+                                    QStringLiteral("FILE")};
     QCommandLineOption edition{QStringLiteral("edition"), QString(), QStringLiteral("cz|en")};
     QCommandLineOption json{QStringLiteral("json"), QString()};
     QCommandLineOption terse{{QStringLiteral("t"), QStringLiteral("terse")}, QString()};
@@ -40,9 +42,9 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,    version,    port,    relay, userId,     allSlots, units,
-                jobs,    password,   edition, json,  quiet,      dryRun,   noBackup,
-                replace, listedOnly, now,     at,    quickWaits, terse,    fields};
+        return {help,     version, port,       relay, userId, allSlots,    units,   jobs,
+                password, edition, json,       quiet, dryRun, noBackup,    replace, listedOnly,
+                now,      at,      quickWaits, terse, fields, passwordFile};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -218,6 +220,40 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
     return {};
 }
 
+// Where the password comes from. Standard input can serve only one of the
+// password, the units list and the file read.
+QString readPasswordOptions(const QCommandLineParser& parser, const Options& options,
+                            const AppSettings& settings, const Edition& texts,
+                            Invocation& invocation) {
+    using From = Invocation::PasswordFrom;
+    if (parser.isSet(options.password) && parser.isSet(options.passwordFile))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password"), QStringLiteral("--password-file"));
+    invocation.password = settings.devicePassword;
+    if (parser.isSet(options.password)) {
+        invocation.password = parser.value(options.password);
+        if (DashFile::is(invocation.password)) invocation.passwordFrom = From::standardInput;
+    } else if (parser.isSet(options.passwordFile)) {
+        invocation.passwordFile = parser.value(options.passwordFile);
+        if (invocation.passwordFile.isEmpty())
+            return toolText(texts, ToolText::cliMissingValue)
+                .arg(QStringLiteral("--password-file"));
+        invocation.passwordFrom =
+            DashFile::is(invocation.passwordFile) ? From::standardInput : From::file;
+    } else if (!qEnvironmentVariableIsEmpty("VELACONF_PASSWORD")) {
+        invocation.passwordFrom = From::environment;
+    }
+    if (invocation.passwordFrom != From::standardInput) return {};
+    if (DashFile::is(invocation.unitsFile))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password -"), QStringLiteral("--units -"));
+    if (invocation.readsFile() && DashFile::is(invocation.file.text()))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password -"),
+                 commandName(invocation.command) + QStringLiteral(" -"));
+    return {};
+}
+
 QString readFieldOptions(const QCommandLineParser& parser, const Options& options,
                          const Edition& texts, Invocation& invocation) {
     const bool terse = parser.isSet(options.terse);
@@ -259,8 +295,9 @@ QString readFieldOptions(const QCommandLineParser& parser, const Options& option
 QString readSettingsOptions(const QCommandLineParser& parser, const Options& options,
                             const AppSettings& settings, const Edition& texts,
                             Invocation& invocation) {
-    invocation.password =
-        parser.isSet(options.password) ? parser.value(options.password) : settings.devicePassword;
+    if (const QString problem = readPasswordOptions(parser, options, settings, texts, invocation);
+        !problem.isEmpty())
+        return problem;
     if (parser.isSet(options.edition)) {
         const QString edition = parser.value(options.edition);
         if (edition == QLatin1String("cz"))

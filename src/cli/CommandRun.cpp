@@ -3,6 +3,7 @@
 #include "ExitCode.h"
 #include "FleetRunner.h"
 #include "InputFiles.h"
+#include "PasswordSource.h"
 #include "ProgressBar.h"
 #include "RunReport.h"
 #include "UnitList.h"
@@ -36,6 +37,11 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
+    if (const QString problem = PasswordSource::read(plan_.invocation, plan_.words);
+        !problem.isEmpty()) {
+        printError(problem);
+        return ExitCode::badInput;
+    }
     if (!readUnits(exitCode) || !prepareFiles(exitCode)) return exitCode;
 
     ProgressBar progress(!invocation_.quiet && ProgressBar::stderrIsTerminal(), plan_.words,

@@ -35,7 +35,12 @@ struct Invocation {
     QString unitsFile;
     int jobs = 4;
 
+    // The password: given (by --password VALUE or the settings) or read
+    // before the run from VELACONF_PASSWORD, a file, or standard input.
+    enum class PasswordFrom { given, environment, file, standardInput };
     QString password;
+    PasswordFrom passwordFrom = PasswordFrom::given;
+    QString passwordFile;
     const Edition* edition = &Edition::czech();
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;

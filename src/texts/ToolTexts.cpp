@@ -268,7 +268,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
      "\n"
      "Volby:\n"
-     "  --password HESLO      heslo jednotky (výchozí: nastavení device/password)\n"
+     "  --password HESLO      heslo jednotky (výchozí: VELACONF_PASSWORD, jinak nastavení\n"
+     "                        device/password); v příkazovém řádku ho vidí ps, raději:\n"
+     "  --password -          heslo ze standardního vstupu (z terminálu bez ozvěny)\n"
+     "  --password-file SOUBOR\n"
+     "                        heslo z prvního řádku SOUBORU\n"
      "  --edition cz|en       jednotka české (výchozí) nebo anglické verze: velikosti\n"
      "                        bloků, velikost souboru nastavení a kódová stránka\n"
      "  --json                výsledky jako jeden dokument JSON\n"
@@ -346,7 +350,10 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        serial units go one port after another\n"
      "\n"
      "Options:\n"
-     "  --password PASSWORD   the unit's password (default: the setting device/password)\n"
+     "  --password PASSWORD   the unit's password (default: VELACONF_PASSWORD, else the\n"
+     "                        setting device/password); ps shows it there, so rather:\n"
+     "  --password -          the password from standard input (a terminal: no echo)\n"
+     "  --password-file FILE  the password from the first line of FILE\n"
      "  --edition cz|en       a unit of the Czech (default) or English edition: block\n"
      "                        sizes, settings-file size and code page\n"
      "  --json                results as one JSON document\n"
@@ -401,9 +408,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "Usage: velaconf-cli ROUTE [OPTIONS] %1\n\n%2\n%3"},
     {ToolText::cliRouteLine,
      "Trasa: --port CESTA|comN, nebo --relay HOST[:PORT] --user-id ID, nebo pro skupinu\n"
-     "--units SOUBOR [--jobs N]. Volby: --password, --edition, --json, --quiet.\n",
+     "--units SOUBOR [--jobs N]. Volby: --password, --password-file, --edition, --json,\n"
+     "--quiet.\n",
      "Route: --port PATH|comN, or --relay HOST[:PORT] --user-id ID, or --units FILE\n"
-     "[--jobs N] for a fleet. Options: --password, --edition, --json, --quiet.\n"},
+     "[--jobs N] for a fleet. Options: --password, --password-file, --edition, --json,\n"
+     "--quiet.\n"},
     {ToolText::cliUsageInfo, "info", "info"},
     {ToolText::cliUsageBackup, "backup SOUBOR", "backup FILE"},
     {ToolText::cliUsageRestore, "[--dry-run] [--no-backup] restore SOUBOR",
@@ -610,6 +619,10 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliDiffNone, "jednotka a soubor se shodují", "the unit and the file agree"},
     {ToolText::cliDiffNoTime, "%1 (není čas)", "%1 (no time)"},
     {ToolText::cliUnknownField, "pole %1 neexistuje (pole: %2)", "no field %1 (the fields: %2)"},
+    {ToolText::cliPasswordPrompt, "heslo jednotky: ", "unit password: "},
+    {ToolText::cliPasswordUnreadable, "%1: heslo nelze přečíst: %2",
+     "%1: the password cannot be read: %2"},
+    {ToolText::cliPasswordNoLine, "žádný řádek s heslem", "no line with a password"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -258,8 +258,11 @@ enum class ToolText {
     cliProgressUnits,  // %1 units done, %2 units
     cliDiffValues,     // %1 field, %2 the unit's value, %3 the file's
     cliDiffNone,
-    cliDiffNoTime,   // %1 bytes shown as a time that is no time of day
-    cliUnknownField, // %1 the name given, %2 the fields
+    cliDiffNoTime,         // %1 bytes shown as a time that is no time of day
+    cliUnknownField,       // %1 the name given, %2 the fields
+    cliPasswordPrompt,     // asked on the terminal for --password -
+    cliPasswordUnreadable, // %1 file or -, %2 why
+    cliPasswordNoLine,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
