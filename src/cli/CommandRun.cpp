@@ -124,7 +124,8 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
         problem =
             InputFiles::readSettingsFile(input.path, *input.image, plan_.edition(), plan_.words);
     } else if (invocation_.writesFile()) {
-        problem = InputFiles::checkOutputFolder(input.path, plan_.words);
+        problem = InputFiles::checkOutputFolder(
+            input.path, InputFiles::outputSize(invocation_.command, plan_.edition()), plan_.words);
     }
     if (!problem.isEmpty()) {
         printError(problem);

@@ -3,7 +3,9 @@
 #include "platform/FileReplace.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace DashFile {
 
@@ -24,10 +26,14 @@ bool readInput(qint64 limit, QByteArray& bytes) {
     return input.error() == QFileDevice::NoError;
 }
 
-bool write(const QString& path, const QByteArray& bytes) {
-    if (!is(path)) return replaceFile(path, bytes.constData(), bytes.size());
+bool write(const QString& path, const QByteArray& bytes, QString& why) {
+    if (!is(path)) return replaceFile(path, bytes.constData(), bytes.size(), &why);
     const std::size_t size = static_cast<std::size_t>(bytes.size());
-    return std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0)
+        return true;
+    why = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+    return false;
 }
 
 } // namespace DashFile

@@ -12,7 +12,8 @@ bool is(const QString& path);
 // be read.
 bool readInput(qint64 limit, QByteArray& bytes);
 // The bytes on standard output, or, for any other path, the file replaced
-// only once all of them are on disk. False when they did not all get there.
-bool write(const QString& path, const QByteArray& bytes);
+// only once all of them are on disk. False when they did not all get
+// there; why then holds the system's reason.
+bool write(const QString& path, const QByteArray& bytes, QString& why);
 
 } // namespace DashFile

@@ -1,4 +1,5 @@
 #pragma once
+#include "Invocation.h"
 #include "device/NumberListCsv.h"
 #include "device/SettingsImage.h"
 #include "texts/Edition.h"
@@ -17,7 +18,12 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
 // Number-list rows, every one of them good; words gives the language of the reasons.
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows);
-// The folder a file is to be written in exists.
-QString checkOutputFolder(const QString& path, const Edition& words);
+// The file can be made before a unit's time is spent on it: its folder
+// exists, a file can be created there, and there is room for size bytes
+// (a probe file of that size is made and removed). The error names the
+// system's reason.
+QString checkOutputFolder(const QString& path, qint64 size, const Edition& words);
+// At most how large the command's file grows.
+qint64 outputSize(Command command, const Edition& chosen);
 
 } // namespace InputFiles

@@ -216,8 +216,8 @@ UnitResult UnitJob::backup() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
-    if (!DashFile::write(path, image.bytes()))
-        return badInput(text(ToolText::cliCannotWrite).arg(path));
+    if (QString why; !DashFile::write(path, image.bytes(), why))
+        return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
     return wrote(path);
 }
 
@@ -328,8 +328,9 @@ UnitResult UnitJob::numbersExport() {
     block.take(link_->transferBuffer());
     const auto rows =
         plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
-    if (!DashFile::write(path, NumberListCsv::write(block, plan_.edition(), rows)))
-        return badInput(text(ToolText::cliCannotWrite).arg(path));
+    if (QString why;
+        !DashFile::write(path, NumberListCsv::write(block, plan_.edition(), rows), why))
+        return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
     return wrote(path);
 }
 
@@ -466,7 +467,9 @@ bool UnitJob::resolvePath(QString& path, UnitResult& failure) {
     }
     path = pattern.expand(route_.name, imei, plan_.day);
     if (plan_.invocation.writesFile()) {
-        if (const QString problem = InputFiles::checkOutputFolder(path, plan_.words);
+        if (const QString problem = InputFiles::checkOutputFolder(
+                path, InputFiles::outputSize(plan_.invocation.command, plan_.edition()),
+                plan_.words);
             !problem.isEmpty()) {
             failure = badInput(problem);
             return false;

@@ -623,6 +623,11 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliPasswordUnreadable, "%1: heslo nelze přečíst: %2",
      "%1: the password cannot be read: %2"},
     {ToolText::cliPasswordNoLine, "žádný řádek s heslem", "no line with a password"},
+    {ToolText::cliCannotWriteWhy, "%1: nelze zapsat: %2", "%1: cannot be written: %2"},
+    {ToolText::cliFolderNotWritable, "%1: ve složce %2 nelze vytvořit soubor: %3",
+     "%1: no file can be made in %2: %3"},
+    {ToolText::cliNoRoom, "%1: ve složce %3 není místo pro %2 bajtů: %4",
+     "%1: no room for %2 bytes in %3: %4"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -263,6 +263,9 @@ enum class ToolText {
     cliPasswordPrompt,     // asked on the terminal for --password -
     cliPasswordUnreadable, // %1 file or -, %2 why
     cliPasswordNoLine,
+    cliCannotWriteWhy,    // %1 path, %2 the system's reason
+    cliFolderNotWritable, // %1 path, %2 folder, %3 the system's reason
+    cliNoRoom,            // %1 path, %2 bytes, %3 folder, %4 the system's reason
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
