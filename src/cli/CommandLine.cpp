@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int maxJobs = 64;
+constexpr int maxTimeoutSeconds = 24 * 3600;
+constexpr int maxRetries = 99;
 const QString clockFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Options {
@@ -30,6 +32,10 @@ struct Options {
     QCommandLineOption fields{
         {QStringLiteral("f"), QStringLiteral("fields")}, QString(), QStringLiteral("LIST")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QString()};
+    QCommandLineOption progress{QStringLiteral("progress"), QString(),
+                                QStringLiteral("bar|lines|none")};
+    QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
@@ -42,9 +48,10 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,     version, port,       relay, userId, allSlots,    units,   jobs,
-                password, edition, json,       quiet, dryRun, noBackup,    replace, listedOnly,
-                now,      at,      quickWaits, terse, fields, passwordFile};
+        return {help,         version,    port,    relay,  userId,     allSlots, units,
+                jobs,         password,   edition, json,   quiet,      dryRun,   noBackup,
+                replace,      listedOnly, now,     at,     quickWaits, terse,    fields,
+                passwordFile, progress,   timeout, retries};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -254,6 +261,45 @@ QString readPasswordOptions(const QCommandLineParser& parser, const Options& opt
     return {};
 }
 
+QString readLimits(const QCommandLineParser& parser, const Options& options, const Edition& texts,
+                   Invocation& invocation) {
+    if (parser.isSet(options.progress)) {
+        const QString mode = parser.value(options.progress);
+        if (mode == QLatin1String("bar"))
+            invocation.progress = Invocation::Progress::bar;
+        else if (mode == QLatin1String("lines"))
+            invocation.progress = Invocation::Progress::lines;
+        else if (mode == QLatin1String("none"))
+            invocation.progress = Invocation::Progress::none;
+        else
+            return toolText(texts, ToolText::cliValueWanted)
+                .arg(QStringLiteral("--progress"), QStringLiteral("bar, lines, none"), mode);
+    }
+    if (invocation.quiet) invocation.progress = Invocation::Progress::none;
+    const struct {
+        const QCommandLineOption& option;
+        const char* name;
+        int lowest;
+        int highest;
+        int& value;
+    } numbers[] = {
+        {options.timeout, "--timeout", 1, maxTimeoutSeconds, invocation.timeoutSeconds},
+        {options.retries, "--retries", 0, maxRetries, invocation.retries},
+    };
+    for (const auto& number : numbers) {
+        if (!parser.isSet(number.option)) continue;
+        bool ok = false;
+        number.value = parser.value(number.option).toInt(&ok);
+        if (!ok || number.value < number.lowest || number.value > number.highest)
+            return toolText(texts, ToolText::cliNumberRange)
+                .arg(QLatin1String(number.name))
+                .arg(number.lowest)
+                .arg(number.highest)
+                .arg(parser.value(number.option));
+    }
+    return {};
+}
+
 QString readFieldOptions(const QCommandLineParser& parser, const Options& options,
                          const Edition& texts, Invocation& invocation) {
     const bool terse = parser.isSet(options.terse);
@@ -309,6 +355,8 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
+    if (const QString problem = readLimits(parser, options, texts, invocation); !problem.isEmpty())
+        return problem;
     if (const QString problem = readFieldOptions(parser, options, texts, invocation);
         !problem.isEmpty())
         return problem;

@@ -44,10 +44,19 @@ int CommandRun::run() {
     }
     if (!readUnits(exitCode) || !prepareFiles(exitCode)) return exitCode;
 
-    ProgressBar progress(!invocation_.quiet && ProgressBar::stderrIsTerminal(), plan_.words,
-                         invocation_.fleet());
+    ProgressBar progress(invocation_.progress == Invocation::Progress::bar &&
+                             ProgressBar::stderrIsTerminal(),
+                         plan_.words, invocation_.fleet());
     progress_ = &progress;
     FleetRunner runner(plan_, units_, inputs_);
+    if (invocation_.progress == Invocation::Progress::lines) {
+        for (std::size_t i = 0; i < units_.size(); ++i) {
+            const QString name = invocation_.fleet() ? units_[i].name : QString();
+            runner.progress()[i]->blockEnded = [this, name](const UnitProgress& unit) {
+                ProgressBar::printLine(plan_.words, name, unit);
+            };
+        }
+    }
     const std::vector<UnitResult> results = runner.run(
         invocation_.jobs,
         [this](std::size_t unit, const UnitResult& result) { unitEnded(unit, result); },

@@ -49,9 +49,14 @@ struct Invocation {
     bool terse = false;
     QStringList fields;
     bool quiet = false;
-    bool dryRun = false;   // restore
-    bool noBackup = false; // restore: no backup of the unit before the write
-    bool allSlots = false; // numbers export
+    // --progress: a bar on a terminal, a line per block, or nothing.
+    enum class Progress { bar, lines, none };
+    Progress progress = Progress::bar;
+    int timeoutSeconds = 0; // --timeout: the whole command per unit; 0: none
+    int retries = -1;       // --retries: re-sends of a chunk; -1: as the window (10)
+    bool dryRun = false;    // restore
+    bool noBackup = false;  // restore: no backup of the unit before the write
+    bool allSlots = false;  // numbers export
     // numbers import: what becomes of the slots the file does not list; none
     // given, nothing is written and the counts of both ways are printed.
     std::optional<NumberListImport::Mode> importMode;

@@ -91,13 +91,21 @@ UnitResult UnitJob::run() {
             route_.portNumber > 0 ? plan_.settings.portPath(portNumber) : route_.port;
         return QFile::encodeName(path).toStdString();
     };
-    link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, plan_.timing);
+    // The unit's own end: --timeout counts from its start, not the run's.
+    Timing timing = plan_.timing;
+    if (plan_.invocation.retries >= 0) timing.maxSends = plan_.invocation.retries + 1;
+    if (plan_.invocation.timeoutSeconds > 0)
+        timing.end = Wait::Clock::now() + std::chrono::seconds(plan_.invocation.timeoutSeconds);
+    link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, timing);
     link_->setPoster(host_.get());
     link_->holds().setInterrupt(plan_.interrupt);
     command_ = std::make_unique<DeviceCommand>(*host_, *link_);
 
     UnitResult result;
     if (openRoute(result)) result = runCommand();
+    if (result.exitCode != ExitCode::success && link_->timing().ended())
+        result.error =
+            text(ToolText::cliTimedOut).arg(result.error).arg(plan_.invocation.timeoutSeconds);
     if (plan_.invocation.command == Command::diff && result.exitCode == ExitCode::refused)
         result.exitCode = ExitCode::refusedInDiff;
     // The link goes in the thread that made it: its timer and socket belong here.

@@ -139,7 +139,9 @@ void RelaySession::waitForAnswers() {
     for (;;) {
         dispatchMessages();
         nextPoll += timing_.pollPeriod;
-        Wait::until([] { return false; }, nextPoll, Wait::Rechecks::eventsOnly);
+        Wait::until([] { return false; }, std::min(nextPoll, timing_.end),
+                    Wait::Rechecks::eventsOnly);
+        if (timing_.ended()) return;
         if (++polls > timing_.maxStillPolls) {
             logText(226);
             return;
@@ -206,13 +208,14 @@ bool RelaySession::connectServer() {
     socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     // Name lookup and connect end after 10 s, the window going on meanwhile.
     QTcpSocket& socket = *socket_;
-    const bool settled = Wait::forMs(
+    const bool settled = Wait::until(
         [&socket] {
             const auto state = socket.state();
             return state == QAbstractSocket::ConnectedState ||
                    state == QAbstractSocket::UnconnectedState;
         },
-        static_cast<int>(timing_.connectTimeout.count()), Wait::Rechecks::eventsOnly);
+        std::min(timing_.end, Wait::Clock::now() + timing_.connectTimeout),
+        Wait::Rechecks::eventsOnly);
     if (settled && socket.state() == QAbstractSocket::ConnectedState) return true;
     closeSocket();
     return false;

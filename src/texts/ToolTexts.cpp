@@ -280,6 +280,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  -f, --fields SEZNAM   info, outputs, skupina: jen tato pole, v tomto pořadí\n"
      "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
      "                        standardní chybový výstup terminál)\n"
+     "  --progress bar|lines|none\n"
+     "                        průběh: ukazatel na terminálu (výchozí), řádek za každý\n"
+     "                        blok (i do souboru nebo roury), nebo nic\n"
+     "  --timeout SEKUNDY     nejdelší doba celého příkazu pro jednu jednotku\n"
+     "  --retries N           kolikrát se úsek pošle znovu, když nepřijde odpověď\n"
+     "                        (výchozí 10, tedy 11 odeslání jako v okně)\n"
      "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
      "  --no-backup           restore: jednotka se před zápisem nezálohuje\n"
      "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
@@ -361,6 +367,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  -f, --fields LIST     info, outputs, a fleet: only these fields, in this order\n"
      "  --quiet               no progress bar (shown only when standard error is a\n"
      "                        terminal)\n"
+     "  --progress bar|lines|none\n"
+     "                        progress: a bar on a terminal (the default), a line for\n"
+     "                        each block (to a file or pipe too), or none\n"
+     "  --timeout SECONDS     the longest the whole command may take for one unit\n"
+     "  --retries N           how often a chunk is sent again when no reply comes\n"
+     "                        (default 10: 11 sends, as in the window)\n"
      "  --dry-run             restore: print what differs from the unit, write nothing\n"
      "  --no-backup           restore: no backup of the unit before the write\n"
      "  --all-slots           numbers export: every slot, not only those in use\n"
@@ -628,6 +640,13 @@ constexpr ToolTextEntry toolEntries[] = {
      "%1: no file can be made in %2: %3"},
     {ToolText::cliNoRoom, "%1: ve složce %3 není místo pro %2 bajtů: %4",
      "%1: no room for %2 bytes in %3: %4"},
+    {ToolText::cliTimedOut, "%1 (vypršela lhůta --timeout %2 s)",
+     "%1 (the --timeout of %2 s ran out)"},
+    {ToolText::cliValueWanted, "%1 chce jednu z hodnot %2, ne „%3“",
+     "%1 wants one of %2, not \"%3\""},
+    {ToolText::cliNumberRange, "%1 chce celé číslo od %2 do %3, ne „%4“",
+     "%1 wants a whole number from %2 to %3, not \"%4\""},
+    {ToolText::cliProgressBlock, "%1 z %2 bajtů", "%1 of %2 bytes"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -266,6 +266,10 @@ enum class ToolText {
     cliCannotWriteWhy,    // %1 path, %2 the system's reason
     cliFolderNotWritable, // %1 path, %2 folder, %3 the system's reason
     cliNoRoom,            // %1 path, %2 bytes, %3 folder, %4 the system's reason
+    cliTimedOut,          // %1 the failure, %2 seconds
+    cliValueWanted,       // %1 option, %2 the values, %3 the value given
+    cliNumberRange,       // %1 option, %2 lowest, %3 highest, %4 the value given
+    cliProgressBlock,     // --progress=lines: %1 bytes moved, %2 bytes in all
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
