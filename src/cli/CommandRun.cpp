@@ -17,6 +17,19 @@
 #include <cstdio>
 
 namespace {
+// Messages go on after the program's name in lower case, as other tools'
+// do. Texts shared with the window are sentences: their first word loses its
+// capital, unless it is a name or a path (not a word of lower-case letters).
+QString afterProgramName(QString text) {
+    const qsizetype end = text.indexOf(u' ');
+    const QString first = text.left(end < 0 ? text.size() : end);
+    if (first.size() < 2 || !first[0].isUpper()) return text;
+    for (qsizetype i = 1; i < first.size(); ++i)
+        if (!first[i].isLower()) return text;
+    text[0] = text[0].toLower();
+    return text;
+}
+
 void printOut(const QString& text) {
     std::fputs(qUtf8Printable(text), stdout);
     std::fflush(stdout);
@@ -163,9 +176,9 @@ void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
     if (result.error.isEmpty()) return;
     if (progress_) progress_->clear();
     if (invocation_.fleet())
-        printError(QStringLiteral("%1: %2").arg(units_[unit].name, result.error));
+        printError(QStringLiteral("%1: %2").arg(units_[unit].name, afterProgramName(result.error)));
     else
-        printError(result.error);
+        printError(afterProgramName(result.error));
 }
 
 FieldTable CommandRun::fieldTable(const std::vector<UnitResult>& results) const {

@@ -208,10 +208,16 @@ UnitResult UnitJob::info() {
     if (!clock.outcome.accepted())
         return outcomeFailure(clock.outcome, text(ToolText::cliReadingClock));
     info.insert(QLatin1String("clock"), readingText(clock.reading));
-    // The clock as the window's field shows it (with the day's name on the serial path).
+    // The clock as the window's field shows it, with the day's name in the
+    // run's language on either path: the same bytes read the same.
+    const ClockReading& r = clock.reading;
+    const int weekday = dayOfWeek(r[2], r[1], r[0]);
+    const QString dayText =
+        weekday < 0 ? QString() : text(ToolText::cliWeekdays).split(u',').value(weekday) + u' ';
     result.text += QStringLiteral("%1: %2\n")
                        .arg(text(ToolText::cliInfoClock),
-                            QString::fromStdString(clockText(clock.reading, clock.outcome.serial)));
+                            QString::asprintf("%d.%d. 20%02d  ", r[0], r[1], r[2]) + dayText +
+                                QString::asprintf("%02d:%02d:%02d", r[3], r[4], r[5]));
     result.data.insert(QLatin1String("info"), info);
     return result;
 }

@@ -647,6 +647,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliNumberRange, "%1 chce celé číslo od %2 do %3, ne „%4“",
      "%1 wants a whole number from %2 to %3, not \"%4\""},
     {ToolText::cliProgressBlock, "%1 z %2 bajtů", "%1 of %2 bytes"},
+    {ToolText::cliWeekdays, "Ne,Po,Út,St,Čt,Pá,So", "Sun,Mon,Tue,Wed,Thu,Fri,Sat"},
+    {ToolText::cliControlCharacter, "v názvu nebo trase je řídicí znak U+%1",
+     "a control character (U+%1) in the name or route"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

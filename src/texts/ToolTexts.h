@@ -270,6 +270,8 @@ enum class ToolText {
     cliValueWanted,       // %1 option, %2 the values, %3 the value given
     cliNumberRange,       // %1 option, %2 lowest, %3 highest, %4 the value given
     cliProgressBlock,     // --progress=lines: %1 bytes moved, %2 bytes in all
+    cliWeekdays,          // the days' short names, Sunday first
+    cliControlCharacter,  // %1 its code, four hex digits
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

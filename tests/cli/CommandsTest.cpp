@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fcntl.h>
@@ -374,4 +375,52 @@ TEST_F(SlowUnitTest, ProgressBarOnlyOnATerminalAndNeverOnStandardOutput) {
     const CliOutput piped = runCli(arguments);
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+}
+
+// The same clock bytes read the same over the serial line and through the
+// relay server: the day's name on both, in the words of the run's language.
+TEST_F(CommandsTest, ClockReadsTheSameOnBothPathsWithTheDayInTheRunsLanguage) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start());
+    const QStringList routes[] = {
+        {QStringLiteral("--port"), unit.link()},
+        {QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+         QStringLiteral("ID-unit"), QStringLiteral("--quick-waits")},
+    };
+    const struct {
+        QString locale;
+        QString label;
+        QStringList days; // Sunday first
+    } languages[] = {
+        {QStringLiteral("C.UTF-8"),
+         QStringLiteral("clock"),
+         {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+          QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+          QStringLiteral("Sat")}},
+        {QStringLiteral("cs_CZ.UTF-8"),
+         QStringLiteral("hodiny"),
+         {QStringLiteral("Ne"), QStringLiteral("Po"), QStringLiteral("Út"), QStringLiteral("St"),
+          QStringLiteral("Čt"), QStringLiteral("Pá"), QStringLiteral("So")}},
+    };
+    const QRegularExpression clock(
+        QStringLiteral("^(\\d+)\\.(\\d+)\\. (\\d{4})  (\\S+) \\d\\d:\\d\\d:\\d\\d$"));
+    for (const QStringList& route : routes) {
+        for (const auto& language : languages) {
+            SCOPED_TRACE((route.first() + u' ' + language.locale).toStdString());
+            const CliOutput info =
+                runCli(route + QStringList{QStringLiteral("info")}, language.locale);
+            ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+            const QString line = info.out.split(u'\n', Qt::SkipEmptyParts).value(3);
+            ASSERT_TRUE(line.startsWith(language.label + QStringLiteral(": ")))
+                << line.toStdString();
+            const QRegularExpressionMatch match =
+                clock.match(line.section(QStringLiteral(": "), 1));
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+            const QDate day(match.captured(3).toInt(), match.captured(2).toInt(),
+                            match.captured(1).toInt());
+            ASSERT_TRUE(day.isValid()) << line.toStdString();
+            EXPECT_EQ(match.captured(4), language.days.value(day.dayOfWeek() % 7))
+                << line.toStdString();
+        }
+    }
 }
