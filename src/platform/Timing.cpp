@@ -7,6 +7,7 @@ Timing Timing::scaled(Ms replyWait, Ms receiveWait, Ms pollPeriod, Ms connectTim
     timing.replyWait = replyWait;
     timing.receiveWait = receiveWait;
     timing.pollPeriod = pollPeriod;
+    timing.pollOnClockSecond = false;
     timing.connectTimeout = connectTimeout;
     return timing;
 }

@@ -23,9 +23,11 @@ struct Timing {
     // many times, or for receiveWait when that is not zero.
     int receiveSecondChanges = 10;
     Ms receiveWait{0};
-    // The relay status is polled once a period, from one period after the
-    // request on, and given up after this many polls without a change.
+    // The relay status is polled at once, then at each change of the local
+    // clock's second (or, when pollOnClockSecond is off, once a period), and
+    // given up after this many polls without a change.
     Ms pollPeriod{1000};
+    bool pollOnClockSecond = true;
     int maxStillPolls = 60;
     // A chunk is sent at most this often on the serial line.
     int maxSends = 11;
