@@ -75,6 +75,43 @@ ParsedCommandLine printing(const QString& text) {
     return parsed;
 }
 
+// Commands whose arguments are names and values rather than a file.
+bool takesWords(Command command) {
+    return command == Command::get || command == Command::set;
+}
+
+// get FIELD…, set FIELD=VALUE…: every name known to the edition, every value
+// fit for its field, before anything is sent.
+QString readSettingWords(const QStringList& words, const Edition& texts, Invocation& invocation) {
+    const Edition& chosen = *invocation.edition;
+    const QString name = commandName(invocation.command);
+    if (words.isEmpty())
+        return toolText(texts, ToolText::cliWantsArgument)
+            .arg(name, invocation.command == Command::get ? QStringLiteral("FIELD")
+                                                          : QStringLiteral("FIELD=VALUE"));
+    SettingsImage scratch(chosen);
+    for (const QString& word : words) {
+        const bool assigns = invocation.command == Command::set;
+        if (assigns && !word.contains(u'='))
+            return toolText(texts, ToolText::cliSetWantsValue).arg(word);
+        const QString fieldName = assigns ? word.section(u'=', 0, 0) : word;
+        const SettingField* field = SettingField::find(fieldName, chosen);
+        if (field == nullptr)
+            return toolText(texts, ToolText::cliUnknownSetting)
+                .arg(fieldName, SettingField::keys(chosen).join(u','));
+        if (!assigns) {
+            invocation.getFields.push_back(field);
+            continue;
+        }
+        const QString value = word.section(u'=', 1);
+        if (const QString problem = field->set(scratch, value, chosen.codePage, texts);
+            !problem.isEmpty())
+            return problem;
+        invocation.assignments.push_back({field, value});
+    }
+    return {};
+}
+
 // The command named by the first one or two words; how many words it took
 // (0: none is named so).
 int readCommand(const QStringList& words, Command& command) {
@@ -92,6 +129,8 @@ int readCommand(const QStringList& words, Command& command) {
         {"history", nullptr, Command::history},
         {"clock", "set", Command::clockSet},
         {"outputs", nullptr, Command::outputs},
+        {"get", nullptr, Command::get},
+        {"set", nullptr, Command::set},
     };
     for (const auto& name : names) {
         if (words.value(0) != QLatin1String(name.first)) continue;
@@ -108,7 +147,8 @@ int readCommand(const QStringList& words, Command& command) {
 }
 
 bool takesFile(Command command) {
-    return command != Command::info && command != Command::clockSet && command != Command::outputs;
+    return command != Command::info && command != Command::clockSet &&
+           command != Command::outputs && !takesWords(command);
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -440,7 +480,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         if (rest.size() > 1)
             return failure(toolText(texts, ToolText::cliOneArgument).arg(name, argument, rest[1]));
         invocation.file = FileNamePattern(rest.first());
-    } else if (!rest.isEmpty()) {
+    } else if (!rest.isEmpty() && !takesWords(invocation.command)) {
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
@@ -449,6 +489,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
           readRoute(parser, options, settings, texts, invocation),
           readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
+    }
+    if (takesWords(invocation.command)) {
+        if (const QString problem = readSettingWords(rest, texts, invocation); !problem.isEmpty())
+            return failure(problem);
     }
     parsed.action = ParsedCommandLine::Action::run;
     parsed.exitCode = ExitCode::success;

@@ -163,6 +163,8 @@ bool CommandRun::showsResult() const {
     case Command::info:
     case Command::diff:
     case Command::outputs:
+    case Command::get:
+    case Command::set:
         return true;
     case Command::restore:
         return invocation_.dryRun;

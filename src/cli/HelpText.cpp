@@ -21,6 +21,8 @@ constexpr CommandText commandTexts[] = {
     {Command::history, ToolText::cliUsageHistory, ToolText::cliHelpHistory},
     {Command::clockSet, ToolText::cliUsageClockSet, ToolText::cliHelpClockSet},
     {Command::outputs, ToolText::cliUsageOutputs, ToolText::cliHelpOutputs},
+    {Command::get, ToolText::cliUsageGet, ToolText::cliHelpGet},
+    {Command::set, ToolText::cliUsageSet, ToolText::cliHelpSet},
 };
 
 } // namespace

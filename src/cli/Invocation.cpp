@@ -76,6 +76,10 @@ QString commandName(Command command) {
         return QStringLiteral("clock set");
     case Command::outputs:
         return QStringLiteral("outputs");
+    case Command::get:
+        return QStringLiteral("get");
+    case Command::set:
+        return QStringLiteral("set");
     }
     return {};
 }

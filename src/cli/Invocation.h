@@ -1,5 +1,6 @@
 #pragma once
 #include "FileNamePattern.h"
+#include "SettingField.h"
 #include "device/NumberListImport.h"
 #include "texts/Edition.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The commands of velaconf-cli.
 enum class Command {
@@ -19,6 +21,8 @@ enum class Command {
     history,       // the event history into a history file
     clockSet,      // the unit's clock
     outputs,       // the state of the two outputs
+    get,           // fields of the configuration and server blocks, by name
+    set,           // the same fields written, read-modify-write
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -64,6 +68,9 @@ struct Invocation {
     std::optional<QDateTime> clockAt;
     // Waits short enough for tests against the simulators; never for a real unit.
     bool quickWaits = false;
+    // get: the fields to print; set: the fields and their values.
+    std::vector<const SettingField*> getFields;
+    std::vector<SettingAssignment> assignments;
 
     bool fleet() const { return !unitsFile.isEmpty(); }
     bool relay() const { return !relayHost.isEmpty(); }

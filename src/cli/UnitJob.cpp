@@ -178,6 +178,10 @@ UnitResult UnitJob::runCommand() {
         return clockSet();
     case Command::outputs:
         return outputs();
+    case Command::get:
+        return get();
+    case Command::set:
+        return set();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -459,6 +463,71 @@ UnitResult UnitJob::outputs() {
                                    {QStringLiteral("seconds"), seconds}});
     }
     result.data.insert(QLatin1String("outputs"), outputs);
+    return result;
+}
+
+bool UnitJob::readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
+                              std::vector<UnitBlocks::Block>& blocks, UnitResult& failure) {
+    for (const UnitBlocks::Block block : UnitBlocks::order) {
+        const bool wanted =
+            std::any_of(fields.begin(), fields.end(),
+                        [block](const SettingField* f) { return f->block == block; });
+        if (!wanted) continue;
+        const auto size = static_cast<uint32_t>(UnitBlocks::size(image, block));
+        if (!moveBlock(UnitBlocks::address(block), size, false,
+                       UnitBlocks::name(plan_.words, block), failure))
+            return false;
+        UnitBlocks::take(image, block, link_->transferBuffer());
+        blocks.push_back(block);
+    }
+    return true;
+}
+
+UnitResult UnitJob::get() {
+    const std::vector<const SettingField*>& fields = plan_.invocation.getFields;
+    SettingsImage image(plan_.edition());
+    std::vector<UnitBlocks::Block> blocks;
+    UnitResult result;
+    if (!readFieldBlocks(fields, image, blocks, result)) return result;
+    QJsonObject values;
+    for (const SettingField* field : fields) {
+        result.text += field->value(image, plan_.edition().codePage) + u'\n';
+        values.insert(QLatin1String(field->key), field->json(image, plan_.edition().codePage));
+    }
+    result.data.insert(QLatin1String("fields"), values);
+    return result;
+}
+
+UnitResult UnitJob::set() {
+    std::vector<const SettingField*> fields;
+    for (const SettingAssignment& assignment : plan_.invocation.assignments)
+        fields.push_back(assignment.field);
+    SettingsImage image(plan_.edition());
+    std::vector<UnitBlocks::Block> read;
+    UnitResult failure;
+    if (!readFieldBlocks(fields, image, read, failure)) return failure;
+    // What was read is what the unit holds: only the chunks the new values change are written.
+    std::vector<UnitWrite::Block> blocks;
+    for (const UnitBlocks::Block block : read)
+        blocks.push_back(UnitWrite::blockOf(image, block));
+    const CodePage page = plan_.edition().codePage;
+    QJsonObject values;
+    QString told;
+    for (const SettingAssignment& assignment : plan_.invocation.assignments) {
+        assignment.field->set(image, assignment.value, page, plan_.words);
+        values.insert(QLatin1String(assignment.field->key), assignment.field->json(image, page));
+        told +=
+            line(ToolText::cliSetTo)
+                .arg(QLatin1String(assignment.field->key), assignment.field->value(image, page));
+    }
+    for (UnitWrite::Block& block : blocks) {
+        block.held = block.bytes;
+        block.bytes = UnitWrite::blockOf(image, block.block).bytes;
+    }
+    UnitResult result = writeBlocks(std::move(blocks), QString(), false);
+    if (result.exitCode != ExitCode::success) return result;
+    result.text = told + result.text;
+    result.data.insert(QLatin1String("fields"), values);
     return result;
 }
 

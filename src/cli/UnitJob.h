@@ -90,6 +90,11 @@ class UnitJob {
     UnitResult history();
     UnitResult clockSet();
     UnitResult outputs();
+    UnitResult get();
+    UnitResult set();
+    // The blocks the fields lie in, read into image; the blocks in the order read.
+    bool readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
+                         std::vector<UnitBlocks::Block>& blocks, UnitResult& failure);
 
     // The path of the unit's file; reads the IMEI first when the name needs it.
     bool resolvePath(QString& path, UnitResult& failure);

@@ -254,6 +254,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history SOUBOR        historie událostí jednotky do souboru historie\n"
      "  clock set             nastaví hodiny jednotky\n"
      "  outputs               stav obou výstupů jednotky\n"
+     "  get POLE…             hodnoty polí konfigurace a serveru podle názvu\n"
+     "  set POLE=HODNOTA…     zapíše pole konfigurace a serveru podle názvu\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -343,6 +345,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history FILE          the unit's event history into a history file\n"
      "  clock set             set the unit's clock\n"
      "  outputs               the state of the unit's two outputs\n"
+     "  get FIELD…            fields of the configuration and server blocks, by name\n"
+     "  set FIELD=VALUE…      write fields of the configuration and server blocks\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -650,6 +654,38 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliWeekdays, "Ne,Po,Út,St,Čt,Pá,So", "Sun,Mon,Tue,Wed,Thu,Fri,Sat"},
     {ToolText::cliControlCharacter, "v názvu nebo trase je řídicí znak U+%1",
      "a control character (U+%1) in the name or route"},
+    {ToolText::cliFieldValue, "%1: „%2“ nelze nastavit, pole chce %3",
+     "%1: \"%2\" cannot be set, the field takes %3"},
+    {ToolText::cliFieldText, "text nanejvýš %1 znaků bez řídicích znaků",
+     "a text of at most %1 characters without control characters"},
+    {ToolText::cliFieldNumber, "celé číslo od 0 do %1", "a whole number from 0 to %1"},
+    {ToolText::cliFieldTick, "0 nebo 1 (také off/on, no/yes, false/true)",
+     "0 or 1 (or off/on, no/yes, false/true)"},
+    {ToolText::cliUnknownSetting, "pole %1 neexistuje (pole: %2)", "no field %1 (the fields: %2)"},
+    {ToolText::cliSetWantsValue, "%1: chybí =HODNOTA", "%1: wants =VALUE"},
+    {ToolText::cliSetTo, "%1 = %2", "%1 = %2"},
+    {ToolText::cliUsageGet, "get POLE…", "get FIELD…"},
+    {ToolText::cliUsageSet, "set POLE=HODNOTA…", "set FIELD=VALUE…"},
+    {ToolText::cliHelpGet,
+     "Přečte z jednotky blok, v němž pole leží, a vypíše hodnotu každého POLE,\n"
+     "na řádek jednu (s --json jako objekt fields). POLE je klíč pro skripty\n"
+     "(userName, output1Name, output1ClosureTime, output2Name, output2ClosureTime,\n"
+     "ringTime, gprs, unauthorisedRinging, masterNumber, userId, serverAddress),\n"
+     "nebo název pole ze stránky v češtině či angličtině (\"název uživatele\").\n",
+     "Reads the block the field lies in and prints the value of each FIELD, one a\n"
+     "line (with --json as the object fields). FIELD is a key for scripts\n"
+     "(userName, output1Name, output1ClosureTime, output2Name, output2ClosureTime,\n"
+     "ringTime, gprs, unauthorisedRinging, masterNumber, userId, serverAddress), or\n"
+     "the field's name on the page in Czech or English (\"user name\").\n"},
+    {ToolText::cliHelpSet,
+     "Přečte blok, v němž pole leží, změní v něm každé POLE na HODNOTU a zapíše\n"
+     "jen to, co se změnilo, a přečte to zpět, jako každý zápis. Hodnoty se\n"
+     "ověří dřív, než se cokoli odešle: text nanejvýš 63 znaků, číslo v rozsahu\n"
+     "pole, zaškrtnutí 0 nebo 1 (off/on, no/yes, false/true).\n",
+     "Reads the block the field lies in, sets each FIELD to VALUE in it, writes\n"
+     "only what changed and reads it back, as every write does. The values are\n"
+     "checked before anything is sent: a text of at most 63 characters, a number\n"
+     "in the field's range, a check box 0 or 1 (off/on, no/yes, false/true).\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -272,6 +272,17 @@ enum class ToolText {
     cliProgressBlock,     // --progress=lines: %1 bytes moved, %2 bytes in all
     cliWeekdays,          // the days' short names, Sunday first
     cliControlCharacter,  // %1 its code, four hex digits
+    cliFieldValue,        // %1 key, %2 the value given, %3 what the field takes
+    cliFieldText,         // %1 characters
+    cliFieldNumber,       // %1 the highest
+    cliFieldTick,
+    cliUnknownSetting, // %1 the name given, %2 the keys
+    cliSetWantsValue,  // %1 what was given
+    cliSetTo,          // %1 key, %2 value
+    cliUsageGet,       // the usage and help of get and set
+    cliUsageSet,
+    cliHelpGet,
+    cliHelpSet,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
