@@ -36,6 +36,7 @@ struct Options {
                                 QStringLiteral("bar|lines|none")};
     QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
     QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+    QCommandLineOption flags{QStringLiteral("flags"), QString(), QStringLiteral("LIST")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
@@ -48,10 +49,10 @@ struct Options {
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,         version,    port,    relay,  userId,     allSlots, units,
-                jobs,         password,   edition, json,   quiet,      dryRun,   noBackup,
-                replace,      listedOnly, now,     at,     quickWaits, terse,    fields,
-                passwordFile, progress,   timeout, retries};
+        return {help,         version,    port,    relay,   userId,     allSlots, units,
+                jobs,         password,   edition, json,    quiet,      dryRun,   noBackup,
+                replace,      listedOnly, now,     at,      quickWaits, terse,    fields,
+                passwordFile, progress,   timeout, retries, flags};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -77,7 +78,39 @@ ParsedCommandLine printing(const QString& text) {
 
 // Commands whose arguments are names and values rather than a file.
 bool takesWords(Command command) {
-    return command == Command::get || command == Command::set;
+    return command == Command::get || command == Command::set || command == Command::numbersSet ||
+           command == Command::numbersClear;
+}
+
+// numbers set SLOT NUMBER [--flags LIST], numbers clear SLOT: checked as the
+// CSV import checks a row, so both take the same numbers.
+QString readNumberWords(const QStringList& words, const QString& flags, const Edition& texts,
+                        Invocation& invocation) {
+    const Edition& chosen = *invocation.edition;
+    const bool set = invocation.command == Command::numbersSet;
+    const QString name = commandName(invocation.command);
+    const QString wanted = set ? QStringLiteral("SLOT NUMBER") : QStringLiteral("SLOT");
+    if (words.size() != (set ? 2 : 1))
+        return toolText(texts, ToolText::cliWantsArgument).arg(name, wanted);
+    const QStringList columns = NumberListCsv::columns(chosen);
+    const QStringList flagColumns = columns.mid(2);
+    QStringList row{words[0], set ? words[1] : QString()};
+    QStringList chosenFlags;
+    if (!flags.isEmpty() && flags != QLatin1String("none"))
+        chosenFlags = flags.split(u',', Qt::SkipEmptyParts);
+    for (QString& flag : chosenFlags) {
+        flag = flag.trimmed();
+        if (!flagColumns.contains(flag))
+            return toolText(texts, ToolText::cliUnknownFlag).arg(flag, flagColumns.join(u','));
+    }
+    for (const QString& column : flagColumns)
+        row << (chosenFlags.contains(column) ? QStringLiteral("1") : QStringLiteral("0"));
+    const QByteArray csv = (columns.join(u',') + u'\n' + row.join(u',') + u'\n').toUtf8();
+    const NumberListCsv::Reading reading = NumberListCsv::read(csv, texts);
+    if (!reading.ok()) return QStringLiteral("%1: %2").arg(name, reading.problems.front().reason);
+    invocation.numberRow = reading.rows.front();
+    invocation.keepFlags = set && flags.isEmpty();
+    return {};
 }
 
 // get FIELD…, set FIELD=VALUE…: every name known to the edition, every value
@@ -131,6 +164,8 @@ int readCommand(const QStringList& words, Command& command) {
         {"outputs", nullptr, Command::outputs},
         {"get", nullptr, Command::get},
         {"set", nullptr, Command::set},
+        {"numbers", "set", Command::numbersSet},
+        {"numbers", "clear", Command::numbersClear},
     };
     for (const auto& name : names) {
         if (words.value(0) != QLatin1String(name.first)) continue;
@@ -173,6 +208,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.listedOnly, Command::numbersImport},
         {options.now, Command::clockSet},
         {options.at, Command::clockSet},
+        {options.flags, Command::numbersSet},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -490,8 +526,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
           readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
-    if (takesWords(invocation.command)) {
+    if (invocation.command == Command::get || invocation.command == Command::set) {
         if (const QString problem = readSettingWords(rest, texts, invocation); !problem.isEmpty())
+            return failure(problem);
+    } else if (takesWords(invocation.command)) {
+        if (const QString problem =
+                readNumberWords(rest, parser.value(options.flags), texts, invocation);
+            !problem.isEmpty())
             return failure(problem);
     }
     parsed.action = ParsedCommandLine::Action::run;

@@ -23,6 +23,8 @@ constexpr CommandText commandTexts[] = {
     {Command::outputs, ToolText::cliUsageOutputs, ToolText::cliHelpOutputs},
     {Command::get, ToolText::cliUsageGet, ToolText::cliHelpGet},
     {Command::set, ToolText::cliUsageSet, ToolText::cliHelpSet},
+    {Command::numbersSet, ToolText::cliUsageNumbersSet, ToolText::cliHelpNumbersSet},
+    {Command::numbersClear, ToolText::cliUsageNumbersClear, ToolText::cliHelpNumbersClear},
 };
 
 } // namespace

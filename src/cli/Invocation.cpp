@@ -80,6 +80,10 @@ QString commandName(Command command) {
         return QStringLiteral("get");
     case Command::set:
         return QStringLiteral("set");
+    case Command::numbersSet:
+        return QStringLiteral("numbers set");
+    case Command::numbersClear:
+        return QStringLiteral("numbers clear");
     }
     return {};
 }

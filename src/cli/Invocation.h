@@ -1,6 +1,7 @@
 #pragma once
 #include "FileNamePattern.h"
 #include "SettingField.h"
+#include "device/NumberListCsv.h"
 #include "device/NumberListImport.h"
 #include "texts/Edition.h"
 
@@ -23,6 +24,8 @@ enum class Command {
     outputs,       // the state of the two outputs
     get,           // fields of the configuration and server blocks, by name
     set,           // the same fields written, read-modify-write
+    numbersSet,    // one slot of the number list: its number and flags
+    numbersClear,  // one slot of the number list emptied
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -71,6 +74,10 @@ struct Invocation {
     // get: the fields to print; set: the fields and their values.
     std::vector<const SettingField*> getFields;
     std::vector<SettingAssignment> assignments;
+    // numbers set, numbers clear: the slot as a CSV row would give it;
+    // keepFlags: no --flags, the slot keeps the flags it has.
+    NumberListCsv::Row numberRow;
+    bool keepFlags = false;
 
     bool fleet() const { return !unitsFile.isEmpty(); }
     bool relay() const { return !relayHost.isEmpty(); }

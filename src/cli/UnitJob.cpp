@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -182,6 +183,9 @@ UnitResult UnitJob::runCommand() {
         return get();
     case Command::set:
         return set();
+    case Command::numbersSet:
+    case Command::numbersClear:
+        return numberSlot();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -528,6 +532,42 @@ UnitResult UnitJob::set() {
     if (result.exitCode != ExitCode::success) return result;
     result.text = told + result.text;
     result.data.insert(QLatin1String("fields"), values);
+    return result;
+}
+
+// One slot: its number's 16 bytes and its flags byte are read, changed as a
+// CSV row would change them, and written alone (the rest of the list is not
+// known here and must not be touched), then read back.
+UnitResult UnitJob::numberSlot() {
+    NumberListCsv::Row row = plan_.invocation.numberRow;
+    const auto slot = static_cast<std::size_t>(row.slot - 1);
+    const BlockField number = NumberListBlock::numberField(slot);
+    const BlockField flags = NumberListBlock::flagsField(slot);
+    std::array<uint8_t, NumberListBlock::size> bytes{};
+    UnitResult failure;
+    for (const BlockField field : {number, flags}) {
+        if (!moveBlock(NumberListBlock::address + static_cast<uint32_t>(field.offset),
+                       static_cast<uint32_t>(field.width), false, numberList(), failure))
+            return failure;
+        std::memcpy(bytes.data() + field.offset, link_->transferBuffer(), field.width);
+    }
+    NumberListBlock block;
+    block.take(bytes.data());
+    if (plan_.invocation.keepFlags) row.flags = block.flags(slot);
+    UnitWrite::Block write;
+    write.block = UnitBlocks::Block::numberList;
+    write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    NumberListCsv::apply({row}, block, plan_.edition());
+    write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    write.ranges = {{static_cast<uint32_t>(number.offset), static_cast<uint32_t>(number.width)},
+                    {static_cast<uint32_t>(flags.offset), 1}};
+    UnitResult result = writeBlocks({write}, QString(), false);
+    if (result.exitCode != ExitCode::success) return result;
+    const QString shown = NumberListCsv::number(block, slot, plan_.edition());
+    result.text = line(ToolText::cliSlotSet).arg(row.slot).arg(shown) + result.text;
+    result.data.insert(QLatin1String("slot"), row.slot);
+    result.data.insert(QLatin1String("number"), shown);
+    result.data.insert(QLatin1String("flags"), block.flags(slot));
     return result;
 }
 

@@ -256,6 +256,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  outputs               stav obou výstupů jednotky\n"
      "  get POLE…             hodnoty polí konfigurace a serveru podle názvu\n"
      "  set POLE=HODNOTA…     zapíše pole konfigurace a serveru podle názvu\n"
+     "  numbers set POZICE ČÍSLO\n"
+     "                        zapíše číslo (a s --flags SEZNAM příznaky) do pozice\n"
+     "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -347,6 +350,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  outputs               the state of the unit's two outputs\n"
      "  get FIELD…            fields of the configuration and server blocks, by name\n"
      "  set FIELD=VALUE…      write fields of the configuration and server blocks\n"
+     "  numbers set SLOT NUMBER\n"
+     "                        write a number (and with --flags LIST its flags) to a slot\n"
+     "  numbers clear SLOT    empty a slot of the number list\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -521,8 +527,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliSeeHelp, "%1 (viz velaconf-cli --help)", "%1 (see velaconf-cli --help)"},
     {ToolText::cliNoCommand, "chybí příkaz", "no command given"},
     {ToolText::cliUnknownCommand, "neznámý příkaz „%1“", "unknown command \"%1\""},
-    {ToolText::cliNumbersWantsVerb, "za numbers patří export nebo import",
-     "numbers wants export or import"},
+    {ToolText::cliNumbersWantsVerb, "za numbers patří export, import, set nebo clear",
+     "numbers wants export, import, set or clear"},
     {ToolText::cliClockWantsSet, "za clock patří set", "clock wants set"},
     {ToolText::cliUnknownOption, "neznámá volba %1", "unknown option %1"},
     {ToolText::cliMissingValue, "volbě %1 chybí hodnota", "%1 wants a value"},
@@ -686,6 +692,28 @@ constexpr ToolTextEntry toolEntries[] = {
      "only what changed and reads it back, as every write does. The values are\n"
      "checked before anything is sent: a text of at most 63 characters, a number\n"
      "in the field's range, a check box 0 or 1 (off/on, no/yes, false/true).\n"},
+    {ToolText::cliUnknownFlag, "příznak %1 neexistuje (příznaky: %2)",
+     "no flag %1 (the flags: %2)"},
+    {ToolText::cliUsageNumbersSet, "numbers set POZICE ČÍSLO [--flags SEZNAM]",
+     "numbers set SLOT NUMBER [--flags LIST]"},
+    {ToolText::cliUsageNumbersClear, "numbers clear POZICE", "numbers clear SLOT"},
+    {ToolText::cliHelpNumbersSet,
+     "Zapíše do POZICE (1 až 2048) seznamu telefonních čísel ČÍSLO a s --flags\n"
+     "příznaky (sloupce CSV: out1, out2, info_sms, master, progA_out1, progA_out2,\n"
+     "progB_out1, progB_out2, oddělené čárkami, nebo none); bez --flags zůstanou\n"
+     "příznaky, jaké pozice má. Přečte a zapíše jen bajty této pozice a přečte\n"
+     "je zpět. Číslo se ověří jako řádek CSV dřív, než se cokoli odešle.\n",
+     "Writes NUMBER into SLOT (1 to 2048) of the telephone-number list and, with\n"
+     "--flags, its flags (the CSV columns out1, out2, info_sms, master, progA_out1,\n"
+     "progA_out2, progB_out1, progB_out2, comma-separated, or none); without\n"
+     "--flags the slot keeps its flags. Reads and writes only the slot's bytes and\n"
+     "reads them back. The number is checked as a CSV row is, before anything is sent.\n"},
+    {ToolText::cliHelpNumbersClear,
+     "Vyprázdní POZICI seznamu telefonních čísel (číslo i příznaky) jako tlačítko\n"
+     "stránky; přečte a zapíše jen bajty této pozice a přečte je zpět.\n",
+     "Empties SLOT of the telephone-number list (number and flags) as the page's\n"
+     "button does; reads and writes only the slot's bytes and reads them back.\n"},
+    {ToolText::cliSlotSet, "pozice %1: %2", "slot %1: %2"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

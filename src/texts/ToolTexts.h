@@ -283,6 +283,12 @@ enum class ToolText {
     cliUsageSet,
     cliHelpGet,
     cliHelpSet,
+    cliUnknownFlag, // %1 the name given, %2 the flags
+    cliUsageNumbersSet,
+    cliUsageNumbersClear,
+    cliHelpNumbersSet,
+    cliHelpNumbersClear,
+    cliSlotSet, // %1 slot, %2 the number, or empty
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -163,3 +163,69 @@ TEST(SettingByName, NamesInBothLanguagesAndValuesCheckedBeforeAnythingIsSent) {
     }
     EXPECT_EQ(unit.requests(), sent);
 }
+
+// One slot changes and nothing else of the list: only its number's bytes and
+// its flags byte are written, and read back.
+TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory initial = DeviceMemory::initialContents();
+    ASSERT_TRUE(unit.start(&initial));
+    const QStringList route{QStringLiteral("--port"), unit.link()};
+    const uint32_t slotAddress = MemoryMap::numberList + 8 * MemoryMap::numberSlotSize;
+    const uint32_t flagsAddress = MemoryMap::numberFlags + 8;
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QByteArray number; // slot 9's bytes up to its zero
+        uint8_t flags;
+    } steps[] = {
+        {"a number with flags",
+         {QStringLiteral("numbers"), QStringLiteral("set"), QStringLiteral("9"),
+          QStringLiteral("+420777111222"), QStringLiteral("--flags"),
+          QStringLiteral("out2,info_sms,progB_out1")},
+         "+420777111222",
+         0x02 | 0x04 | 0x40},
+        {"a new number keeps the flags",
+         {QStringLiteral("numbers"), QStringLiteral("set"), QStringLiteral("9"),
+          QStringLiteral("602987009")},
+         "602987009",
+         0x02 | 0x04 | 0x40},
+        {"emptied as the page empties a slot",
+         {QStringLiteral("numbers"), QStringLiteral("clear"), QStringLiteral("9")},
+         "x",
+         0},
+    };
+    DeviceMemory expected = initial;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const CliOutput output = runCli(route + step.arguments);
+        ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+        EXPECT_TRUE(output.out.contains(QStringLiteral("written and verified")));
+        for (const uint32_t address : writtenAddresses(unit))
+            EXPECT_TRUE(address == slotAddress || address == flagsAddress) << address;
+        const DeviceMemory after = unit.stop();
+        putText(expected, slotAddress, step.number);
+        expected.write(flagsAddress, &step.flags, 1);
+        // The rest of the slot after its zero byte is the unit's own; only the text counts.
+        QByteArray slot(MemoryMap::numberSlotSize, '\0');
+        after.read(slotAddress, MemoryMap::numberSlotSize, reinterpret_cast<uint8_t*>(slot.data()));
+        EXPECT_EQ(slot.left(slot.indexOf('\0')), step.number);
+        DeviceMemory compared = after;
+        QByteArray expectedSlot(MemoryMap::numberSlotSize, '\0');
+        expected.read(slotAddress, MemoryMap::numberSlotSize,
+                      reinterpret_cast<uint8_t*>(expectedSlot.data()));
+        compared.write(slotAddress, reinterpret_cast<const uint8_t*>(expectedSlot.constData()),
+                       MemoryMap::numberSlotSize);
+        EXPECT_EQ(settingsBlocks(compared), settingsBlocks(expected));
+        expected = after;
+        ASSERT_TRUE(unit.start(&after));
+    }
+    const CliOutput refused =
+        runCli(route + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
+                                   QStringLiteral("2049"), QStringLiteral("1")});
+    EXPECT_EQ(refused.exitCode, 64);
+    EXPECT_TRUE(
+        refused.err.contains(QStringLiteral("slot \"2049\" is not a number from 1 to 2048")))
+        << refused.err.toStdString();
+}
