@@ -7,6 +7,7 @@
 #include "texts/ToolTexts.h"
 
 #include <QCommandLineParser>
+#include <QMap>
 
 namespace {
 
@@ -47,6 +48,9 @@ struct Options {
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
+    // The bash completion script, made from these options and the commands
+    // (the build installs it): not for users, so not in the help.
+    QCommandLineOption bashCompletion{QStringLiteral("bash-completion"), QString()};
 
     QList<QCommandLineOption> all() const {
         return {help,         version,    port,    relay,   userId,     allSlots, units,
@@ -56,7 +60,9 @@ struct Options {
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
+        bashCompletion.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions(all());
+        parser.addOption(bashCompletion);
     }
 };
 
@@ -145,29 +151,104 @@ QString readSettingWords(const QStringList& words, const Edition& texts, Invocat
     return {};
 }
 
+// The commands as the command line names them: one or two words. The
+// parser and the shell completion read this one table.
+struct CommandName {
+    const char* first;
+    const char* second;
+    Command command;
+};
+constexpr CommandName commandNames[] = {
+    {"info", nullptr, Command::info},
+    {"backup", nullptr, Command::backup},
+    {"restore", nullptr, Command::restore},
+    {"diff", nullptr, Command::diff},
+    {"numbers", "export", Command::numbersExport},
+    {"numbers", "import", Command::numbersImport},
+    {"history", nullptr, Command::history},
+    {"clock", "set", Command::clockSet},
+    {"outputs", nullptr, Command::outputs},
+    {"get", nullptr, Command::get},
+    {"set", nullptr, Command::set},
+    {"numbers", "set", Command::numbersSet},
+    {"numbers", "clear", Command::numbersClear},
+};
+
+// A bash completion function for the commands and the options the help
+// lists: the first word of a command, its second word, an option's name,
+// and the values of options that take a fixed few ("cz|en").
+QString bashCompletion(const Options& options) {
+    QStringList firstWords;
+    QMap<QString, QStringList> secondWords;
+    for (const CommandName& name : commandNames) {
+        const QString first = QLatin1String(name.first);
+        if (!firstWords.contains(first)) firstWords << first;
+        if (name.second) secondWords[first] << QLatin1String(name.second);
+    }
+    QStringList names;
+    QString valueCases;
+    QStringList takesValue;
+    for (const QCommandLineOption& option : options.all()) {
+        if (option.flags() & QCommandLineOption::HiddenFromHelp) continue;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        const QString value = option.valueName();
+        if (value.isEmpty()) continue;
+        const QString dashed = QStringLiteral("--") + option.names().constLast();
+        takesValue << dashed;
+        if (value.contains(u'|') && value == value.toLower())
+            valueCases +=
+                QStringLiteral("    %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\")); return ;;\n")
+                    .arg(dashed, QString(value).replace(u'|', u' '));
+    }
+    QString seconds;
+    for (auto it = secondWords.cbegin(); it != secondWords.cend(); ++it)
+        seconds +=
+            QStringLiteral("        %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\")); return ;;\n")
+                .arg(it.key(), it.value().join(u' '));
+    return QStringLiteral(
+               "# bash completion for velaconf-cli, made by velaconf-cli --bash-completion\n"
+               "# from the tables its command line is read with.\n"
+               "_velaconf_cli() {\n"
+               "    local cur prev words cword\n"
+               "    _init_completion || return\n"
+               "    case $prev in\n"
+               "%1"
+               "    --port) COMPREPLY=($(compgen -W \"$(ls /dev/ttyUSB* /dev/ttyACM* /dev/ttyS* "
+               "2>/dev/null)\" -- \"$cur\")); return ;;\n"
+               "    %2) _filedir; return ;;\n"
+               "    esac\n"
+               "    if [[ $cur == -* ]]; then\n"
+               "        COMPREPLY=($(compgen -W \"%3\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    local i word command=\n"
+               "    for ((i = 1; i < cword; i++)); do\n"
+               "        word=${words[i]}\n"
+               "        case $word in\n"
+               "        %4) [[ ${words[i-1]} != @(%5) ]] && { command=$word; break; } ;;\n"
+               "        esac\n"
+               "    done\n"
+               "    if [[ -z $command ]]; then\n"
+               "        COMPREPLY=($(compgen -W \"%6\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    if ((i + 1 == cword)); then\n"
+               "        case $command in\n"
+               "%7"
+               "        esac\n"
+               "    fi\n"
+               "    _filedir\n"
+               "}\n"
+               "complete -F _velaconf_cli velaconf-cli\n")
+        .arg(valueCases, QStringLiteral("--units|--password-file"), names.join(u' '),
+             firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '), seconds);
+}
+
 // The command named by the first one or two words; how many words it took
 // (0: none is named so).
 int readCommand(const QStringList& words, Command& command) {
-    static const struct {
-        const char* first;
-        const char* second;
-        Command command;
-    } names[] = {
-        {"info", nullptr, Command::info},
-        {"backup", nullptr, Command::backup},
-        {"restore", nullptr, Command::restore},
-        {"diff", nullptr, Command::diff},
-        {"numbers", "export", Command::numbersExport},
-        {"numbers", "import", Command::numbersImport},
-        {"history", nullptr, Command::history},
-        {"clock", "set", Command::clockSet},
-        {"outputs", nullptr, Command::outputs},
-        {"get", nullptr, Command::get},
-        {"set", nullptr, Command::set},
-        {"numbers", "set", Command::numbersSet},
-        {"numbers", "clear", Command::numbersClear},
-    };
-    for (const auto& name : names) {
+    for (const auto& name : commandNames) {
         if (words.value(0) != QLatin1String(name.first)) continue;
         if (name.second == nullptr) {
             command = name.command;
@@ -495,6 +576,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
     if (words.isEmpty()) {
         if (parser.isSet(options.help)) return printing(generalHelp(texts));
         if (parser.isSet(options.version)) return printing(versionText());
+        if (parser.isSet(options.bashCompletion)) return printing(bashCompletion(options));
         return failure(toolText(texts, ToolText::cliNoCommand));
     }
     ParsedCommandLine parsed;
