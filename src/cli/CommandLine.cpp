@@ -172,6 +172,7 @@ constexpr CommandName commandNames[] = {
     {"set", nullptr, Command::set},
     {"numbers", "set", Command::numbersSet},
     {"numbers", "clear", Command::numbersClear},
+    {"production-info", nullptr, Command::productionInfo},
 };
 
 // A bash completion function for the commands and the options the help
@@ -264,7 +265,8 @@ int readCommand(const QStringList& words, Command& command) {
 
 bool takesFile(Command command) {
     return command != Command::info && command != Command::clockSet &&
-           command != Command::outputs && !takesWords(command);
+           command != Command::outputs && command != Command::productionInfo &&
+           !takesWords(command);
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {

@@ -165,6 +165,7 @@ bool CommandRun::showsResult() const {
     case Command::outputs:
     case Command::get:
     case Command::set:
+    case Command::productionInfo:
         return true;
     case Command::restore:
         return invocation_.dryRun;

@@ -25,6 +25,7 @@ constexpr CommandText commandTexts[] = {
     {Command::set, ToolText::cliUsageSet, ToolText::cliHelpSet},
     {Command::numbersSet, ToolText::cliUsageNumbersSet, ToolText::cliHelpNumbersSet},
     {Command::numbersClear, ToolText::cliUsageNumbersClear, ToolText::cliHelpNumbersClear},
+    {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
 };
 
 } // namespace

@@ -84,6 +84,8 @@ QString commandName(Command command) {
         return QStringLiteral("numbers set");
     case Command::numbersClear:
         return QStringLiteral("numbers clear");
+    case Command::productionInfo:
+        return QStringLiteral("production-info");
     }
     return {};
 }

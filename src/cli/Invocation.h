@@ -13,19 +13,20 @@
 
 // The commands of velaconf-cli.
 enum class Command {
-    info,          // firmware, IMEI, signal, clock
-    backup,        // the four blocks into a settings file
-    restore,       // a settings file into the unit (or, dry, what differs)
-    diff,          // the fields in which unit and settings file differ
-    numbersExport, // the number list into CSV
-    numbersImport, // CSV into the number list
-    history,       // the event history into a history file
-    clockSet,      // the unit's clock
-    outputs,       // the state of the two outputs
-    get,           // fields of the configuration and server blocks, by name
-    set,           // the same fields written, read-modify-write
-    numbersSet,    // one slot of the number list: its number and flags
-    numbersClear,  // one slot of the number list emptied
+    info,           // firmware, IMEI, signal, clock
+    backup,         // the four blocks into a settings file
+    restore,        // a settings file into the unit (or, dry, what differs)
+    diff,           // the fields in which unit and settings file differ
+    numbersExport,  // the number list into CSV
+    numbersImport,  // CSV into the number list
+    history,        // the event history into a history file
+    clockSet,       // the unit's clock
+    outputs,        // the state of the two outputs
+    get,            // fields of the configuration and server blocks, by name
+    set,            // the same fields written, read-modify-write
+    numbersSet,     // one slot of the number list: its number and flags
+    numbersClear,   // one slot of the number list emptied
+    productionInfo, // the production information text
 };
 
 // What one run of velaconf-cli is to do, as its command line says.

@@ -12,6 +12,7 @@
 #include "device/HistoryFormat.h"
 #include "device/NumberListBlock.h"
 #include "device/NumberListImport.h"
+#include "device/ProductionInfo.h"
 #include "device/UnitComparison.h"
 #include "device/UnitQueries.h"
 #include "net/RequestFormat.h"
@@ -186,6 +187,8 @@ UnitResult UnitJob::runCommand() {
     case Command::numbersSet:
     case Command::numbersClear:
         return numberSlot();
+    case Command::productionInfo:
+        return productionInfo();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -568,6 +571,17 @@ UnitResult UnitJob::numberSlot() {
     result.data.insert(QLatin1String("slot"), row.slot);
     result.data.insert(QLatin1String("number"), shown);
     result.data.insert(QLatin1String("flags"), block.flags(slot));
+    return result;
+}
+
+UnitResult UnitJob::productionInfo() {
+    UnitResult failure;
+    if (!moveBlock(ProductionInfo::address, ProductionInfo::size, false,
+                   text(ToolText::cliBlockProductionInfo), failure))
+        return failure;
+    const QString info = ProductionInfo::read(link_->transferBuffer(), plan_.edition().codePage);
+    UnitResult result = succeeded(info + u'\n');
+    result.data.insert(QLatin1String("productionInfo"), info);
     return result;
 }
 

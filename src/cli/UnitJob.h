@@ -93,6 +93,7 @@ class UnitJob {
     UnitResult get();
     UnitResult set();
     UnitResult numberSlot();
+    UnitResult productionInfo();
     // The blocks the fields lie in, read into image; the blocks in the order read.
     bool readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
                          std::vector<UnitBlocks::Block>& blocks, UnitResult& failure);

@@ -259,6 +259,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers set POZICE ČÍSLO\n"
      "                        zapíše číslo (a s --flags SEZNAM příznaky) do pozice\n"
      "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
+     "  production-info       výrobní informace jednotky\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -353,6 +354,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers set SLOT NUMBER\n"
      "                        write a number (and with --flags LIST its flags) to a slot\n"
      "  numbers clear SLOT    empty a slot of the number list\n"
+     "  production-info       the unit's production information\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -714,6 +716,13 @@ constexpr ToolTextEntry toolEntries[] = {
      "Empties SLOT of the telephone-number list (number and flags) as the page's\n"
      "button does; reads and writes only the slot's bytes and reads them back.\n"},
     {ToolText::cliSlotSet, "pozice %1: %2", "slot %1: %2"},
+    {ToolText::cliBlockProductionInfo, "výrobní informace", "production information"},
+    {ToolText::cliUsageProductionInfo, "production-info", "production-info"},
+    {ToolText::cliHelpProductionInfo,
+     "Přečte z jednotky výrobní informace (text nanejvýš 127 znaků z adresy 0x190)\n"
+     "a vypíše je, nebo s --json jako productionInfo.\n",
+     "Reads the unit's production information (a text of at most 127 characters\n"
+     "at 0x190) and prints it, or with --json as productionInfo.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

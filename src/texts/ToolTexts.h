@@ -288,7 +288,10 @@ enum class ToolText {
     cliUsageNumbersClear,
     cliHelpNumbersSet,
     cliHelpNumbersClear,
-    cliSlotSet, // %1 slot, %2 the number, or empty
+    cliSlotSet,             // %1 slot, %2 the number, or empty
+    cliBlockProductionInfo, // the block, in what was being done
+    cliUsageProductionInfo,
+    cliHelpProductionInfo,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

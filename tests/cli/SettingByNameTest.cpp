@@ -229,3 +229,37 @@ TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
         refused.err.contains(QStringLiteral("slot \"2049\" is not a number from 1 to 2048")))
         << refused.err.toStdString();
 }
+
+TEST(SettingByName, ProductionInfoIsReadAsTheServicePageReadsIt) {
+    QTemporaryDir folder;
+    const struct {
+        QByteArray bytes; // at 0x190, Windows-1250
+        QString shown;
+    } cases[] = {
+        {"V\xfdrobek 7, \xe8. 21-0457", QStringLiteral("Výrobek 7, č. 21-0457")},
+        // Byte 127 always ends the text, whatever it holds.
+        {QByteArray(128, 'a'), QString(127, u'a')},
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        DeviceMemory memory = DeviceMemory::initialContents();
+        const QByteArray block = c.bytes.leftJustified(128, '\0', true);
+        memory.write(MemoryMap::productionInfo, reinterpret_cast<const uint8_t*>(block.constData()),
+                     MemoryMap::productionInfoSize);
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(&memory));
+        const QStringList route{QStringLiteral("--port"), unit.link()};
+        const CliOutput text = runCli(route + QStringList{QStringLiteral("production-info")});
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        EXPECT_EQ(text.out, c.shown + u'\n');
+        const CliOutput json = runCli(
+            route + QStringList{QStringLiteral("--json"), QStringLiteral("production-info")});
+        EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8())
+                      .object()
+                      .value(QLatin1String("productionInfo"))
+                      .toString(),
+                  c.shown);
+        EXPECT_EQ(unit.writeRequests(), QStringList());
+    }
+}
