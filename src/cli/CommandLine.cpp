@@ -173,6 +173,7 @@ constexpr CommandName commandNames[] = {
     {"numbers", "set", Command::numbersSet},
     {"numbers", "clear", Command::numbersClear},
     {"production-info", nullptr, Command::productionInfo},
+    {"ports", nullptr, Command::ports},
 };
 
 // A bash completion function for the commands and the options the help
@@ -266,7 +267,7 @@ int readCommand(const QStringList& words, Command& command) {
 bool takesFile(Command command) {
     return command != Command::info && command != Command::clockSet &&
            command != Command::outputs && command != Command::productionInfo &&
-           !takesWords(command);
+           command != Command::ports && !takesWords(command);
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -482,7 +483,7 @@ QString readFieldOptions(const QCommandLineParser& parser, const Options& option
     const QStringList names = invocation.fieldNames();
     if (names.isEmpty())
         return toolText(texts, ToolText::cliOnlyWith)
-            .arg(option, QStringLiteral("info, outputs, --units"));
+            .arg(option, QStringLiteral("info, outputs, ports, --units"));
     invocation.terse = terse;
     if (fields) {
         invocation.fields = parser.value(options.fields).split(u',', Qt::SkipEmptyParts);
@@ -604,9 +605,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
+    // ports reaches no unit: it takes no route.
+    const bool routed = invocation.command != Command::ports;
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),
-          readRoute(parser, options, settings, texts, invocation),
+          routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
           readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }

@@ -4,6 +4,7 @@
 #include "FleetRunner.h"
 #include "InputFiles.h"
 #include "PasswordSource.h"
+#include "PortList.h"
 #include "ProgressBar.h"
 #include "RunReport.h"
 #include "UnitList.h"
@@ -54,6 +55,23 @@ int CommandRun::run() {
         !problem.isEmpty()) {
         printError(problem);
         return ExitCode::badInput;
+    }
+    if (invocation_.command == Command::ports) {
+        const FieldTable ports = PortList::table(plan_.settings, plan_.words);
+        if (invocation_.json) {
+            QJsonArray list;
+            for (const QStringList& row : ports.rows()) {
+                QJsonObject port;
+                for (qsizetype i = 0; i < ports.names().size(); ++i)
+                    port.insert(ports.names()[i], row.value(i));
+                list.append(port);
+            }
+            printOut(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("ports"), list}}).toJson()));
+        } else {
+            printOut(ports.text(invocation_.fields, invocation_.terse));
+        }
+        return ExitCode::success;
     }
     if (!readUnits(exitCode) || !prepareFiles(exitCode)) return exitCode;
 

@@ -13,6 +13,7 @@ class FieldTable {
 
     const QStringList& names() const { return names_; }
     void add(QStringList values) { rows_.push_back(std::move(values)); }
+    const std::vector<QStringList>& rows() const { return rows_; }
     // The chosen fields (all when none is chosen) in the order chosen.
     QString text(const QStringList& chosen, bool terse) const;
 

@@ -26,6 +26,7 @@ constexpr CommandText commandTexts[] = {
     {Command::numbersSet, ToolText::cliUsageNumbersSet, ToolText::cliHelpNumbersSet},
     {Command::numbersClear, ToolText::cliUsageNumbersClear, ToolText::cliHelpNumbersClear},
     {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
+    {Command::ports, ToolText::cliUsagePorts, ToolText::cliHelpPorts},
 };
 
 } // namespace

@@ -18,6 +18,9 @@ QStringList Invocation::fieldNames() const {
     if (command == Command::info)
         names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
                  QStringLiteral("clock")};
+    else if (command == Command::ports)
+        return {QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
+                QStringLiteral("device"), QStringLiteral("reason")};
     else if (command == Command::outputs)
         names = {QStringLiteral("output"), QStringLiteral("state"), QStringLiteral("seconds")};
     else if (fleet())
@@ -86,6 +89,8 @@ QString commandName(Command command) {
         return QStringLiteral("numbers clear");
     case Command::productionInfo:
         return QStringLiteral("production-info");
+    case Command::ports:
+        return QStringLiteral("ports");
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class Command {
     numbersSet,     // one slot of the number list: its number and flags
     numbersClear,   // one slot of the number list emptied
     productionInfo, // the production information text
+    ports,          // the port map as the port search sees it (no unit)
 };
 
 // What one run of velaconf-cli is to do, as its command line says.

@@ -189,6 +189,8 @@ UnitResult UnitJob::runCommand() {
         return numberSlot();
     case Command::productionInfo:
         return productionInfo();
+    case Command::ports: // runs without a unit (CommandRun)
+        break;
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }

@@ -260,6 +260,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        zapíše číslo (a s --flags SEZNAM příznaky) do pozice\n"
      "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
      "  production-info       výrobní informace jednotky\n"
+     "  ports                 mapa portů: přítomné, chybějící, bez oprávnění, obsazené\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -355,6 +356,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        write a number (and with --flags LIST its flags) to a slot\n"
      "  numbers clear SLOT    empty a slot of the number list\n"
      "  production-info       the unit's production information\n"
+     "  ports                 the port map: present, absent, denied, busy ports\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -723,6 +725,16 @@ constexpr ToolTextEntry toolEntries[] = {
      "a vypíše je, nebo s --json jako productionInfo.\n",
      "Reads the unit's production information (a text of at most 127 characters\n"
      "at 0x190) and prints it, or with --json as productionInfo.\n"},
+    {ToolText::cliUsagePorts, "ports", "ports"},
+    {ToolText::cliHelpPorts,
+     "Vypíše mapu portů tak, jak ji vidí hledání portu v okně: každý port\n"
+     "nastavený ručně nebo se zařízením, jeho cestu, stav (free volný, absent chybí,\n"
+     "denied bez oprávnění, busy drží ho jiný proces), co je to za zařízení a proč\n"
+     "nejde otevřít. Nic neotevře a nic neodešle; nepotřebuje trasu.\n",
+     "Lists the port map as the window's port search sees it: each port mapped by\n"
+     "hand or with a device, its path, its state (free, absent, denied: no\n"
+     "permission, busy: another process holds it), what the device is and why it\n"
+     "cannot be opened. Opens nothing and sends nothing; it takes no route.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

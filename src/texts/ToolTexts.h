@@ -292,6 +292,8 @@ enum class ToolText {
     cliBlockProductionInfo, // the block, in what was being done
     cliUsageProductionInfo,
     cliHelpProductionInfo,
+    cliUsagePorts,
+    cliHelpPorts,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -354,7 +354,7 @@ TEST(ScriptOutput, TerseAndChosenFields) {
              QStringList{QStringLiteral("-t"), QStringLiteral("--json"), QStringLiteral("info")},
          QStringLiteral("--json and --terse exclude each other")},
         {route + QStringList{QStringLiteral("-t"), QStringLiteral("backup"), backups},
-         QStringLiteral("--terse goes with info, outputs, --units only")},
+         QStringLiteral("--terse goes with info, outputs, ports, --units only")},
     };
     for (const auto& r : refused) {
         const CliOutput output = runCli(r.arguments);
