@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -84,8 +85,28 @@ ParsedCommandLine printing(const QString& text) {
 
 // Commands whose arguments are names and values rather than a file.
 bool takesWords(Command command) {
-    return command == Command::get || command == Command::set || command == Command::numbersSet ||
-           command == Command::numbersClear;
+    return command == Command::get || command == Command::set || command == Command::outputsSet ||
+           command == Command::numbersSet || command == Command::numbersClear;
+}
+
+// outputs set 1=on,30s 2=off: each output at most once, on with its seconds
+// (0 to 65535; none: 0) or off.
+QString readOutputWords(const QStringList& words, const Edition& texts, Invocation& invocation) {
+    static const QRegularExpression change(QStringLiteral("^([12])=(on|off)(?:,([0-9]{1,5})s?)?$"));
+    if (words.isEmpty())
+        return toolText(texts, ToolText::cliWantsArgument)
+            .arg(commandName(invocation.command), QStringLiteral("N=on[,SECONDSs]|N=off"));
+    for (const QString& word : words) {
+        const QRegularExpressionMatch match = change.match(word.trimmed().toLower());
+        const int seconds = match.captured(3).toInt();
+        if (!match.hasMatch() || seconds > 65535)
+            return toolText(texts, ToolText::cliOutputChange).arg(word);
+        auto& slot =
+            invocation.outputChanges[static_cast<std::size_t>(match.captured(1).toInt() - 1)];
+        if (slot) return toolText(texts, ToolText::cliOutputChange).arg(word);
+        slot = Invocation::OutputChange{match.captured(2) == QLatin1String("on"), seconds};
+    }
+    return {};
 }
 
 // numbers set SLOT NUMBER [--flags LIST], numbers clear SLOT: checked as the
@@ -167,6 +188,7 @@ constexpr CommandName commandNames[] = {
     {"numbers", "import", Command::numbersImport},
     {"history", nullptr, Command::history},
     {"clock", "set", Command::clockSet},
+    {"outputs", "set", Command::outputsSet},
     {"outputs", nullptr, Command::outputs},
     {"get", nullptr, Command::get},
     {"set", nullptr, Command::set},
@@ -613,7 +635,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
           readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
-    if (invocation.command == Command::get || invocation.command == Command::set) {
+    if (invocation.command == Command::outputsSet) {
+        if (const QString problem = readOutputWords(rest, texts, invocation); !problem.isEmpty())
+            return failure(problem);
+    } else if (invocation.command == Command::get || invocation.command == Command::set) {
         if (const QString problem = readSettingWords(rest, texts, invocation); !problem.isEmpty())
             return failure(problem);
     } else if (takesWords(invocation.command)) {

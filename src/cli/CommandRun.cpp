@@ -184,6 +184,7 @@ bool CommandRun::showsResult() const {
     case Command::get:
     case Command::set:
     case Command::productionInfo:
+    case Command::outputsSet:
         return true;
     case Command::restore:
         return invocation_.dryRun;

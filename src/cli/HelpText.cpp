@@ -27,6 +27,7 @@ constexpr CommandText commandTexts[] = {
     {Command::numbersClear, ToolText::cliUsageNumbersClear, ToolText::cliHelpNumbersClear},
     {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
     {Command::ports, ToolText::cliUsagePorts, ToolText::cliHelpPorts},
+    {Command::outputsSet, ToolText::cliUsageOutputsSet, ToolText::cliHelpOutputsSet},
 };
 
 } // namespace

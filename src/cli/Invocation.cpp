@@ -91,6 +91,8 @@ QString commandName(Command command) {
         return QStringLiteral("production-info");
     case Command::ports:
         return QStringLiteral("ports");
+    case Command::outputsSet:
+        return QStringLiteral("outputs set");
     }
     return {};
 }

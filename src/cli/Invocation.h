@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum class Command {
     numbersClear,   // one slot of the number list emptied
     productionInfo, // the production information text
     ports,          // the port map as the port search sees it (no unit)
+    outputsSet,     // the outputs switched
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -80,6 +82,12 @@ struct Invocation {
     // keepFlags: no --flags, the slot keeps the flags it has.
     NumberListCsv::Row numberRow;
     bool keepFlags = false;
+    // outputs set: per output, on or off and the seconds; none: as it is.
+    struct OutputChange {
+        bool on = false;
+        int seconds = 0;
+    };
+    std::array<std::optional<OutputChange>, 2> outputChanges;
 
     bool fleet() const { return !unitsFile.isEmpty(); }
     bool relay() const { return !relayHost.isEmpty(); }

@@ -191,6 +191,8 @@ UnitResult UnitJob::runCommand() {
         return productionInfo();
     case Command::ports: // runs without a unit (CommandRun)
         break;
+    case Command::outputsSet:
+        return outputsSet();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -458,6 +460,36 @@ UnitResult UnitJob::outputs() {
     const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
     if (!read.outcome.accepted())
         return outcomeFailure(read.outcome, text(ToolText::cliReadingOutputs));
+    return outputsShown(read.state);
+}
+
+// Outputs not named keep their state and the seconds they have left; the
+// state the unit answers with must be the one asked for.
+UnitResult UnitJob::outputsSet() {
+    const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
+    if (!read.outcome.accepted())
+        return outcomeFailure(read.outcome, text(ToolText::cliReadingOutputs));
+    OutputControlBlock::Request request;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& change = plan_.invocation.outputChanges[i];
+        request.on[i] = change ? change->on : read.state.on[i];
+        request.time[i] =
+            static_cast<uint16_t>(change ? change->seconds : std::max(read.state.time[i], 0));
+    }
+    const UnitQueries::OutputsRead written = UnitQueries::writeOutputs(*command_, request);
+    if (!written.outcome.accepted())
+        return outcomeFailure(written.outcome, text(ToolText::cliSwitchingOutputs));
+    UnitResult result = outputsShown(written.state);
+    if (written.state.on != request.on) {
+        result.exitCode = ExitCode::notVerified;
+        result.error = text(ToolText::cliOutputsNotAsAsked) + u'\n' + result.text;
+        result.text.clear();
+    }
+    return result;
+}
+
+UnitResult UnitJob::outputsShown(const OutputControlBlock::State& state) const {
+    const UnitQueries::OutputsRead read{Outcome{}, state};
     UnitResult result;
     QJsonArray outputs;
     for (int i = 0; i < 2; ++i) {

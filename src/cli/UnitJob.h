@@ -5,6 +5,7 @@
 #include "UnitRoute.h"
 #include "device/DeviceCommand.h"
 #include "device/NumberListCsv.h"
+#include "device/OutputControlBlock.h"
 #include "device/SettingsImage.h"
 #include "device/UnitBlocks.h"
 #include "device/UnitWrite.h"
@@ -94,6 +95,9 @@ class UnitJob {
     UnitResult set();
     UnitResult numberSlot();
     UnitResult productionInfo();
+    UnitResult outputsSet();
+    // The outputs' lines and JSON, as outputs prints them.
+    UnitResult outputsShown(const OutputControlBlock::State& state) const;
     // The blocks the fields lie in, read into image; the blocks in the order read.
     bool readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
                          std::vector<UnitBlocks::Block>& blocks, UnitResult& failure);

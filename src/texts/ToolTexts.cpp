@@ -254,6 +254,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history SOUBOR        historie událostí jednotky do souboru historie\n"
      "  clock set             nastaví hodiny jednotky\n"
      "  outputs               stav obou výstupů jednotky\n"
+     "  outputs set N=on[,SEKUNDYs]|N=off…\n"
+     "                        přepne výstupy jednotky\n"
      "  get POLE…             hodnoty polí konfigurace a serveru podle názvu\n"
      "  set POLE=HODNOTA…     zapíše pole konfigurace a serveru podle názvu\n"
      "  numbers set POZICE ČÍSLO\n"
@@ -350,6 +352,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  history FILE          the unit's event history into a history file\n"
      "  clock set             set the unit's clock\n"
      "  outputs               the state of the unit's two outputs\n"
+     "  outputs set N=on[,SECONDSs]|N=off…\n"
+     "                        switch the unit's outputs\n"
      "  get FIELD…            fields of the configuration and server blocks, by name\n"
      "  set FIELD=VALUE…      write fields of the configuration and server blocks\n"
      "  numbers set SLOT NUMBER\n"
@@ -735,6 +739,22 @@ constexpr ToolTextEntry toolEntries[] = {
      "hand or with a device, its path, its state (free, absent, denied: no\n"
      "permission, busy: another process holds it), what the device is and why it\n"
      "cannot be opened. Opens nothing and sends nothing; it takes no route.\n"},
+    {ToolText::cliOutputChange,
+     "„%1“: výstup se zadává 1=on[,SEKUNDYs] nebo 1=off (2 stejně), každý nanejvýš jednou",
+     "\"%1\": an output is given as 1=on[,SECONDSs] or 1=off (2 alike), each once at most"},
+    {ToolText::cliSwitchingOutputs, "přepínání výstupů", "switching the outputs"},
+    {ToolText::cliOutputsNotAsAsked, "jednotka po přepnutí hlásí jiný stav výstupů, než se žádal:",
+     "after the switch the unit reports other outputs than asked for:"},
+    {ToolText::cliUsageOutputsSet, "outputs set N=on[,SEKUNDYs]|N=off…",
+     "outputs set N=on[,SECONDSs]|N=off…"},
+    {ToolText::cliHelpOutputsSet,
+     "Přepne výstupy jako tlačítko stránky info: 1=on,30s sepne výstup 1 na 30 s,\n"
+     "2=off ho vypne; výstup, který se neuvede, zůstane, jak je. Vypíše stav, který\n"
+     "jednotka po přepnutí hlásí; když není takový, jaký se žádal, končí kódem 4.\n",
+     "Switches the outputs as the info page's button does: 1=on,30s turns output 1\n"
+     "on for 30 s, 2=off turns output 2 off; an output not named stays as it is.\n"
+     "Prints the state the unit reports after the switch; when it is not the one\n"
+     "asked for, the exit status is 4.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -294,6 +294,11 @@ enum class ToolText {
     cliHelpProductionInfo,
     cliUsagePorts,
     cliHelpPorts,
+    cliOutputChange,     // %1 the word given
+    cliSwitchingOutputs, // what was being done
+    cliOutputsNotAsAsked,
+    cliUsageOutputsSet,
+    cliHelpOutputsSet,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

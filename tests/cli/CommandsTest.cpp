@@ -424,3 +424,37 @@ TEST_F(CommandsTest, ClockReadsTheSameOnBothPathsWithTheDayInTheRunsLanguage) {
         }
     }
 }
+
+// Outputs switched as the info page switches them: those not named stay as
+// they are, and what the unit answers is what is printed.
+TEST_F(CommandsTest, OutputsSetSwitchesTheNamedOutputsOnly) {
+    const struct {
+        QStringList changes;
+        QString shown;
+    } steps[] = {
+        {{QStringLiteral("1=on,30s")}, QStringLiteral("output 1: on, 30 s\noutput 2: off, 0 s\n")},
+        {{QStringLiteral("2=ON,5")}, QStringLiteral("output 1: on, 30 s\noutput 2: on, 5 s\n")},
+        {{QStringLiteral("1=off"), QStringLiteral("2=off")},
+         QStringLiteral("output 1: off, 0 s\noutput 2: off, 0 s\n")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.changes.join(u' ').toStdString());
+        const CliOutput set =
+            cli(QStringList{QStringLiteral("outputs"), QStringLiteral("set")} + step.changes);
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+        EXPECT_EQ(set.out, step.shown);
+        EXPECT_EQ(cli({QStringLiteral("outputs")}).out, step.shown);
+    }
+    EXPECT_EQ(unit.writeRequests().size(), 3);
+    const QStringList before = unit.requests();
+    for (const QString& wrong :
+         {QStringLiteral("3=on"), QStringLiteral("1=maybe"), QStringLiteral("1=on,70000s")}) {
+        const CliOutput refused = cli({QStringLiteral("outputs"), QStringLiteral("set"), wrong});
+        EXPECT_EQ(refused.exitCode, 64) << wrong.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("an output is given as")));
+    }
+    const CliOutput twice = cli({QStringLiteral("outputs"), QStringLiteral("set"),
+                                 QStringLiteral("1=on"), QStringLiteral("1=off")});
+    EXPECT_EQ(twice.exitCode, 64);
+    EXPECT_EQ(unit.requests(), before);
+}
