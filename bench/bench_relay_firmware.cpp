@@ -1,19 +1,19 @@
 // Firmware reads through relay-sim (its own process, on loopback) from the
 // real window with no port open: button 1000, one relay session each. The
-// session's first status poll comes one poll period (1 s) after its frames
-// are posted and finds the answer ready, so that period is the floor. 60
-// runs 1 + 1/64 s apart: run i starts i/64 s into the i-th second, so their
-// polls fall in every second of the minute, :00 included, at phases spread
-// evenly over the second (the last 1/16 s left free for runs that end
-// late). Should a second be missed all the same, one more run is made for
-// it. The row is the worst run against the floor.
+// session polls the status at once, then at each change of the clock's
+// second; relay-sim reports the answer ready from the second poll, so the
+// next change of the second after the click is the floor, and the row is
+// what a run takes beyond it. 60 runs 1 + 1/64 s apart: run i starts i/64 s
+// into the i-th second, so their polls fall in every second of the minute,
+// :00 included, at phases spread evenly over the second (the last 1/16 s
+// left free for runs that end late). Should a second be missed all the
+// same, one more run is made for it. The row is the worst run.
 #include "BenchRow.h"
 #include "BenchWindow.h"
 #include "EventLoopSpan.h"
 #include "ProcessFigures.h"
 #include "RelaySimProcess.h"
 #include "pages/ConfigurationPage.h"
-#include "platform/Timing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,8 +30,8 @@ constexpr int defaultRuns = 60;
 constexpr auto runPeriod = std::chrono::microseconds(1015625);
 
 struct RelayRun {
-    double ratio = 0;
-    int pollSecond = 0;    // second of the minute in which the poll fell
+    double overMs = 0;     // beyond the floor
+    int pollSecond = 0;    // second of the minute in which the answering poll fell
     double startPhase = 0; // where in its second the run started
     bool answered = false;
 };
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     int runs = defaultRuns;
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--runs") == 0) runs = std::max(1, QByteArray(argv[i + 1]).toInt());
-    BenchRow row{"relay firmware read", "elapsed/poll floor", 1.02, 4, {}};
+    BenchRow row{"relay firmware read", "ms past the next second", 20, 1, {}};
 
-    RelaySimProcess relay;
+    RelaySimProcess relay({QStringLiteral("--status-after"), QStringLiteral("2")});
     if (relay.port() == 0) {
         row.printMissing("relay-sim did not start");
         return 1;
@@ -76,10 +76,9 @@ int main(int argc, char** argv) {
     }
     bench.choosePort(256); // "not open": the commands go through the relay server
     bench.waitForSearchEnd(5000);
-    const double floor = std::chrono::duration<double>(Timing::standard().pollPeriod).count();
-    std::printf("Relay firmware reads through the real window and relay-sim, %d runs over about "
-                "a minute; floor: the %.1f s poll period\n",
-                runs, floor);
+    std::printf("Relay firmware reads through the real window and relay-sim --status-after 2, %d "
+                "runs over about a minute; floor: the next change of the clock's second\n",
+                runs);
     std::fflush(stdout);
 
     QPushButton* button = bench.button(window->configurationPage(), 1000);
@@ -92,8 +91,10 @@ int main(int argc, char** argv) {
         const auto startedAt = WallClock::now();
         const EventLoopSpan span = EventLoopSpan::around([button] { button->click(); });
         RelayRun run;
-        run.ratio = span.elapsed / floor;
-        run.pollSecond = secondOfMinute(startedAt + Timing::standard().pollPeriod);
+        const auto nextSecond = std::chrono::ceil<std::chrono::seconds>(startedAt);
+        const double floor = std::chrono::duration<double>(nextSecond - startedAt).count();
+        run.overMs = (span.elapsed - floor) * 1000.0;
+        run.pollSecond = secondOfMinute(nextSecond);
         run.startPhase = phaseInSecond(startedAt);
         run.answered = !firmware->text().isEmpty();
         pollSeconds.insert(run.pollSecond);
@@ -125,11 +126,11 @@ int main(int argc, char** argv) {
     int unanswered = 0;
     for (const RelayRun& run : results) {
         if (!run.answered) ++unanswered;
-        row.values.push_back(run.ratio);
+        row.values.push_back(run.overMs);
     }
     std::vector<RelayRun> worst = results;
     std::sort(worst.begin(), worst.end(),
-              [](const RelayRun& a, const RelayRun& b) { return a.ratio > b.ratio; });
+              [](const RelayRun& a, const RelayRun& b) { return a.overMs > b.overMs; });
     std::printf("  %d runs %.1f ms apart and %d for the seconds they missed, %.1f s in all; "
                 "polls in %zu of the 60 seconds of the minute; %d runs without the firmware "
                 "text; cpu %.3f s = %.4f of the time\n",
@@ -137,9 +138,9 @@ int main(int argc, char** argv) {
                 static_cast<int>(results.size()) - spreadRuns, wall, pollSeconds.size(), unanswered,
                 cpu, cpu / wall);
     for (std::size_t i = 0; i < worst.size() && i < 5; ++i)
-        std::printf("  worst %zu: ratio %.4f, poll in second :%02d, started %.3f s into its "
-                    "second\n",
-                    i + 1, worst[i].ratio, worst[i].pollSecond, worst[i].startPhase);
+        std::printf("  worst %zu: %.1f ms past the floor, poll in second :%02d, started %.3f s "
+                    "into its second\n",
+                    i + 1, worst[i].overMs, worst[i].pollSecond, worst[i].startPhase);
     if (unanswered > 0) {
         row.printMissing(std::to_string(unanswered) + " runs brought no firmware text");
         return 1;

@@ -25,4 +25,5 @@ void CliHost::transferActive(bool active) {
     if (active) return;
     progress_.ended.fetch_add(progress_.currentTotal.exchange(0));
     progress_.current.store(0);
+    if (progress_.blockEnded) progress_.blockEnded(progress_);
 }

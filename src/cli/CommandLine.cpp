@@ -1,15 +1,21 @@
 #include "CommandLine.h"
 
+#include "DashFile.h"
+#include "FieldTable.h"
 #include "HelpText.h"
 #include "PictureOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
 
 #include <QCommandLineParser>
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
 constexpr int maxJobs = 64;
+constexpr int maxTimeoutSeconds = 24 * 3600;
+constexpr int maxRetries = 99;
 const QString clockFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Options {
@@ -21,9 +27,19 @@ struct Options {
     QCommandLineOption units{QStringLiteral("units"), QString(), QStringLiteral("FILE")};
     QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
     QCommandLineOption password{QStringLiteral("password"), QString(), QStringLiteral("PASSWORD")};
+    QCommandLineOption passwordFile{QStringLiteral("password-file"), QString(),
+                                    QStringLiteral("FILE")};
     QCommandLineOption edition{QStringLiteral("edition"), QString(), QStringLiteral("cz|en")};
     QCommandLineOption json{QStringLiteral("json"), QString()};
+    QCommandLineOption terse{{QStringLiteral("t"), QStringLiteral("terse")}, QString()};
+    QCommandLineOption fields{
+        {QStringLiteral("f"), QStringLiteral("fields")}, QString(), QStringLiteral("LIST")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QString()};
+    QCommandLineOption progress{QStringLiteral("progress"), QString(),
+                                QStringLiteral("bar|lines|none")};
+    QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+    QCommandLineOption flags{QStringLiteral("flags"), QString(), QStringLiteral("LIST")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
     QCommandLineOption allSlots{QStringLiteral("all-slots"), QString()};
@@ -39,15 +55,21 @@ struct Options {
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
+    // The bash completion script, made from these options and the commands
+    // (the build installs it): not for users, so not in the help.
+    QCommandLineOption bashCompletion{QStringLiteral("bash-completion"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,     version, port,       relay,    userId, allSlots, units,   jobs,
-                password, edition, json,       quiet,    dryRun, noBackup, replace, listedOnly,
-                now,      at,      quickWaits, encoding, watch,  interval, format};
+        return {help,     version, port,       relay, userId,   allSlots,     units,    jobs,
+                password, edition, json,       quiet, dryRun,   noBackup,     replace,  listedOnly,
+                now,      at,      quickWaits, terse, fields,   passwordFile, progress, timeout,
+                retries,  flags,   encoding,   watch, interval, format};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
+        bashCompletion.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions(all());
+        parser.addOption(bashCompletion);
     }
 };
 
@@ -67,26 +89,197 @@ ParsedCommandLine printing(const QString& text) {
     return parsed;
 }
 
+// Commands whose arguments are names and values rather than a file.
+bool takesWords(Command command) {
+    return command == Command::get || command == Command::set || command == Command::outputsSet ||
+           command == Command::numbersSet || command == Command::numbersClear;
+}
+
+// outputs set 1=on,30s 2=off: each output at most once, on with its seconds
+// (0 to 65535; none: 0) or off.
+QString readOutputWords(const QStringList& words, const Edition& texts, Invocation& invocation) {
+    static const QRegularExpression change(QStringLiteral("^([12])=(on|off)(?:,([0-9]{1,5})s?)?$"));
+    if (words.isEmpty())
+        return toolText(texts, ToolText::cliWantsArgument)
+            .arg(commandName(invocation.command), QStringLiteral("N=on[,SECONDSs]|N=off"));
+    for (const QString& word : words) {
+        const QRegularExpressionMatch match = change.match(word.trimmed().toLower());
+        const int seconds = match.captured(3).toInt();
+        if (!match.hasMatch() || seconds > 65535)
+            return toolText(texts, ToolText::cliOutputChange).arg(word);
+        auto& slot =
+            invocation.outputChanges[static_cast<std::size_t>(match.captured(1).toInt() - 1)];
+        if (slot) return toolText(texts, ToolText::cliOutputChange).arg(word);
+        slot = Invocation::OutputChange{match.captured(2) == QLatin1String("on"), seconds};
+    }
+    return {};
+}
+
+// numbers set SLOT NUMBER [--flags LIST], numbers clear SLOT: checked as the
+// CSV import checks a row, so both take the same numbers.
+QString readNumberWords(const QStringList& words, const QString& flags, const Edition& texts,
+                        Invocation& invocation) {
+    const Edition& chosen = *invocation.edition;
+    const bool set = invocation.command == Command::numbersSet;
+    const QString name = commandName(invocation.command);
+    const QString wanted = set ? QStringLiteral("SLOT NUMBER") : QStringLiteral("SLOT");
+    if (words.size() != (set ? 2 : 1))
+        return toolText(texts, ToolText::cliWantsArgument).arg(name, wanted);
+    const QStringList columns = NumberListCsv::columns(chosen);
+    const QStringList flagColumns = columns.mid(2);
+    QStringList row{words[0], set ? words[1] : QString()};
+    QStringList chosenFlags;
+    if (!flags.isEmpty() && flags != QLatin1String("none"))
+        chosenFlags = flags.split(u',', Qt::SkipEmptyParts);
+    for (QString& flag : chosenFlags) {
+        flag = flag.trimmed();
+        if (!flagColumns.contains(flag))
+            return toolText(texts, ToolText::cliUnknownFlag).arg(flag, flagColumns.join(u','));
+    }
+    for (const QString& column : flagColumns)
+        row << (chosenFlags.contains(column) ? QStringLiteral("1") : QStringLiteral("0"));
+    const QByteArray csv = (columns.join(u',') + u'\n' + row.join(u',') + u'\n').toUtf8();
+    const NumberListCsv::Reading reading = NumberListCsv::read(csv, texts);
+    if (!reading.ok()) return QStringLiteral("%1: %2").arg(name, reading.problems.front().reason);
+    invocation.numberRow = reading.rows.front();
+    invocation.keepFlags = set && flags.isEmpty();
+    return {};
+}
+
+// get FIELD…, set FIELD=VALUE…: every name known to the edition, every value
+// fit for its field, before anything is sent.
+QString readSettingWords(const QStringList& words, const Edition& texts, Invocation& invocation) {
+    const Edition& chosen = *invocation.edition;
+    const QString name = commandName(invocation.command);
+    if (words.isEmpty())
+        return toolText(texts, ToolText::cliWantsArgument)
+            .arg(name, invocation.command == Command::get ? QStringLiteral("FIELD")
+                                                          : QStringLiteral("FIELD=VALUE"));
+    SettingsImage scratch(chosen);
+    for (const QString& word : words) {
+        const bool assigns = invocation.command == Command::set;
+        if (assigns && !word.contains(u'='))
+            return toolText(texts, ToolText::cliSetWantsValue).arg(word);
+        const QString fieldName = assigns ? word.section(u'=', 0, 0) : word;
+        const SettingField* field = SettingField::find(fieldName, chosen);
+        if (field == nullptr)
+            return toolText(texts, ToolText::cliUnknownSetting)
+                .arg(fieldName, SettingField::keys(chosen).join(u','));
+        if (!assigns) {
+            invocation.getFields.push_back(field);
+            continue;
+        }
+        const QString value = word.section(u'=', 1);
+        if (const QString problem = field->set(scratch, value, chosen.codePage, texts);
+            !problem.isEmpty())
+            return problem;
+        invocation.assignments.push_back({field, value});
+    }
+    return {};
+}
+
+// The commands as the command line names them: one or two words. The
+// parser and the shell completion read this one table.
+struct CommandName {
+    const char* first;
+    const char* second;
+    Command command;
+};
+constexpr CommandName commandNames[] = {
+    {"info", nullptr, Command::info},
+    {"backup", nullptr, Command::backup},
+    {"restore", nullptr, Command::restore},
+    {"diff", nullptr, Command::diff},
+    {"numbers", "export", Command::numbersExport},
+    {"numbers", "import", Command::numbersImport},
+    {"history", nullptr, Command::history},
+    {"clock", "set", Command::clockSet},
+    {"outputs", "set", Command::outputsSet},
+    {"outputs", nullptr, Command::outputs},
+    {"get", nullptr, Command::get},
+    {"set", nullptr, Command::set},
+    {"numbers", "set", Command::numbersSet},
+    {"numbers", "clear", Command::numbersClear},
+    {"production-info", nullptr, Command::productionInfo},
+    {"ports", nullptr, Command::ports},
+    {"signal", nullptr, Command::signal},
+};
+
+// A bash completion function for the commands and the options the help
+// lists: the first word of a command, its second word, an option's name,
+// and the values of options that take a fixed few ("cz|en").
+QString bashCompletion(const Options& options) {
+    QStringList firstWords;
+    QMap<QString, QStringList> secondWords;
+    for (const CommandName& name : commandNames) {
+        const QString first = QLatin1String(name.first);
+        if (!firstWords.contains(first)) firstWords << first;
+        if (name.second) secondWords[first] << QLatin1String(name.second);
+    }
+    QStringList names;
+    QString valueCases;
+    QStringList takesValue;
+    for (const QCommandLineOption& option : options.all()) {
+        if (option.flags() & QCommandLineOption::HiddenFromHelp) continue;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        const QString value = option.valueName();
+        if (value.isEmpty()) continue;
+        const QString dashed = QStringLiteral("--") + option.names().constLast();
+        takesValue << dashed;
+        if (value.contains(u'|') && value == value.toLower())
+            valueCases +=
+                QStringLiteral("    %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\")); return ;;\n")
+                    .arg(dashed, QString(value).replace(u'|', u' '));
+    }
+    QString seconds;
+    for (auto it = secondWords.cbegin(); it != secondWords.cend(); ++it)
+        seconds +=
+            QStringLiteral("        %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\")); return ;;\n")
+                .arg(it.key(), it.value().join(u' '));
+    return QStringLiteral(
+               "# bash completion for velaconf-cli, made by velaconf-cli --bash-completion\n"
+               "# from the tables its command line is read with.\n"
+               "_velaconf_cli() {\n"
+               "    local cur prev words cword\n"
+               "    _init_completion || return\n"
+               "    case $prev in\n"
+               "%1"
+               "    --port) COMPREPLY=($(compgen -W \"$(ls /dev/ttyUSB* /dev/ttyACM* /dev/ttyS* "
+               "2>/dev/null)\" -- \"$cur\")); return ;;\n"
+               "    %2) _filedir; return ;;\n"
+               "    esac\n"
+               "    if [[ $cur == -* ]]; then\n"
+               "        COMPREPLY=($(compgen -W \"%3\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    local i word command=\n"
+               "    for ((i = 1; i < cword; i++)); do\n"
+               "        word=${words[i]}\n"
+               "        case $word in\n"
+               "        %4) [[ ${words[i-1]} != @(%5) ]] && { command=$word; break; } ;;\n"
+               "        esac\n"
+               "    done\n"
+               "    if [[ -z $command ]]; then\n"
+               "        COMPREPLY=($(compgen -W \"%6\" -- \"$cur\"))\n"
+               "        return\n"
+               "    fi\n"
+               "    if ((i + 1 == cword)); then\n"
+               "        case $command in\n"
+               "%7"
+               "        esac\n"
+               "    fi\n"
+               "    _filedir\n"
+               "}\n"
+               "complete -F _velaconf_cli velaconf-cli\n")
+        .arg(valueCases, QStringLiteral("--units|--password-file"), names.join(u' '),
+             firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '), seconds);
+}
+
 // The command named by the first one or two words; how many words it took
 // (0: none is named so).
 int readCommand(const QStringList& words, Command& command) {
-    static const struct {
-        const char* first;
-        const char* second;
-        Command command;
-    } names[] = {
-        {"info", nullptr, Command::info},
-        {"backup", nullptr, Command::backup},
-        {"restore", nullptr, Command::restore},
-        {"diff", nullptr, Command::diff},
-        {"numbers", "export", Command::numbersExport},
-        {"numbers", "import", Command::numbersImport},
-        {"history", nullptr, Command::history},
-        {"clock", "set", Command::clockSet},
-        {"outputs", nullptr, Command::outputs},
-        {"signal", nullptr, Command::signal},
-    };
-    for (const auto& name : names) {
+    for (const auto& name : commandNames) {
         if (words.value(0) != QLatin1String(name.first)) continue;
         if (name.second == nullptr) {
             command = name.command;
@@ -102,7 +295,8 @@ int readCommand(const QStringList& words, Command& command) {
 
 bool takesFile(Command command) {
     return command != Command::info && command != Command::clockSet &&
-           command != Command::outputs && command != Command::signal;
+           command != Command::outputs && command != Command::productionInfo &&
+           command != Command::ports && command != Command::signal && !takesWords(command);
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -131,6 +325,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.watch, Command::signal},
         {options.interval, Command::signal},
         {options.format, Command::history},
+        {options.flags, Command::numbersSet},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -225,11 +420,123 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
     return {};
 }
 
+// Where the password comes from. Standard input can serve only one of the
+// password, the units list and the file read.
+QString readPasswordOptions(const QCommandLineParser& parser, const Options& options,
+                            const AppSettings& settings, const Edition& texts,
+                            Invocation& invocation) {
+    using From = Invocation::PasswordFrom;
+    if (parser.isSet(options.password) && parser.isSet(options.passwordFile))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password"), QStringLiteral("--password-file"));
+    invocation.password = settings.devicePassword;
+    if (parser.isSet(options.password)) {
+        invocation.password = parser.value(options.password);
+        if (DashFile::is(invocation.password)) invocation.passwordFrom = From::standardInput;
+    } else if (parser.isSet(options.passwordFile)) {
+        invocation.passwordFile = parser.value(options.passwordFile);
+        if (invocation.passwordFile.isEmpty())
+            return toolText(texts, ToolText::cliMissingValue)
+                .arg(QStringLiteral("--password-file"));
+        invocation.passwordFrom =
+            DashFile::is(invocation.passwordFile) ? From::standardInput : From::file;
+    } else if (!qEnvironmentVariableIsEmpty("VELACONF_PASSWORD")) {
+        invocation.passwordFrom = From::environment;
+    }
+    if (invocation.passwordFrom != From::standardInput) return {};
+    if (DashFile::is(invocation.unitsFile))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password -"), QStringLiteral("--units -"));
+    if (invocation.readsFile() && DashFile::is(invocation.file.text()))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--password -"),
+                 commandName(invocation.command) + QStringLiteral(" -"));
+    return {};
+}
+
+QString readLimits(const QCommandLineParser& parser, const Options& options, const Edition& texts,
+                   Invocation& invocation) {
+    if (parser.isSet(options.progress)) {
+        const QString mode = parser.value(options.progress);
+        if (mode == QLatin1String("bar"))
+            invocation.progress = Invocation::Progress::bar;
+        else if (mode == QLatin1String("lines"))
+            invocation.progress = Invocation::Progress::lines;
+        else if (mode == QLatin1String("none"))
+            invocation.progress = Invocation::Progress::none;
+        else
+            return toolText(texts, ToolText::cliValueWanted)
+                .arg(QStringLiteral("--progress"), QStringLiteral("bar, lines, none"), mode);
+    }
+    if (invocation.quiet) invocation.progress = Invocation::Progress::none;
+    const struct {
+        const QCommandLineOption& option;
+        const char* name;
+        int lowest;
+        int highest;
+        int& value;
+    } numbers[] = {
+        {options.timeout, "--timeout", 1, maxTimeoutSeconds, invocation.timeoutSeconds},
+        {options.retries, "--retries", 0, maxRetries, invocation.retries},
+    };
+    for (const auto& number : numbers) {
+        if (!parser.isSet(number.option)) continue;
+        bool ok = false;
+        number.value = parser.value(number.option).toInt(&ok);
+        if (!ok || number.value < number.lowest || number.value > number.highest)
+            return toolText(texts, ToolText::cliNumberRange)
+                .arg(QLatin1String(number.name))
+                .arg(number.lowest)
+                .arg(number.highest)
+                .arg(parser.value(number.option));
+    }
+    return {};
+}
+
+QString readFieldOptions(const QCommandLineParser& parser, const Options& options,
+                         const Edition& texts, Invocation& invocation) {
+    const bool terse = parser.isSet(options.terse);
+    const bool fields = parser.isSet(options.fields);
+    if (DashFile::is(invocation.unitsFile) && invocation.readsFile() &&
+        DashFile::is(invocation.file.text()))
+        return toolText(texts, ToolText::cliExcludeEachOther)
+            .arg(QStringLiteral("--units -"),
+                 commandName(invocation.command) + QStringLiteral(" -"));
+    if (!terse && !fields) {
+        // Standard output carries the file: nothing else may go there.
+        if (invocation.json && invocation.writesFile() && DashFile::is(invocation.file.text()))
+            return toolText(texts, ToolText::cliExcludeEachOther)
+                .arg(QStringLiteral("--json"),
+                     commandName(invocation.command) + QStringLiteral(" -"));
+        return {};
+    }
+    const QString option = terse ? QStringLiteral("--terse") : QStringLiteral("--fields");
+    if (invocation.json)
+        return toolText(texts, ToolText::cliExcludeEachOther).arg(QStringLiteral("--json"), option);
+    const QStringList names = invocation.fieldNames();
+    if (names.isEmpty())
+        return toolText(texts, ToolText::cliOnlyWith)
+            .arg(option, QStringLiteral("info, outputs, ports, --units"));
+    invocation.terse = terse;
+    if (fields) {
+        invocation.fields = parser.value(options.fields).split(u',', Qt::SkipEmptyParts);
+        for (QString& field : invocation.fields)
+            field = field.trimmed().toLower();
+        if (invocation.fields.isEmpty())
+            return toolText(texts, ToolText::cliMissingValue).arg(QStringLiteral("--fields"));
+        if (const QString unknown = FieldTable::unknown(invocation.fields, names);
+            !unknown.isEmpty())
+            return toolText(texts, ToolText::cliUnknownField).arg(unknown, names.join(u','));
+    }
+    return {};
+}
+
 QString readSettingsOptions(const QCommandLineParser& parser, const Options& options,
                             const AppSettings& settings, const Edition& texts,
                             Invocation& invocation) {
-    invocation.password =
-        parser.isSet(options.password) ? parser.value(options.password) : settings.devicePassword;
+    if (const QString problem = readPasswordOptions(parser, options, settings, texts, invocation);
+        !problem.isEmpty())
+        return problem;
     if (parser.isSet(options.edition)) {
         const QString edition = parser.value(options.edition);
         if (edition == QLatin1String("cz"))
@@ -241,6 +548,11 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
+    if (const QString problem = readLimits(parser, options, texts, invocation); !problem.isEmpty())
+        return problem;
+    if (const QString problem = readFieldOptions(parser, options, texts, invocation);
+        !problem.isEmpty())
+        return problem;
     invocation.dryRun = parser.isSet(options.dryRun);
     invocation.noBackup = parser.isSet(options.noBackup);
     invocation.allSlots = parser.isSet(options.allSlots);
@@ -305,6 +617,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
     if (words.isEmpty()) {
         if (parser.isSet(options.help)) return printing(generalHelp(texts));
         if (parser.isSet(options.version)) return printing(versionText(texts));
+        if (parser.isSet(options.bashCompletion)) return printing(bashCompletion(options));
         return failure(toolText(texts, ToolText::cliNoCommand));
     }
     ParsedCommandLine parsed;
@@ -326,15 +639,29 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         if (rest.size() > 1)
             return failure(toolText(texts, ToolText::cliOneArgument).arg(name, argument, rest[1]));
         invocation.file = FileNamePattern(rest.first());
-    } else if (!rest.isEmpty()) {
+    } else if (!rest.isEmpty() && !takesWords(invocation.command)) {
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
+    // ports reaches no unit: it takes no route.
+    const bool routed = invocation.command != Command::ports;
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),
-          readRoute(parser, options, settings, texts, invocation),
+          routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
           readSettingsOptions(parser, options, settings, texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
+    }
+    if (invocation.command == Command::outputsSet) {
+        if (const QString problem = readOutputWords(rest, texts, invocation); !problem.isEmpty())
+            return failure(problem);
+    } else if (invocation.command == Command::get || invocation.command == Command::set) {
+        if (const QString problem = readSettingWords(rest, texts, invocation); !problem.isEmpty())
+            return failure(problem);
+    } else if (takesWords(invocation.command)) {
+        if (const QString problem =
+                readNumberWords(rest, parser.value(options.flags), texts, invocation);
+            !problem.isEmpty())
+            return failure(problem);
     }
     parsed.action = ParsedCommandLine::Action::run;
     parsed.exitCode = ExitCode::success;

@@ -3,6 +3,8 @@
 #include "ExitCode.h"
 #include "FleetRunner.h"
 #include "InputFiles.h"
+#include "PasswordSource.h"
+#include "PortList.h"
 #include "ProgressBar.h"
 #include "RunReport.h"
 #include "UnitList.h"
@@ -11,9 +13,24 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+// Messages go on after the program's name in lower case, as other tools'
+// do. Texts shared with the window are sentences: their first word loses its
+// capital, unless it is a name or a path (not a word of lower-case letters).
+QString afterProgramName(QString text) {
+    const qsizetype end = text.indexOf(u' ');
+    const QString first = text.left(end < 0 ? text.size() : end);
+    if (first.size() < 2 || !first[0].isUpper()) return text;
+    for (qsizetype i = 1; i < first.size(); ++i)
+        if (!first[i].isLower()) return text;
+    text[0] = text[0].toLower();
+    return text;
+}
+
 void printOut(const QString& text) {
     std::fputs(qUtf8Printable(text), stdout);
     std::fflush(stdout);
@@ -34,12 +51,43 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
+    if (const QString problem = PasswordSource::read(plan_.invocation, plan_.words);
+        !problem.isEmpty()) {
+        printError(problem);
+        return ExitCode::badInput;
+    }
+    if (invocation_.command == Command::ports) {
+        const FieldTable ports = PortList::table(plan_.settings, plan_.words);
+        if (invocation_.json) {
+            QJsonArray list;
+            for (const QStringList& row : ports.rows()) {
+                QJsonObject port;
+                for (qsizetype i = 0; i < ports.names().size(); ++i)
+                    port.insert(ports.names()[i], row.value(i));
+                list.append(port);
+            }
+            printOut(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("ports"), list}}).toJson()));
+        } else {
+            printOut(ports.text(invocation_.fields, invocation_.terse));
+        }
+        return ExitCode::success;
+    }
     if (!readUnits(exitCode) || !prepareFiles(exitCode)) return exitCode;
 
-    ProgressBar progress(!invocation_.quiet && ProgressBar::stderrIsTerminal(), plan_.words,
-                         invocation_.fleet());
+    ProgressBar progress(invocation_.progress == Invocation::Progress::bar &&
+                             ProgressBar::stderrIsTerminal(),
+                         plan_.words, invocation_.fleet());
     progress_ = &progress;
     FleetRunner runner(plan_, units_, inputs_);
+    if (invocation_.progress == Invocation::Progress::lines) {
+        for (std::size_t i = 0; i < units_.size(); ++i) {
+            const QString name = invocation_.fleet() ? units_[i].name : QString();
+            runner.progress()[i]->blockEnded = [this, name](const UnitProgress& unit) {
+                ProgressBar::printLine(plan_.words, name, unit);
+            };
+        }
+    }
     const std::vector<UnitResult> results = runner.run(
         invocation_.jobs,
         [this](std::size_t unit, const UnitResult& result) { unitEnded(unit, result); },
@@ -48,7 +96,14 @@ int CommandRun::run() {
     progress_ = nullptr;
     printResults(results);
     if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
-    return invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+    const int status =
+        invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+    // diff answers as diff(1) does: 0 the same, 1 different, above 1 trouble.
+    if (status == ExitCode::success && invocation_.command == Command::diff &&
+        std::any_of(results.begin(), results.end(),
+                    [](const UnitResult& result) { return result.differs; }))
+        return ExitCode::differ;
+    return status;
 }
 
 bool CommandRun::readUnits(int& exitCode) {
@@ -110,7 +165,8 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
         problem =
             InputFiles::readSettingsFile(input.path, *input.image, plan_.edition(), plan_.words);
     } else if (invocation_.writesFile()) {
-        problem = InputFiles::checkOutputFolder(input.path, plan_.words);
+        problem = InputFiles::checkOutputFolder(
+            input.path, InputFiles::outputSize(invocation_.command, plan_.edition()), plan_.words);
     }
     if (!problem.isEmpty()) {
         printError(problem);
@@ -126,6 +182,10 @@ bool CommandRun::showsResult() const {
     case Command::info:
     case Command::diff:
     case Command::outputs:
+    case Command::get:
+    case Command::set:
+    case Command::productionInfo:
+    case Command::outputsSet:
         return true;
     case Command::restore:
         return invocation_.dryRun;
@@ -139,12 +199,50 @@ void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
     if (result.error.isEmpty()) return;
     if (progress_) progress_->clear();
     if (invocation_.fleet())
-        printError(QStringLiteral("%1: %2").arg(units_[unit].name, result.error));
+        printError(QStringLiteral("%1: %2").arg(units_[unit].name, afterProgramName(result.error)));
     else
-        printError(result.error);
+        printError(afterProgramName(result.error));
+}
+
+FieldTable CommandRun::fieldTable(const std::vector<UnitResult>& results) const {
+    FieldTable table(invocation_.fieldNames());
+    const bool fleet = invocation_.fleet();
+    for (std::size_t i = 0; i < units_.size() && i < results.size(); ++i) {
+        const UnitResult& result = results[i];
+        const QString name = units_[i].name;
+        if (invocation_.command == Command::info) {
+            if (result.exitCode != ExitCode::success) continue;
+            const QJsonObject info = result.data.value(QLatin1String("info")).toObject();
+            QStringList row;
+            if (fleet) row << name;
+            for (const char* key : {"firmware", "imei", "signal", "clock"})
+                row << info.value(QLatin1String(key)).toString();
+            table.add(row);
+        } else if (invocation_.command == Command::outputs) {
+            if (result.exitCode != ExitCode::success) continue;
+            for (const QJsonValue output : result.data.value(QLatin1String("outputs")).toArray()) {
+                const QJsonObject o = output.toObject();
+                QStringList row;
+                if (fleet) row << name;
+                row << QString::number(o.value(QLatin1String("output")).toInt())
+                    << (o.value(QLatin1String("on")).toBool() ? QStringLiteral("on")
+                                                              : QStringLiteral("off"))
+                    << QString::number(o.value(QLatin1String("seconds")).toInt());
+                table.add(row);
+            }
+        } else {
+            table.add({name, RunReport::resultWord(result.exitCode),
+                       QString::number(result.seconds, 'f', 1), result.file});
+        }
+    }
+    return table;
 }
 
 void CommandRun::printResults(const std::vector<UnitResult>& results) const {
+    if (invocation_.terse || !invocation_.fields.isEmpty()) {
+        printOut(fieldTable(results).text(invocation_.fields, invocation_.terse));
+        return;
+    }
     if (invocation_.json) {
         if (!invocation_.fleet()) {
             const QJsonObject unit = RunReport::unitObject(units_.front(), results.front());

@@ -1,4 +1,5 @@
 #pragma once
+#include "FieldTable.h"
 #include "FileClaims.h"
 #include "Invocation.h"
 #include "UnitJob.h"
@@ -35,6 +36,8 @@ class CommandRun {
     bool showsResult() const;
     void unitEnded(std::size_t unit, const UnitResult& result);
     void printResults(const std::vector<UnitResult>& results) const;
+    // The results as -t/--terse and -f/--fields print them.
+    FieldTable fieldTable(const std::vector<UnitResult>& results) const;
 
     const Invocation& invocation_;
     FileClaims claims_;

@@ -16,6 +16,10 @@ constexpr int badInput = 3;
 // A write whose read-back differs from what was sent, or a unit that
 // changed since it was read, so that the write stopped before it.
 constexpr int notVerified = 4;
+// diff only, as diff(1) has it: the unit and the file differ.
+constexpr int differ = 1;
+// diff only: the unit refused the password (1 says "they differ" there).
+constexpr int refusedInDiff = 5;
 // The command line is wrong.
 constexpr int usage = 64;
 // Ctrl-C or SIGTERM stopped the run (128 + SIGINT).

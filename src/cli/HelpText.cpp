@@ -22,6 +22,13 @@ constexpr CommandText commandTexts[] = {
     {Command::clockSet, ToolText::cliUsageClockSet, ToolText::cliHelpClockSet},
     {Command::outputs, ToolText::cliUsageOutputs, ToolText::cliHelpOutputs},
     {Command::signal, ToolText::cliUsageSignal, ToolText::cliHelpSignal},
+    {Command::get, ToolText::cliUsageGet, ToolText::cliHelpGet},
+    {Command::set, ToolText::cliUsageSet, ToolText::cliHelpSet},
+    {Command::numbersSet, ToolText::cliUsageNumbersSet, ToolText::cliHelpNumbersSet},
+    {Command::numbersClear, ToolText::cliUsageNumbersClear, ToolText::cliHelpNumbersClear},
+    {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
+    {Command::ports, ToolText::cliUsagePorts, ToolText::cliHelpPorts},
+    {Command::outputsSet, ToolText::cliUsageOutputsSet, ToolText::cliHelpOutputsSet},
 };
 
 } // namespace

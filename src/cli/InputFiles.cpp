@@ -1,10 +1,18 @@
 #include "InputFiles.h"
 
+#include "DashFile.h"
 #include "texts/ToolTexts.h"
+
+#include "device/HistoryFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString editionName(const Edition& chosen, const Edition& words) {
@@ -18,6 +26,17 @@ namespace InputFiles {
 
 QString readSettingsFile(const QString& path, SettingsImage& image, const Edition& chosen,
                          const Edition& words) {
+    if (DashFile::is(path)) {
+        QByteArray bytes;
+        if (!DashFile::readInput(static_cast<qint64>(image.size()), bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+        if (image.take(bytes)) return {};
+        return toolText(words, ToolText::cliSettingsFileSize)
+            .arg(path)
+            .arg(bytes.size())
+            .arg(editionName(chosen, words))
+            .arg(SettingsImage::sizeFor(chosen));
+    }
     switch (image.readFile(path)) {
     case SettingsImage::ReadResult::read:
         return {};
@@ -37,7 +56,19 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
 
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows, CsvEncoding::Encoding encoding) {
-    NumberListCsv::Reading reading = NumberListCsv::readFile(path, words, encoding);
+    NumberListCsv::Reading reading;
+    if (DashFile::is(path)) {
+        QByteArray bytes;
+        if (!DashFile::readInput(NumberListCsv::maxFileSize, bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+        if (bytes.size() > NumberListCsv::maxFileSize)
+            return QStringLiteral("%1: %2").arg(
+                path,
+                toolText(words, ToolText::csvTooLarge).arg(NumberListCsv::maxFileSize / 1024));
+        reading = NumberListCsv::read(bytes, words, encoding);
+    } else {
+        reading = NumberListCsv::readFile(path, words, encoding);
+    }
     if (reading.ok()) {
         rows = std::move(reading.rows);
         return {};
@@ -52,12 +83,44 @@ QString readNumbersCsv(const QString& path, const Edition& words,
     return text;
 }
 
-QString checkOutputFolder(const QString& path, const Edition& words) {
+QString checkOutputFolder(const QString& path, qint64 size, const Edition& words) {
+    if (DashFile::is(path)) return {};
     const QFileInfo file(path);
     if (file.isDir()) return toolText(words, ToolText::cliIsFolder).arg(path);
     const QDir folder = file.absoluteDir();
     if (!folder.exists()) return toolText(words, ToolText::cliNoFolder).arg(path, folder.path());
+    // The file is written beside its place, then renamed: what the write
+    // needs is a new file in the folder, of the file's size.
+    QByteArray probe = QFile::encodeName(folder.filePath(QStringLiteral(".velaconf-probe-XXXXXX")));
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0)
+        return toolText(words, ToolText::cliFolderNotWritable)
+            .arg(path, folder.path(), QString::fromLocal8Bit(std::strerror(errno)));
+    const int room = size > 0 ? ::posix_fallocate(descriptor, 0, size) : 0;
+    ::close(descriptor);
+    ::unlink(probe.constData());
+    // A file system that cannot reserve room says so; the write itself then tells.
+    if (room != 0 && room != EOPNOTSUPP && room != EINVAL)
+        return toolText(words, ToolText::cliNoRoom)
+            .arg(path)
+            .arg(size)
+            .arg(folder.path(), QString::fromLocal8Bit(std::strerror(room)));
     return {};
+}
+
+qint64 outputSize(Command command, const Edition& chosen) {
+    switch (command) {
+    case Command::backup:
+        return static_cast<qint64>(SettingsImage::sizeFor(chosen));
+    case Command::numbersExport:
+        // Every slot's row: slot, a 15-digit number and eight flags.
+        return static_cast<qint64>(NumberListBlock::slotCount) * 48;
+    case Command::history:
+        // Every record's line, UTF-16.
+        return static_cast<qint64>(HistoryBlock::recordCount) * 160;
+    default:
+        return 0;
+    }
 }
 
 } // namespace InputFiles

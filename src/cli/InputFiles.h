@@ -1,4 +1,5 @@
 #pragma once
+#include "Invocation.h"
 #include "device/NumberListCsv.h"
 #include "device/SettingsImage.h"
 #include "texts/Edition.h"
@@ -18,7 +19,12 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows,
                        CsvEncoding::Encoding encoding = CsvEncoding::Encoding::automatic);
-// The folder a file is to be written in exists.
-QString checkOutputFolder(const QString& path, const Edition& words);
+// The file can be made before a unit's time is spent on it: its folder
+// exists, a file can be created there, and there is room for size bytes
+// (a probe file of that size is made and removed). The error names the
+// system's reason.
+QString checkOutputFolder(const QString& path, qint64 size, const Edition& words);
+// At most how large the command's file grows.
+qint64 outputSize(Command command, const Edition& chosen);
 
 } // namespace InputFiles

@@ -12,6 +12,23 @@ bool Invocation::writesFile() const {
            command == Command::history;
 }
 
+QStringList Invocation::fieldNames() const {
+    const QString unit = QStringLiteral("unit");
+    QStringList names;
+    if (command == Command::info)
+        names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
+                 QStringLiteral("clock")};
+    else if (command == Command::ports)
+        return {QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
+                QStringLiteral("device"), QStringLiteral("reason")};
+    else if (command == Command::outputs)
+        names = {QStringLiteral("output"), QStringLiteral("state"), QStringLiteral("seconds")};
+    else if (fleet())
+        return {unit, QStringLiteral("result"), QStringLiteral("seconds"), QStringLiteral("file")};
+    if (fleet()) names.prepend(unit);
+    return names;
+}
+
 Edition Invocation::words() const {
     Edition words = *edition;
     words.language = language;
@@ -64,6 +81,20 @@ QString commandName(Command command) {
         return QStringLiteral("outputs");
     case Command::signal:
         return QStringLiteral("signal");
+    case Command::get:
+        return QStringLiteral("get");
+    case Command::set:
+        return QStringLiteral("set");
+    case Command::numbersSet:
+        return QStringLiteral("numbers set");
+    case Command::numbersClear:
+        return QStringLiteral("numbers clear");
+    case Command::productionInfo:
+        return QStringLiteral("production-info");
+    case Command::ports:
+        return QStringLiteral("ports");
+    case Command::outputsSet:
+        return QStringLiteral("outputs set");
     }
     return {};
 }

@@ -1,25 +1,37 @@
 #pragma once
 #include "FileNamePattern.h"
+#include "SettingField.h"
 #include "device/CsvEncoding.h"
+#include "device/NumberListCsv.h"
 #include "device/NumberListImport.h"
 #include "texts/Edition.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 // The commands of velaconf-cli.
 enum class Command {
-    info,          // firmware, IMEI, signal, clock
-    backup,        // the four blocks into a settings file
-    restore,       // a settings file into the unit (or, dry, what differs)
-    diff,          // the fields in which unit and settings file differ
-    numbersExport, // the number list into CSV
-    numbersImport, // CSV into the number list
-    history,       // the event history into a history file
-    clockSet,      // the unit's clock
-    outputs,       // the state of the two outputs
-    signal,        // the signal strength, once or again and again
+    info,           // firmware, IMEI, signal, clock
+    backup,         // the four blocks into a settings file
+    restore,        // a settings file into the unit (or, dry, what differs)
+    diff,           // the fields in which unit and settings file differ
+    numbersExport,  // the number list into CSV
+    numbersImport,  // CSV into the number list
+    history,        // the event history into a history file
+    clockSet,       // the unit's clock
+    outputs,        // the state of the two outputs
+    get,            // fields of the configuration and server blocks, by name
+    set,            // the same fields written, read-modify-write
+    numbersSet,     // one slot of the number list: its number and flags
+    numbersClear,   // one slot of the number list emptied
+    productionInfo, // the production information text
+    ports,          // the port map as the port search sees it (no unit)
+    outputsSet,     // the outputs switched
+    signal,         // the signal strength, once or again and again
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -36,15 +48,28 @@ struct Invocation {
     QString unitsFile;
     int jobs = 4;
 
+    // The password: given (by --password VALUE or the settings) or read
+    // before the run from VELACONF_PASSWORD, a file, or standard input.
+    enum class PasswordFrom { given, environment, file, standardInput };
     QString password;
+    PasswordFrom passwordFrom = PasswordFrom::given;
+    QString passwordFile;
     const Edition* edition = &Edition::czech();
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;
     bool json = false;
+    // -t/--terse, -f/--fields: results as fields, for info, outputs and a fleet's units.
+    bool terse = false;
+    QStringList fields;
     bool quiet = false;
-    bool dryRun = false;   // restore
-    bool noBackup = false; // restore: no backup of the unit before the write
-    bool allSlots = false; // numbers export
+    // --progress: a bar on a terminal, a line per block, or nothing.
+    enum class Progress { bar, lines, none };
+    Progress progress = Progress::bar;
+    int timeoutSeconds = 0; // --timeout: the whole command per unit; 0: none
+    int retries = -1;       // --retries: re-sends of a chunk; -1: as the window (10)
+    bool dryRun = false;    // restore
+    bool noBackup = false;  // restore: no backup of the unit before the write
+    bool allSlots = false;  // numbers export
     // numbers import: what becomes of the slots the file does not list; none
     // given, nothing is written and the counts of both ways are printed.
     std::optional<NumberListImport::Mode> importMode;
@@ -60,12 +85,28 @@ struct Invocation {
     Format format = Format::text;
     // Waits short enough for tests against the simulators; never for a real unit.
     bool quickWaits = false;
+    // get: the fields to print; set: the fields and their values.
+    std::vector<const SettingField*> getFields;
+    std::vector<SettingAssignment> assignments;
+    // numbers set, numbers clear: the slot as a CSV row would give it;
+    // keepFlags: no --flags, the slot keeps the flags it has.
+    NumberListCsv::Row numberRow;
+    bool keepFlags = false;
+    // outputs set: per output, on or off and the seconds; none: as it is.
+    struct OutputChange {
+        bool on = false;
+        int seconds = 0;
+    };
+    std::array<std::optional<OutputChange>, 2> outputChanges;
 
     bool fleet() const { return !unitsFile.isEmpty(); }
     bool relay() const { return !relayHost.isEmpty(); }
     // The command reads FILE (restore, diff, numbers import) rather than writing it.
     bool readsFile() const;
     bool writesFile() const;
+    // The fields -f can choose: info's or outputs' (in a fleet after the
+    // unit's name), else a fleet's table of units; none for other commands.
+    QStringList fieldNames() const;
     // The edition's blocks and code page with the words of the language.
     Edition words() const;
 };

@@ -64,6 +64,15 @@ QString ProgressBar::line(const Edition& words, uint64_t moved, uint64_t planned
     return text.size() > width - 1 ? text.left(width - 1) : text;
 }
 
+void ProgressBar::printLine(const Edition& words, const QString& name, const UnitProgress& unit) {
+    const QString bytes =
+        toolText(words, ToolText::cliProgressBlock).arg(unit.ended.load()).arg(unit.planned.load());
+    const QString text = name.isEmpty() ? bytes : QStringLiteral("%1: %2").arg(name, bytes);
+    // One call a line: lines of units in other threads never mix.
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
 void ProgressBar::draw(const std::vector<std::unique_ptr<UnitProgress>>& units) {
     if (!enabled_) return;
     uint64_t moved = 0;

@@ -18,6 +18,9 @@ class ProgressBar {
     ~ProgressBar();
 
     bool enabled() const { return enabled_; }
+    // --progress=lines, for logs and pipes: instead of the bar, a line each
+    // time the unit ends a block (name: the unit's name in a fleet, else empty).
+    static void printLine(const Edition& words, const QString& name, const UnitProgress& unit);
     void draw(const std::vector<std::unique_ptr<UnitProgress>>& units);
     // Takes the line away, so that a message can go to standard error.
     void clear();

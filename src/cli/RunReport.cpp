@@ -12,6 +12,7 @@ ToolText resultText(int exitCode) {
     case ExitCode::success:
         return ToolText::cliResultOk;
     case ExitCode::refused:
+    case ExitCode::refusedInDiff:
         return ToolText::cliResultRefused;
     case ExitCode::noReply:
         return ToolText::cliResultNoReply;
@@ -31,6 +32,7 @@ QString resultWord(int exitCode) {
     case ExitCode::success:
         return QStringLiteral("ok");
     case ExitCode::refused:
+    case ExitCode::refusedInDiff:
         return QStringLiteral("refused");
     case ExitCode::noReply:
         return QStringLiteral("no reply");

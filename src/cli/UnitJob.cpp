@@ -1,6 +1,8 @@
 #include "UnitJob.h"
 
 #include "CliHost.h"
+#include "DashFile.h"
+#include "DiffReport.h"
 #include "ExitCode.h"
 #include "HistoryOutput.h"
 #include "InputFiles.h"
@@ -12,6 +14,7 @@
 #include "device/HistoryFormat.h"
 #include "device/NumberListBlock.h"
 #include "device/NumberListImport.h"
+#include "device/ProductionInfo.h"
 #include "device/UnitComparison.h"
 #include "device/UnitQueries.h"
 #include "net/RequestFormat.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -91,13 +95,23 @@ UnitResult UnitJob::run() {
             route_.portNumber > 0 ? plan_.settings.portPath(portNumber) : route_.port;
         return QFile::encodeName(path).toStdString();
     };
-    link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, plan_.timing);
+    // The unit's own end: --timeout counts from its start, not the run's.
+    Timing timing = plan_.timing;
+    if (plan_.invocation.retries >= 0) timing.maxSends = plan_.invocation.retries + 1;
+    if (plan_.invocation.timeoutSeconds > 0)
+        timing.end = Wait::Clock::now() + std::chrono::seconds(plan_.invocation.timeoutSeconds);
+    link_ = std::make_unique<DeviceLink>(plan_.edition(), portPath, timing);
     link_->setPoster(host_.get());
     link_->holds().setInterrupt(plan_.interrupt);
     command_ = std::make_unique<DeviceCommand>(*host_, *link_);
 
     UnitResult result;
     if (openRoute(result)) result = runCommand();
+    if (result.exitCode != ExitCode::success && link_->timing().ended())
+        result.error =
+            text(ToolText::cliTimedOut).arg(result.error).arg(plan_.invocation.timeoutSeconds);
+    if (plan_.invocation.command == Command::diff && result.exitCode == ExitCode::refused)
+        result.exitCode = ExitCode::refusedInDiff;
     // The link goes in the thread that made it: its timer and socket belong here.
     command_.reset();
     link_.reset();
@@ -170,6 +184,19 @@ UnitResult UnitJob::runCommand() {
         return outputs();
     case Command::signal:
         return signal();
+    case Command::get:
+        return get();
+    case Command::set:
+        return set();
+    case Command::numbersSet:
+    case Command::numbersClear:
+        return numberSlot();
+    case Command::productionInfo:
+        return productionInfo();
+    case Command::ports: // runs without a unit (CommandRun)
+        break;
+    case Command::outputsSet:
+        return outputsSet();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -200,10 +227,16 @@ UnitResult UnitJob::info() {
     if (!clock.outcome.accepted())
         return outcomeFailure(clock.outcome, text(ToolText::cliReadingClock));
     info.insert(QLatin1String("clock"), readingText(clock.reading));
-    // The clock as the window's field shows it (with the day's name on the serial path).
+    // The clock as the window's field shows it, with the day's name in the
+    // run's language on either path: the same bytes read the same.
+    const ClockReading& r = clock.reading;
+    const int weekday = dayOfWeek(r[2], r[1], r[0]);
+    const QString dayText =
+        weekday < 0 ? QString() : text(ToolText::cliWeekdays).split(u',').value(weekday) + u' ';
     result.text += QStringLiteral("%1: %2\n")
                        .arg(text(ToolText::cliInfoClock),
-                            QString::fromStdString(clockText(clock.reading, clock.outcome.serial)));
+                            QString::asprintf("%d.%d. 20%02d  ", r[0], r[1], r[2]) + dayText +
+                                QString::asprintf("%02d:%02d:%02d", r[3], r[4], r[5]));
     result.data.insert(QLatin1String("info"), info);
     return result;
 }
@@ -216,8 +249,9 @@ UnitResult UnitJob::backup() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
-    if (!image.writeFile(path)) return badInput(text(ToolText::cliCannotWrite).arg(path));
-    return succeeded(line(ToolText::cliWrote).arg(path), path);
+    if (QString why; !DashFile::write(path, image.bytes(), why))
+        return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
+    return wrote(path);
 }
 
 UnitResult UnitJob::restore() {
@@ -327,9 +361,10 @@ UnitResult UnitJob::numbersExport() {
     block.take(link_->transferBuffer());
     const auto rows =
         plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
-    if (!NumberListCsv::writeFile(path, block, plan_.edition(), rows))
-        return badInput(text(ToolText::cliCannotWrite).arg(path));
-    return succeeded(line(ToolText::cliWrote).arg(path), path);
+    if (QString why;
+        !DashFile::write(path, NumberListCsv::write(block, plan_.edition(), rows), why))
+        return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
+    return wrote(path);
 }
 
 UnitResult UnitJob::numbersImport() {
@@ -450,6 +485,36 @@ UnitResult UnitJob::outputs() {
     const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
     if (!read.outcome.accepted())
         return outcomeFailure(read.outcome, text(ToolText::cliReadingOutputs));
+    return outputsShown(read.state);
+}
+
+// Outputs not named keep their state and the seconds they have left; the
+// state the unit answers with must be the one asked for.
+UnitResult UnitJob::outputsSet() {
+    const UnitQueries::OutputsRead read = UnitQueries::readOutputs(*command_);
+    if (!read.outcome.accepted())
+        return outcomeFailure(read.outcome, text(ToolText::cliReadingOutputs));
+    OutputControlBlock::Request request;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& change = plan_.invocation.outputChanges[i];
+        request.on[i] = change ? change->on : read.state.on[i];
+        request.time[i] =
+            static_cast<uint16_t>(change ? change->seconds : std::max(read.state.time[i], 0));
+    }
+    const UnitQueries::OutputsRead written = UnitQueries::writeOutputs(*command_, request);
+    if (!written.outcome.accepted())
+        return outcomeFailure(written.outcome, text(ToolText::cliSwitchingOutputs));
+    UnitResult result = outputsShown(written.state);
+    if (written.state.on != request.on) {
+        result.exitCode = ExitCode::notVerified;
+        result.error = text(ToolText::cliOutputsNotAsAsked) + u'\n' + result.text;
+        result.text.clear();
+    }
+    return result;
+}
+
+UnitResult UnitJob::outputsShown(const OutputControlBlock::State& state) const {
+    const UnitQueries::OutputsRead read{Outcome{}, state};
     UnitResult result;
     QJsonArray outputs;
     for (int i = 0; i < 2; ++i) {
@@ -464,6 +529,118 @@ UnitResult UnitJob::outputs() {
                                    {QStringLiteral("seconds"), seconds}});
     }
     result.data.insert(QLatin1String("outputs"), outputs);
+    return result;
+}
+
+bool UnitJob::readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
+                              std::vector<UnitBlocks::Block>& blocks, UnitResult& failure) {
+    for (const UnitBlocks::Block block : UnitBlocks::order) {
+        const bool wanted =
+            std::any_of(fields.begin(), fields.end(),
+                        [block](const SettingField* f) { return f->block == block; });
+        if (!wanted) continue;
+        const auto size = static_cast<uint32_t>(UnitBlocks::size(image, block));
+        if (!moveBlock(UnitBlocks::address(block), size, false,
+                       UnitBlocks::name(plan_.words, block), failure))
+            return false;
+        UnitBlocks::take(image, block, link_->transferBuffer());
+        blocks.push_back(block);
+    }
+    return true;
+}
+
+UnitResult UnitJob::get() {
+    const std::vector<const SettingField*>& fields = plan_.invocation.getFields;
+    SettingsImage image(plan_.edition());
+    std::vector<UnitBlocks::Block> blocks;
+    UnitResult result;
+    if (!readFieldBlocks(fields, image, blocks, result)) return result;
+    QJsonObject values;
+    for (const SettingField* field : fields) {
+        result.text += field->value(image, plan_.edition().codePage) + u'\n';
+        values.insert(QLatin1String(field->key), field->json(image, plan_.edition().codePage));
+    }
+    result.data.insert(QLatin1String("fields"), values);
+    return result;
+}
+
+UnitResult UnitJob::set() {
+    std::vector<const SettingField*> fields;
+    for (const SettingAssignment& assignment : plan_.invocation.assignments)
+        fields.push_back(assignment.field);
+    SettingsImage image(plan_.edition());
+    std::vector<UnitBlocks::Block> read;
+    UnitResult failure;
+    if (!readFieldBlocks(fields, image, read, failure)) return failure;
+    // What was read is what the unit holds: only the chunks the new values change are written.
+    std::vector<UnitWrite::Block> blocks;
+    for (const UnitBlocks::Block block : read)
+        blocks.push_back(UnitWrite::blockOf(image, block));
+    const CodePage page = plan_.edition().codePage;
+    QJsonObject values;
+    QString told;
+    for (const SettingAssignment& assignment : plan_.invocation.assignments) {
+        assignment.field->set(image, assignment.value, page, plan_.words);
+        values.insert(QLatin1String(assignment.field->key), assignment.field->json(image, page));
+        told +=
+            line(ToolText::cliSetTo)
+                .arg(QLatin1String(assignment.field->key), assignment.field->value(image, page));
+    }
+    for (UnitWrite::Block& block : blocks) {
+        block.held = block.bytes;
+        block.bytes = UnitWrite::blockOf(image, block.block).bytes;
+    }
+    UnitResult result = writeBlocks(std::move(blocks), QString(), false);
+    if (result.exitCode != ExitCode::success) return result;
+    result.text = told + result.text;
+    result.data.insert(QLatin1String("fields"), values);
+    return result;
+}
+
+// One slot: its number's 16 bytes and its flags byte are read, changed as a
+// CSV row would change them, and written alone (the rest of the list is not
+// known here and must not be touched), then read back.
+UnitResult UnitJob::numberSlot() {
+    NumberListCsv::Row row = plan_.invocation.numberRow;
+    const auto slot = static_cast<std::size_t>(row.slot - 1);
+    const BlockField number = NumberListBlock::numberField(slot);
+    const BlockField flags = NumberListBlock::flagsField(slot);
+    std::array<uint8_t, NumberListBlock::size> bytes{};
+    UnitResult failure;
+    for (const BlockField field : {number, flags}) {
+        if (!moveBlock(NumberListBlock::address + static_cast<uint32_t>(field.offset),
+                       static_cast<uint32_t>(field.width), false, numberList(), failure))
+            return failure;
+        std::memcpy(bytes.data() + field.offset, link_->transferBuffer(), field.width);
+    }
+    NumberListBlock block;
+    block.take(bytes.data());
+    if (plan_.invocation.keepFlags) row.flags = block.flags(slot);
+    UnitWrite::Block write;
+    write.block = UnitBlocks::Block::numberList;
+    write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    NumberListCsv::apply({row}, block, plan_.edition());
+    write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    write.ranges = {{static_cast<uint32_t>(number.offset), static_cast<uint32_t>(number.width)},
+                    {static_cast<uint32_t>(flags.offset), 1}};
+    UnitResult result = writeBlocks({write}, QString(), false);
+    if (result.exitCode != ExitCode::success) return result;
+    const QString shown = NumberListCsv::number(block, slot, plan_.edition());
+    result.text = line(ToolText::cliSlotSet).arg(row.slot).arg(shown) + result.text;
+    result.data.insert(QLatin1String("slot"), row.slot);
+    result.data.insert(QLatin1String("number"), shown);
+    result.data.insert(QLatin1String("flags"), block.flags(slot));
+    return result;
+}
+
+UnitResult UnitJob::productionInfo() {
+    UnitResult failure;
+    if (!moveBlock(ProductionInfo::address, ProductionInfo::size, false,
+                   text(ToolText::cliBlockProductionInfo), failure))
+        return failure;
+    const QString info = ProductionInfo::read(link_->transferBuffer(), plan_.edition().codePage);
+    UnitResult result = succeeded(info + u'\n');
+    result.data.insert(QLatin1String("productionInfo"), info);
     return result;
 }
 
@@ -486,7 +663,9 @@ bool UnitJob::resolvePath(QString& path, UnitResult& failure) {
     }
     path = pattern.expand(route_.name, imei, plan_.day);
     if (plan_.invocation.writesFile()) {
-        if (const QString problem = InputFiles::checkOutputFolder(path, plan_.words);
+        if (const QString problem = InputFiles::checkOutputFolder(
+                path, InputFiles::outputSize(plan_.invocation.command, plan_.edition()),
+                plan_.words);
             !problem.isEmpty()) {
             failure = badInput(problem);
             return false;
@@ -539,9 +718,12 @@ bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QSt
 
 UnitResult UnitJob::compared(const SettingsImage& unit, const SettingsImage& file,
                              const QString& path) const {
-    const QStringList differences = UnitComparison::differences(unit, file, plan_.words);
-    UnitResult result = succeeded(UnitComparison::text(differences, plan_.words), path);
-    result.data.insert(QLatin1String("differences"), QJsonArray::fromStringList(differences));
+    const std::vector<UnitComparison::Difference> differences =
+        UnitComparison::compare(unit, file, plan_.words);
+    UnitResult result = succeeded(DiffReport::text(differences, plan_.words), path);
+    result.data.insert(QLatin1String("differences"), DiffReport::json(differences));
+    result.differs = !differences.empty();
+    result.data.insert(QLatin1String("differs"), result.differs);
     return result;
 }
 
@@ -592,6 +774,11 @@ QString UnitJob::line(ToolText name) const {
 
 QString UnitJob::numberList() const {
     return UnitBlocks::name(plan_.words, UnitBlocks::Block::numberList);
+}
+
+UnitResult UnitJob::wrote(const QString& path) const {
+    // Standard output carries the file itself.
+    return succeeded(DashFile::is(path) ? QString() : line(ToolText::cliWrote).arg(path), path);
 }
 
 UnitResult UnitJob::badInput(const QString& error) {

@@ -5,6 +5,7 @@
 #include "UnitRoute.h"
 #include "device/DeviceCommand.h"
 #include "device/NumberListCsv.h"
+#include "device/OutputControlBlock.h"
 #include "device/SettingsImage.h"
 #include "device/UnitBlocks.h"
 #include "device/UnitWrite.h"
@@ -55,10 +56,11 @@ struct UnitInput {
 // What came of one unit.
 struct UnitResult {
     int exitCode = 0;
-    QString error;    // one line, without the unit's name
-    QString file;     // the file written or read
-    QString text;     // the result as text for standard output
-    QJsonObject data; // the same for --json
+    QString error;        // one line, without the unit's name
+    QString file;         // the file written or read
+    QString text;         // the result as text for standard output
+    QJsonObject data;     // the same for --json
+    bool differs = false; // diff, restore --dry-run: unit and file differ
     double seconds = 0;
 };
 
@@ -90,6 +92,16 @@ class UnitJob {
     UnitResult clockSet();
     UnitResult outputs();
     UnitResult signal();
+    UnitResult get();
+    UnitResult set();
+    UnitResult numberSlot();
+    UnitResult productionInfo();
+    UnitResult outputsSet();
+    // The outputs' lines and JSON, as outputs prints them.
+    UnitResult outputsShown(const OutputControlBlock::State& state) const;
+    // The blocks the fields lie in, read into image; the blocks in the order read.
+    bool readFieldBlocks(const std::vector<const SettingField*>& fields, SettingsImage& image,
+                         std::vector<UnitBlocks::Block>& blocks, UnitResult& failure);
 
     // The path of the unit's file; reads the IMEI first when the name needs it.
     bool resolvePath(QString& path, UnitResult& failure);
@@ -109,6 +121,7 @@ class UnitJob {
     QString line(ToolText name) const;
     QString numberList() const;
     static UnitResult badInput(const QString& error);
+    UnitResult wrote(const QString& path) const;
     UnitResult compared(const SettingsImage& unit, const SettingsImage& file,
                         const QString& path) const;
     // The blocks through the guarded, checked write: a backup first (unless

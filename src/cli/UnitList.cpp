@@ -1,5 +1,6 @@
 #include "UnitList.h"
 
+#include "DashFile.h"
 #include "texts/ToolTexts.h"
 
 #include <QFile>
@@ -24,17 +25,27 @@ QString routeKey(const UnitRoute& route) {
 
 UnitList UnitList::read(const QString& path, const Edition& words) {
     UnitList list;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        list.error = toolText(words, ToolText::cliUnitsUnreadable).arg(path, file.errorString());
-        return list;
+    QByteArray bytes;
+    if (DashFile::is(path)) {
+        if (!DashFile::readInput(maxFileSize, bytes)) {
+            list.error = toolText(words, ToolText::cliUnitsUnreadable).arg(path, qt_error_string());
+            return list;
+        }
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            list.error =
+                toolText(words, ToolText::cliUnitsUnreadable).arg(path, file.errorString());
+            return list;
+        }
+        bytes = file.read(maxFileSize + 1);
     }
-    if (file.size() > maxFileSize) {
+    if (bytes.size() > maxFileSize) {
         list.error = toolText(words, ToolText::cliUnitsTooLarge).arg(path).arg(maxFileSize);
         return list;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(file.readAll());
+    const QString text = utf8(bytes);
     if (utf8.hasError()) {
         list.error = toolText(words, ToolText::cliUnitsNotUtf8).arg(path);
         return list;
@@ -47,13 +58,27 @@ UnitList UnitList::parse(const QString& text, const QString& path, const Edition
     UnitList list;
     QHash<QString, int> nameLines;
     QHash<QString, int> routeLines;
-    const QStringList lines = text.split(u'\n');
+    // Lines end in LF, CR LF or a bare CR (old Mac editors, some exports):
+    // a CR left in a line would make two units one.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineEnd);
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNumber = i + 1;
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         const QString route = line.section(blank, 0, 0);
         const QString name = line.section(blank, 1).trimmed();
+        // A control character (a tab inside the name too) would reach file
+        // names, messages and the terminal.
+        for (const QChar c : route + name) {
+            if (c.category() != QChar::Other_Control) continue;
+            list = {};
+            list.error = lineError(
+                path, lineNumber,
+                toolText(words, ToolText::cliControlCharacter)
+                    .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+            return list;
+        }
         UnitRoute unit;
         if (UnitRoute::looksLikePort(route)) {
             if (UnitRoute::looksLikeComName(route) && UnitRoute::comNumber(route) == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // How far the command of one unit has come: written by the thread that runs
 // the unit, read by the progress bar on the main thread.
@@ -12,6 +13,10 @@ struct UnitProgress {
     std::atomic<int> statusText{0};        // the last status text (number), 0 none
     std::atomic<bool> started{false};
     std::atomic<bool> done{false};
+
+    // Called in the unit's thread when a transfer ends (--progress=lines);
+    // set before the unit starts.
+    std::function<void(const UnitProgress&)> blockEnded;
 
     uint64_t moved() const { return ended.load() + current.load(); }
 };

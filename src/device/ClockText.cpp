@@ -8,13 +8,18 @@ constexpr uint8_t monthKey[13] = {0, 6, 2, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
 constexpr const char* dayNames[7] = {"Ne", "Po", "Ut", "St", "Ct", "Pa", "So"};
 } // namespace
 
-const char* dayName(uint8_t y, uint8_t m, uint8_t d) {
-    if (m < 1 || m > 12) return "";
+int dayOfWeek(uint8_t y, uint8_t m, uint8_t d) {
+    if (m < 1 || m > 12) return -1;
     // The device's arithmetic: everything in 8 bits.
     uint8_t c = static_cast<uint8_t>(y / 4 + monthKey[m] + d + y);
     // January and February of a leap year come before its extra day.
     if (y % 4 == 0 && m <= 2) c = static_cast<uint8_t>(c - 1);
-    return dayNames[c % 7];
+    return c % 7;
+}
+
+const char* dayName(uint8_t y, uint8_t m, uint8_t d) {
+    const int day = dayOfWeek(y, m, d);
+    return day < 0 ? "" : dayNames[day];
 }
 
 std::string clockText(const ClockReading& r, bool withDayName) {

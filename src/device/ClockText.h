@@ -15,6 +15,8 @@ using ClockSetting = std::array<uint8_t, 6>;
 // date of 2000 to 2099 (y = year - 2000). A month outside 1 to 12 has no
 // name: the result is empty.
 const char* dayName(uint8_t y, uint8_t m, uint8_t d);
+// The same day as a number, 0 Sunday to 6 Saturday; -1 for a month outside 1 to 12.
+int dayOfWeek(uint8_t y, uint8_t m, uint8_t d);
 
 // "5.3. 2018  Po 14:05:09" (serial path) or "5.3. 2018  14:05:09" (server
 // path, without the day name).

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // What a unit holds against what the pages hold, field by field, in the
 // pages' own terms and the edition's language, one line per field that
@@ -21,6 +22,30 @@
 // edition, bit 7 of a day mask) not at all.
 class UnitComparison {
   public:
+    // One field that differs, for a caller that words or types it itself.
+    struct Difference {
+        enum class Block { configuration, numberList, weekProgram, server };
+        // How the values are shown: a text, a count, a check box (0 or 1), a time of day.
+        enum class Kind { text, number, tick, time };
+        Block block = Block::configuration;
+        // The field's key for scripts, the same in both editions ("userName", "out1").
+        const char* field = "";
+        int slot = 0; // number list: 1 to 2048; 0 elsewhere
+        int day = -1; // week program: 0 (Monday) to 6 (Sunday); -1 elsewhere
+        Kind kind = Kind::text;
+        QString caption; // the field as the pages name it, in the chosen words
+        QString unit;    // the values as the pages show them
+        QString page;
+        // Times only: hour below 24 and minute below 60.
+        bool unitTime = true;
+        bool pageTime = true;
+    };
+    static std::vector<Difference> compare(const SettingsImage& unit, const SettingsImage& page,
+                                           const Edition& chosen);
+    static const char* blockKey(Difference::Block block);
+    // A week-program day's key ("monday").
+    static const char* dayKey(int day);
+
     // In the order of the pages: configuration, numbers, week program, internet.
     static QStringList differences(const SettingsImage& unit, const SettingsImage& page,
                                    const Edition& chosen);

@@ -71,6 +71,23 @@ OutputsRead readOutputs(DeviceCommand& command) {
     return out;
 }
 
+OutputsRead writeOutputs(DeviceCommand& command, const OutputControlBlock::Request& request) {
+    OutputsRead out;
+    if (command.busy()) return out;
+    OutputControlBlock::write(command.link().transferBuffer(), request);
+    Transfer transfer;
+    transfer.request = command.request(RequestKind::outputs, 'w', 0, OutputControlBlock::size);
+    transfer.write = true;
+    transfer.serialChunk = writeChunk;
+    transfer.sendData = OutputControlBlock::size;
+    transfer.position = 0;
+    out.outcome = command.run(transfer);
+    if (out.outcome.accepted())
+        out.state = OutputControlBlock::read(command.link().transferBuffer());
+    reportRead(command, out.outcome);
+    return out;
+}
+
 void keepAsUnits(DeviceCommand& command, uint32_t address, const uint8_t* read, std::size_t count) {
     DeviceLink& link = command.link();
     if (link.portOpen() && link.unitKey().isEmpty()) {

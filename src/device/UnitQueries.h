@@ -32,6 +32,9 @@ struct OutputsRead {
 };
 // The output state (kind 11), as the info page shows it.
 OutputsRead readOutputs(DeviceCommand& command);
+// The outputs switched (kind 11 'w'), as the info page's switch sends them;
+// the unit answers with the state it then has.
+OutputsRead writeOutputs(DeviceCommand& command, const OutputControlBlock::Request& request);
 
 // A block just read, known as the unit's own: over the serial line, when the
 // link does not know yet which unit it reaches, the IMEI is read first

@@ -96,7 +96,9 @@ bool SerialExchange::transferBlock(DeviceRequest request, bool sendData, std::si
         uint32_t chunkSends = 0;
         bool answered = false;
         Wait::Clock::time_point deadline;
-        while (!answered && chunkSends < (probeMode_ ? 1u : uint32_t{maxSends})) {
+        const auto sends = static_cast<uint32_t>(std::max(1, timing_.maxSends));
+        while (!answered && chunkSends < (probeMode_ ? 1u : sends) &&
+               (chunkSends == 0 || !timing_.ended())) {
             ++chunkSends;
             answered = sendAndWait(piece, sendData ? chunk : 0, position + offset, deadline);
         }

@@ -21,7 +21,7 @@ class TransferHolds;
 // before any reply counts for a later chunk.
 class SerialExchange {
   public:
-    static constexpr int maxSends = 11; // a chunk is sent at most this often
+    static constexpr int maxSends = 11; // a chunk is sent at most this often (Timing::maxSends)
 
     SerialExchange(SerialLink& port, ReplyParser& parser, TransferBuffer& buffer,
                    TransferHolds& holds, const Timing& timing);

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using RequestFormat::Parameter;
 
@@ -132,14 +133,19 @@ void RelaySession::waitForAnswers() {
     uint32_t previousCode = 0;
     const uint32_t answerBit = uint32_t{1} << answerCount_;
     const uint32_t allAnswers = allAnswersMask(answerCount_);
-    // One poll a period, the first a period after the request, whatever the
-    // wall clock's second (a session reaching here in second :00 would
-    // otherwise wait a second more).
-    auto nextPoll = Wait::Clock::now();
+    // A poll at each change of the local clock's second, the first at once:
+    // the last second polled starts as none. (Starting it as second 0 held
+    // a session that got here in second :00 back until :01.)
+    std::optional<Wait::Clock::time_point> nextPoll;
     for (;;) {
         dispatchMessages();
-        nextPoll += timing_.pollPeriod;
-        Wait::until([] { return false; }, nextPoll, Wait::Rechecks::eventsOnly);
+        if (nextPoll)
+            Wait::until([] { return false; }, std::min(*nextPoll, timing_.end),
+                        Wait::Rechecks::eventsOnly);
+        if (timing_.ended()) return;
+        // Taken before the poll: a poll that lasts past the change is followed by the next at once.
+        nextPoll = timing_.pollOnClockSecond ? Wait::afterSecondChanges(1)
+                                             : Wait::Clock::now() + timing_.pollPeriod;
         if (++polls > timing_.maxStillPolls) {
             logText(226);
             return;
@@ -206,13 +212,14 @@ bool RelaySession::connectServer() {
     socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     // Name lookup and connect end after 10 s, the window going on meanwhile.
     QTcpSocket& socket = *socket_;
-    const bool settled = Wait::forMs(
+    const bool settled = Wait::until(
         [&socket] {
             const auto state = socket.state();
             return state == QAbstractSocket::ConnectedState ||
                    state == QAbstractSocket::UnconnectedState;
         },
-        static_cast<int>(timing_.connectTimeout.count()), Wait::Rechecks::eventsOnly);
+        std::min(timing_.end, Wait::Clock::now() + timing_.connectTimeout),
+        Wait::Rechecks::eventsOnly);
     if (settled && socket.state() == QAbstractSocket::ConnectedState) return true;
     closeSocket();
     return false;

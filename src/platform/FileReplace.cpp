@@ -2,10 +2,13 @@
 
 #include <QSaveFile>
 
-bool replaceFile(const QString& path, const char* bytes, qint64 size) {
+bool replaceFile(const QString& path, const char* bytes, qint64 size, QString* why) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     // A disk that fills up takes only part of the bytes; the flush reports
     // that, while commit (Qt 6.4) would put the short file in place.
-    return file.write(bytes, size) == size && file.flush() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && file.flush() &&
+        file.commit())
+        return true;
+    if (why) *why = file.errorString();
+    return false;
 }

@@ -23,16 +23,25 @@ struct Timing {
     // many times, or for receiveWait when that is not zero.
     int receiveSecondChanges = 10;
     Ms receiveWait{0};
-    // The relay status is polled once a period, from one period after the
-    // request on, and given up after this many polls without a change.
+    // The relay status is polled at once, then at each change of the local
+    // clock's second (or, when pollOnClockSecond is off, once a period), and
+    // given up after this many polls without a change.
     Ms pollPeriod{1000};
+    bool pollOnClockSecond = true;
     int maxStillPolls = 60;
+    // A chunk is sent at most this often on the serial line.
+    int maxSends = 11;
+    // The end of the whole command (the command line's --timeout): no wait
+    // lasts past it, and nothing more is sent once it has passed.
+    Wait::Clock::time_point end = Wait::Clock::time_point::max();
+
+    bool ended() const { return Wait::Clock::now() >= end; }
 
     static Timing standard() { return {}; }
     // Every wait at a fraction of its real length, for tests.
     static Timing scaled(Ms replyWait, Ms receiveWait, Ms pollPeriod, Ms connectTimeout);
 
-    // When a reply to a request sent now stops being awaited.
+    // When a reply to a request sent now stops being awaited (at the end at the latest).
     Wait::Clock::time_point replyDeadline() const;
     // When an answer of the relay server requested now stops being awaited.
     Wait::Clock::time_point receiveDeadline() const;

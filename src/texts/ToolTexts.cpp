@@ -240,6 +240,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::menuExportCsvExcel, "Exportovat čísla pro Excel", "Export numbers for Excel"},
     {ToolText::cliUnknownEncoding, "--encoding zná auto, utf-8, cp1250 a cp1252, ne „%1“",
      "--encoding knows auto, utf-8, cp1250 and cp1252, not \"%1\""},
+    {ToolText::compareMasterNumber, "master číslo", "master number"},
+    {ToolText::compareMasterOption, "povolit master číslo", "enable master number"},
 
     // -- Progress, cancel, trace, keyboard --
     {ToolText::progressSection, "", ""},
@@ -277,6 +279,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "  clock set             nastaví hodiny jednotky\n"
      "  outputs               stav obou výstupů jednotky\n"
      "  signal [--watch]      síla signálu jednotky, jednou nebo znovu a znovu\n"
+     "  outputs set N=on[,SEKUNDYs]|N=off…\n"
+     "                        přepne výstupy jednotky\n"
+     "  get POLE…             hodnoty polí konfigurace a serveru podle názvu\n"
+     "  set POLE=HODNOTA…     zapíše pole konfigurace a serveru podle názvu\n"
+     "  numbers set POZICE ČÍSLO\n"
+     "                        zapíše číslo (a s --flags SEZNAM příznaky) do pozice\n"
+     "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
+     "  production-info       výrobní informace jednotky\n"
+     "  ports                 mapa portů: přítomné, chybějící, bez oprávnění, obsazené\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -291,12 +302,24 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
      "\n"
      "Volby:\n"
-     "  --password HESLO      heslo jednotky (výchozí: nastavení device/password)\n"
+     "  --password HESLO      heslo jednotky (výchozí: VELACONF_PASSWORD, jinak nastavení\n"
+     "                        device/password); v příkazovém řádku ho vidí ps, raději:\n"
+     "  --password -          heslo ze standardního vstupu (z terminálu bez ozvěny)\n"
+     "  --password-file SOUBOR\n"
+     "                        heslo z prvního řádku SOUBORU\n"
      "  --edition cz|en       jednotka české (výchozí) nebo anglické verze: velikosti\n"
      "                        bloků, velikost souboru nastavení a kódová stránka\n"
      "  --json                výsledky jako jeden dokument JSON\n"
+     "  -t, --terse           info, outputs, skupina: hodnoty oddělené „:“, bez nadpisů\n"
+     "  -f, --fields SEZNAM   info, outputs, skupina: jen tato pole, v tomto pořadí\n"
      "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
      "                        standardní chybový výstup terminál)\n"
+     "  --progress bar|lines|none\n"
+     "                        průběh: ukazatel na terminálu (výchozí), řádek za každý\n"
+     "                        blok (i do souboru nebo roury), nebo nic\n"
+     "  --timeout SEKUNDY     nejdelší doba celého příkazu pro jednu jednotku\n"
+     "  --retries N           kolikrát se úsek pošle znovu, když nepřijde odpověď\n"
+     "                        (výchozí 10, tedy 11 odeslání jako v okně)\n"
      "  --dry-run             restore: vypíše, čím se liší od jednotky, nic nezapíše\n"
      "  --no-backup           restore: jednotka se před zápisem nezálohuje\n"
      "  --all-slots           numbers export: všechny pozice, ne jen obsazené\n"
@@ -317,13 +340,14 @@ constexpr ToolTextEntry toolEntries[] = {
      "SOUBOR a CSV mohou pojmenovat soubor každé jednotky: {name} je název jednotky,\n"
      "{imei} její IMEI, {date} den (YYYY-MM-DD). Ve skupině musí jméno zapisovaného\n"
      "souboru jednotku určit. Každý soubor se nahradí, až když je celý zapsán.\n"
+     "„-“ je standardní vstup u čteného souboru, standardní výstup u zapisovaného.\n"
      "\n"
      "Zprávy jsou česky, když je jazykem národního prostředí čeština (například\n"
      "LANG=cs_CZ.UTF-8), jinak anglicky.\n"
      "\n"
      "Návratový kód:\n"
      "  0   úspěch\n"
-     "  1   jednotka odmítla heslo\n"
+     "  1   jednotka odmítla heslo; u diff: jednotka a soubor se liší\n"
      "  2   žádná odpověď nebo selhalo spojení: jednotka mlčí, port nejde otevřít,\n"
      "      server neodpovídá, odmítne přihlášení nebo nezná ID uživatele\n"
      "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
@@ -331,6 +355,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "      numbers import bez --replace nebo --listed-only; nic se neodešle\n"
      "  4   jednotka po zápisu neobsahuje, co bylo odesláno, nebo se od přečtení\n"
      "      změnila (zápis se pak zastavil dřív, než ji přepsal)\n"
+     "  5   diff: jednotka odmítla heslo\n"
      "  64  chybný příkazový řádek\n"
      "  130 přerušeno (Ctrl-C, SIGTERM): rozepsaný úsek se dokončí a vypíše se, co se\n"
      "      zapsalo a jak vrátit zálohu; druhé Ctrl-C ukončí program hned\n"
@@ -359,6 +384,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "  clock set             set the unit's clock\n"
      "  outputs               the state of the unit's two outputs\n"
      "  signal [--watch]      the unit's signal strength, once or again and again\n"
+     "  outputs set N=on[,SECONDSs]|N=off…\n"
+     "                        switch the unit's outputs\n"
+     "  get FIELD…            fields of the configuration and server blocks, by name\n"
+     "  set FIELD=VALUE…      write fields of the configuration and server blocks\n"
+     "  numbers set SLOT NUMBER\n"
+     "                        write a number (and with --flags LIST its flags) to a slot\n"
+     "  numbers clear SLOT    empty a slot of the number list\n"
+     "  production-info       the unit's production information\n"
+     "  ports                 the port map: present, absent, denied, busy ports\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -372,12 +406,23 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        serial units go one port after another\n"
      "\n"
      "Options:\n"
-     "  --password PASSWORD   the unit's password (default: the setting device/password)\n"
+     "  --password PASSWORD   the unit's password (default: VELACONF_PASSWORD, else the\n"
+     "                        setting device/password); ps shows it there, so rather:\n"
+     "  --password -          the password from standard input (a terminal: no echo)\n"
+     "  --password-file FILE  the password from the first line of FILE\n"
      "  --edition cz|en       a unit of the Czech (default) or English edition: block\n"
      "                        sizes, settings-file size and code page\n"
      "  --json                results as one JSON document\n"
+     "  -t, --terse           info, outputs, a fleet: values separated by ':', no headings\n"
+     "  -f, --fields LIST     info, outputs, a fleet: only these fields, in this order\n"
      "  --quiet               no progress bar (shown only when standard error is a\n"
      "                        terminal)\n"
+     "  --progress bar|lines|none\n"
+     "                        progress: a bar on a terminal (the default), a line for\n"
+     "                        each block (to a file or pipe too), or none\n"
+     "  --timeout SECONDS     the longest the whole command may take for one unit\n"
+     "  --retries N           how often a chunk is sent again when no reply comes\n"
+     "                        (default 10: 11 sends, as in the window)\n"
      "  --dry-run             restore: print what differs from the unit, write nothing\n"
      "  --no-backup           restore: no backup of the unit before the write\n"
      "  --all-slots           numbers export: every slot, not only those in use\n"
@@ -397,14 +442,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "\n"
      "FILE and CSV may name each unit's file: {name} is the unit's name, {imei} its\n"
      "IMEI, {date} the day (YYYY-MM-DD). In a fleet, files written must name the unit.\n"
-     "Every file is replaced only once all of it is written.\n"
+     "Every file is replaced only once all of it is written. \"-\" is standard input\n"
+     "for a file that is read, standard output for a file that is written.\n"
      "\n"
      "Messages are in Czech when the locale's language is Czech (LANG=cs_CZ.UTF-8,\n"
      "say), else in English.\n"
      "\n"
      "Exit status:\n"
      "  0   success\n"
-     "  1   the unit refused the password\n"
+     "  1   the unit refused the password; for diff: the unit and the file differ\n"
      "  2   no reply or the session failed: a silent unit, a port that does not open,\n"
      "      a relay server that does not answer, refuses the login or does not know\n"
      "      the user id\n"
@@ -413,6 +459,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "      --replace or --listed-only; nothing is sent\n"
      "  4   after a write the unit does not hold what was sent, or it changed since\n"
      "      it was read (the write then stopped before it overwrote anything)\n"
+     "  5   diff: the unit refused the password\n"
      "  64  the command line is wrong\n"
      "  130 interrupted (Ctrl-C, SIGTERM): the chunk in flight is finished, then what\n"
      "      was written and how to put the backup back are printed; a second Ctrl-C\n"
@@ -429,9 +476,11 @@ constexpr ToolTextEntry toolEntries[] = {
      "Usage: velaconf-cli ROUTE [OPTIONS] %1\n\n%2\n%3"},
     {ToolText::cliRouteLine,
      "Trasa: --port CESTA|comN, nebo --relay HOST[:PORT] --user-id ID, nebo pro skupinu\n"
-     "--units SOUBOR [--jobs N]. Volby: --password, --edition, --json, --quiet.\n",
+     "--units SOUBOR [--jobs N]. Volby: --password, --password-file, --edition, --json,\n"
+     "--quiet.\n",
      "Route: --port PATH|comN, or --relay HOST[:PORT] --user-id ID, or --units FILE\n"
-     "[--jobs N] for a fleet. Options: --password, --edition, --json, --quiet.\n"},
+     "[--jobs N] for a fleet. Options: --password, --password-file, --edition, --json,\n"
+     "--quiet.\n"},
     {ToolText::cliUsageInfo, "info", "info"},
     {ToolText::cliUsageBackup, "backup SOUBOR", "backup FILE"},
     {ToolText::cliUsageRestore, "[--dry-run] [--no-backup] restore SOUBOR",
@@ -474,11 +523,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "written is read back and compared.\n"},
     {ToolText::cliHelpDiff,
      "Přečte jednotku a vypíše každé pole, v němž se liší od souboru nastavení\n"
-     "SOUBOR, na řádek jedno, slovy stránek programu velaconf: hodnotu jednotky,\n"
-     "pak hodnotu souboru (hodnota „stránky“).\n",
+     "SOUBOR, na řádek jedno, pojmenované jako na stránkách programu velaconf:\n"
+     "hodnotu jednotky, pak hodnotu souboru. Končí jako diff(1): 0, když se\n"
+     "shodují, 1, když se liší, víc než 1 při potížích (odmítnuté heslo 5).\n"
+     "S --json je každý rozdíl objekt {block, field, slot, day, unit, file}.\n",
      "Reads the unit and prints each field in which it differs from the settings\n"
-     "file FILE, one a line in the terms of velaconf's pages: the unit's value,\n"
-     "then the file's (the \"page\" value).\n"},
+     "file FILE, one a line, named as velaconf's pages name it: the unit's value,\n"
+     "then the file's. Exits as diff(1) does: 0 when they agree, 1 when they\n"
+     "differ, above 1 on trouble (5 for a refused password). With --json each\n"
+     "difference is an object {block, field, slot, day, unit, file}.\n"},
     {ToolText::cliHelpNumbersExport,
      "Přečte seznam telefonních čísel jednotky do souboru CSV: řádek záhlaví, pak\n"
      "jeden řádek na každou obsazenou pozici (s --all-slots na každou): slot, number,\n"
@@ -528,8 +581,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliSeeHelp, "%1 (viz velaconf-cli --help)", "%1 (see velaconf-cli --help)"},
     {ToolText::cliNoCommand, "chybí příkaz", "no command given"},
     {ToolText::cliUnknownCommand, "neznámý příkaz „%1“", "unknown command \"%1\""},
-    {ToolText::cliNumbersWantsVerb, "za numbers patří export nebo import",
-     "numbers wants export or import"},
+    {ToolText::cliNumbersWantsVerb, "za numbers patří export, import, set nebo clear",
+     "numbers wants export, import, set or clear"},
     {ToolText::cliClockWantsSet, "za clock patří set", "clock wants set"},
     {ToolText::cliUnknownOption, "neznámá volba %1", "unknown option %1"},
     {ToolText::cliMissingValue, "volbě %1 chybí hodnota", "%1 wants a value"},
@@ -649,6 +702,116 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::qtCatalogueMissing,
      "%1: chybí české překlady Qt (%2), dialogová okna Qt budou anglicky.\n",
      "%1: Qt's translations (%2) are missing; Qt's dialogs speak English.\n"},
+    {ToolText::cliDiffValues, "%1: jednotka %2, soubor %3", "%1: unit %2, file %3"},
+    {ToolText::cliDiffNone, "jednotka a soubor se shodují", "the unit and the file agree"},
+    {ToolText::cliDiffNoTime, "%1 (není čas)", "%1 (no time)"},
+    {ToolText::cliUnknownField, "pole %1 neexistuje (pole: %2)", "no field %1 (the fields: %2)"},
+    {ToolText::cliPasswordPrompt, "heslo jednotky: ", "unit password: "},
+    {ToolText::cliPasswordUnreadable, "%1: heslo nelze přečíst: %2",
+     "%1: the password cannot be read: %2"},
+    {ToolText::cliPasswordNoLine, "žádný řádek s heslem", "no line with a password"},
+    {ToolText::cliCannotWriteWhy, "%1: nelze zapsat: %2", "%1: cannot be written: %2"},
+    {ToolText::cliFolderNotWritable, "%1: ve složce %2 nelze vytvořit soubor: %3",
+     "%1: no file can be made in %2: %3"},
+    {ToolText::cliNoRoom, "%1: ve složce %3 není místo pro %2 bajtů: %4",
+     "%1: no room for %2 bytes in %3: %4"},
+    {ToolText::cliTimedOut, "%1 (vypršela lhůta --timeout %2 s)",
+     "%1 (the --timeout of %2 s ran out)"},
+    {ToolText::cliValueWanted, "%1 chce jednu z hodnot %2, ne „%3“",
+     "%1 wants one of %2, not \"%3\""},
+    {ToolText::cliNumberRange, "%1 chce celé číslo od %2 do %3, ne „%4“",
+     "%1 wants a whole number from %2 to %3, not \"%4\""},
+    {ToolText::cliProgressBlock, "%1 z %2 bajtů", "%1 of %2 bytes"},
+    {ToolText::cliWeekdays, "Ne,Po,Út,St,Čt,Pá,So", "Sun,Mon,Tue,Wed,Thu,Fri,Sat"},
+    {ToolText::cliControlCharacter, "v názvu nebo trase je řídicí znak U+%1",
+     "a control character (U+%1) in the name or route"},
+    {ToolText::cliFieldValue, "%1: „%2“ nelze nastavit, pole chce %3",
+     "%1: \"%2\" cannot be set, the field takes %3"},
+    {ToolText::cliFieldText, "text nanejvýš %1 znaků bez řídicích znaků",
+     "a text of at most %1 characters without control characters"},
+    {ToolText::cliFieldNumber, "celé číslo od 0 do %1", "a whole number from 0 to %1"},
+    {ToolText::cliFieldTick, "0 nebo 1 (také off/on, no/yes, false/true)",
+     "0 or 1 (or off/on, no/yes, false/true)"},
+    {ToolText::cliUnknownSetting, "pole %1 neexistuje (pole: %2)", "no field %1 (the fields: %2)"},
+    {ToolText::cliSetWantsValue, "%1: chybí =HODNOTA", "%1: wants =VALUE"},
+    {ToolText::cliSetTo, "%1 = %2", "%1 = %2"},
+    {ToolText::cliUsageGet, "get POLE…", "get FIELD…"},
+    {ToolText::cliUsageSet, "set POLE=HODNOTA…", "set FIELD=VALUE…"},
+    {ToolText::cliHelpGet,
+     "Přečte z jednotky blok, v němž pole leží, a vypíše hodnotu každého POLE,\n"
+     "na řádek jednu (s --json jako objekt fields). POLE je klíč pro skripty\n"
+     "(userName, output1Name, output1ClosureTime, output2Name, output2ClosureTime,\n"
+     "ringTime, gprs, unauthorisedRinging, masterNumber, userId, serverAddress),\n"
+     "nebo název pole ze stránky v češtině či angličtině (\"název uživatele\").\n",
+     "Reads the block the field lies in and prints the value of each FIELD, one a\n"
+     "line (with --json as the object fields). FIELD is a key for scripts\n"
+     "(userName, output1Name, output1ClosureTime, output2Name, output2ClosureTime,\n"
+     "ringTime, gprs, unauthorisedRinging, masterNumber, userId, serverAddress), or\n"
+     "the field's name on the page in Czech or English (\"user name\").\n"},
+    {ToolText::cliHelpSet,
+     "Přečte blok, v němž pole leží, změní v něm každé POLE na HODNOTU a zapíše\n"
+     "jen to, co se změnilo, a přečte to zpět, jako každý zápis. Hodnoty se\n"
+     "ověří dřív, než se cokoli odešle: text nanejvýš 63 znaků, číslo v rozsahu\n"
+     "pole, zaškrtnutí 0 nebo 1 (off/on, no/yes, false/true).\n",
+     "Reads the block the field lies in, sets each FIELD to VALUE in it, writes\n"
+     "only what changed and reads it back, as every write does. The values are\n"
+     "checked before anything is sent: a text of at most 63 characters, a number\n"
+     "in the field's range, a check box 0 or 1 (off/on, no/yes, false/true).\n"},
+    {ToolText::cliUnknownFlag, "příznak %1 neexistuje (příznaky: %2)",
+     "no flag %1 (the flags: %2)"},
+    {ToolText::cliUsageNumbersSet, "numbers set POZICE ČÍSLO [--flags SEZNAM]",
+     "numbers set SLOT NUMBER [--flags LIST]"},
+    {ToolText::cliUsageNumbersClear, "numbers clear POZICE", "numbers clear SLOT"},
+    {ToolText::cliHelpNumbersSet,
+     "Zapíše do POZICE (1 až 2048) seznamu telefonních čísel ČÍSLO a s --flags\n"
+     "příznaky (sloupce CSV: out1, out2, info_sms, master, progA_out1, progA_out2,\n"
+     "progB_out1, progB_out2, oddělené čárkami, nebo none); bez --flags zůstanou\n"
+     "příznaky, jaké pozice má. Přečte a zapíše jen bajty této pozice a přečte\n"
+     "je zpět. Číslo se ověří jako řádek CSV dřív, než se cokoli odešle.\n",
+     "Writes NUMBER into SLOT (1 to 2048) of the telephone-number list and, with\n"
+     "--flags, its flags (the CSV columns out1, out2, info_sms, master, progA_out1,\n"
+     "progA_out2, progB_out1, progB_out2, comma-separated, or none); without\n"
+     "--flags the slot keeps its flags. Reads and writes only the slot's bytes and\n"
+     "reads them back. The number is checked as a CSV row is, before anything is sent.\n"},
+    {ToolText::cliHelpNumbersClear,
+     "Vyprázdní POZICI seznamu telefonních čísel (číslo i příznaky) jako tlačítko\n"
+     "stránky; přečte a zapíše jen bajty této pozice a přečte je zpět.\n",
+     "Empties SLOT of the telephone-number list (number and flags) as the page's\n"
+     "button does; reads and writes only the slot's bytes and reads them back.\n"},
+    {ToolText::cliSlotSet, "pozice %1: %2", "slot %1: %2"},
+    {ToolText::cliBlockProductionInfo, "výrobní informace", "production information"},
+    {ToolText::cliUsageProductionInfo, "production-info", "production-info"},
+    {ToolText::cliHelpProductionInfo,
+     "Přečte z jednotky výrobní informace (text nanejvýš 127 znaků z adresy 0x190)\n"
+     "a vypíše je, nebo s --json jako productionInfo.\n",
+     "Reads the unit's production information (a text of at most 127 characters\n"
+     "at 0x190) and prints it, or with --json as productionInfo.\n"},
+    {ToolText::cliUsagePorts, "ports", "ports"},
+    {ToolText::cliHelpPorts,
+     "Vypíše mapu portů tak, jak ji vidí hledání portu v okně: každý port\n"
+     "nastavený ručně nebo se zařízením, jeho cestu, stav (free volný, absent chybí,\n"
+     "denied bez oprávnění, busy drží ho jiný proces), co je to za zařízení a proč\n"
+     "nejde otevřít. Nic neotevře a nic neodešle; nepotřebuje trasu.\n",
+     "Lists the port map as the window's port search sees it: each port mapped by\n"
+     "hand or with a device, its path, its state (free, absent, denied: no\n"
+     "permission, busy: another process holds it), what the device is and why it\n"
+     "cannot be opened. Opens nothing and sends nothing; it takes no route.\n"},
+    {ToolText::cliOutputChange,
+     "„%1“: výstup se zadává 1=on[,SEKUNDYs] nebo 1=off (2 stejně), každý nanejvýš jednou",
+     "\"%1\": an output is given as 1=on[,SECONDSs] or 1=off (2 alike), each once at most"},
+    {ToolText::cliSwitchingOutputs, "přepínání výstupů", "switching the outputs"},
+    {ToolText::cliOutputsNotAsAsked, "jednotka po přepnutí hlásí jiný stav výstupů, než se žádal:",
+     "after the switch the unit reports other outputs than asked for:"},
+    {ToolText::cliUsageOutputsSet, "outputs set N=on[,SEKUNDYs]|N=off…",
+     "outputs set N=on[,SECONDSs]|N=off…"},
+    {ToolText::cliHelpOutputsSet,
+     "Přepne výstupy jako tlačítko stránky info: 1=on,30s sepne výstup 1 na 30 s,\n"
+     "2=off ho vypne; výstup, který se neuvede, zůstane, jak je. Vypíše stav, který\n"
+     "jednotka po přepnutí hlásí; když není takový, jaký se žádal, končí kódem 4.\n",
+     "Switches the outputs as the info page's button does: 1=on,30s turns output 1\n"
+     "on for 30 s, 2=off turns output 2 off; an output not named stays as it is.\n"
+     "Prints the state the unit reports after the switch; when it is not the one\n"
+     "asked for, the exit status is 4.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -143,6 +143,8 @@ enum class ToolText {
     csvReadAs,             // %1 an encoding: the answer that reads the file again in it
     menuExportCsvExcel,    // the export a spreadsheet opens as it is
     cliUnknownEncoding,    // %1 the value given
+    compareMasterNumber,   // where the words have no caption of their own
+    compareMasterOption,
 
     // -- Progress, cancel, trace, keyboard --
     progressSection,
@@ -267,6 +269,52 @@ enum class ToolText {
     cliProgressUnits,   // %1 units done, %2 units
     versionLicence,     // the licence notice under --version of every program
     qtCatalogueMissing, // %1 program, %2 the catalogue looked for
+    cliSucceededCount,  // %1 units that succeeded, %2 units
+    cliProgressLeft,    // %1 minutes:seconds
+    cliProgressUnits,   // %1 units done, %2 units
+    cliDiffValues,      // %1 field, %2 the unit's value, %3 the file's
+    cliDiffNone,
+    cliDiffNoTime,         // %1 bytes shown as a time that is no time of day
+    cliUnknownField,       // %1 the name given, %2 the fields
+    cliPasswordPrompt,     // asked on the terminal for --password -
+    cliPasswordUnreadable, // %1 file or -, %2 why
+    cliPasswordNoLine,
+    cliCannotWriteWhy,    // %1 path, %2 the system's reason
+    cliFolderNotWritable, // %1 path, %2 folder, %3 the system's reason
+    cliNoRoom,            // %1 path, %2 bytes, %3 folder, %4 the system's reason
+    cliTimedOut,          // %1 the failure, %2 seconds
+    cliValueWanted,       // %1 option, %2 the values, %3 the value given
+    cliNumberRange,       // %1 option, %2 lowest, %3 highest, %4 the value given
+    cliProgressBlock,     // --progress=lines: %1 bytes moved, %2 bytes in all
+    cliWeekdays,          // the days' short names, Sunday first
+    cliControlCharacter,  // %1 its code, four hex digits
+    cliFieldValue,        // %1 key, %2 the value given, %3 what the field takes
+    cliFieldText,         // %1 characters
+    cliFieldNumber,       // %1 the highest
+    cliFieldTick,
+    cliUnknownSetting, // %1 the name given, %2 the keys
+    cliSetWantsValue,  // %1 what was given
+    cliSetTo,          // %1 key, %2 value
+    cliUsageGet,       // the usage and help of get and set
+    cliUsageSet,
+    cliHelpGet,
+    cliHelpSet,
+    cliUnknownFlag, // %1 the name given, %2 the flags
+    cliUsageNumbersSet,
+    cliUsageNumbersClear,
+    cliHelpNumbersSet,
+    cliHelpNumbersClear,
+    cliSlotSet,             // %1 slot, %2 the number, or empty
+    cliBlockProductionInfo, // the block, in what was being done
+    cliUsageProductionInfo,
+    cliHelpProductionInfo,
+    cliUsagePorts,
+    cliHelpPorts,
+    cliOutputChange,     // %1 the word given
+    cliSwitchingOutputs, // what was being done
+    cliOutputsNotAsAsked,
+    cliUsageOutputsSet,
+    cliHelpOutputsSet,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -109,14 +109,27 @@ QStringList CliOutput::errLines() const {
 }
 
 CliOutput runCli(const QStringList& arguments, const QString& locale) {
+    return runCliWith(arguments, {}, {}, locale);
+}
+
+CliOutput runCliWith(const QStringList& arguments, const QByteArray& input,
+                     const QStringList& variables, const QString& locale) {
     QProcess process;
     // The messages' language follows the locale; the tests choose it, not the machine.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LANGUAGE"));
     environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.remove(QStringLiteral("VELACONF_PASSWORD"));
     environment.insert(QStringLiteral("LC_ALL"), locale);
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELACONF_CLI_PATH), arguments);
+    // Standard input ends after the input, so that a program that reads it never waits.
+    if (process.waitForStarted(startBound)) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     CliOutput output;
     if (!process.waitForFinished(runBound)) {
         process.kill();

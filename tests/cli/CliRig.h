@@ -71,6 +71,11 @@ struct CliOutput {
 // Runs velaconf-cli with the arguments to its end (bounded), in the locale
 // (LC_ALL): English messages in C.UTF-8, Czech in cs_CZ.UTF-8.
 CliOutput runCli(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"));
+// The same with bytes on its standard input and variables ("NAME=value") in
+// its environment.
+CliOutput runCliWith(const QStringList& arguments, const QByteArray& input,
+                     const QStringList& variables = {},
+                     const QString& locale = QStringLiteral("C.UTF-8"));
 
 // The four blocks of a settings file as they lie in a unit's memory: what a
 // backup of it must hold, byte for byte.

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fcntl.h>
@@ -374,4 +375,86 @@ TEST_F(SlowUnitTest, ProgressBarOnlyOnATerminalAndNeverOnStandardOutput) {
     const CliOutput piped = runCli(arguments);
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+}
+
+// The same clock bytes read the same over the serial line and through the
+// relay server: the day's name on both, in the words of the run's language.
+TEST_F(CommandsTest, ClockReadsTheSameOnBothPathsWithTheDayInTheRunsLanguage) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start());
+    const QStringList routes[] = {
+        {QStringLiteral("--port"), unit.link()},
+        {QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+         QStringLiteral("ID-unit"), QStringLiteral("--quick-waits")},
+    };
+    const struct {
+        QString locale;
+        QString label;
+        QStringList days; // Sunday first
+    } languages[] = {
+        {QStringLiteral("C.UTF-8"),
+         QStringLiteral("clock"),
+         {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+          QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+          QStringLiteral("Sat")}},
+        {QStringLiteral("cs_CZ.UTF-8"),
+         QStringLiteral("hodiny"),
+         {QStringLiteral("Ne"), QStringLiteral("Po"), QStringLiteral("Út"), QStringLiteral("St"),
+          QStringLiteral("Čt"), QStringLiteral("Pá"), QStringLiteral("So")}},
+    };
+    const QRegularExpression clock(
+        QStringLiteral("^(\\d+)\\.(\\d+)\\. (\\d{4})  (\\S+) \\d\\d:\\d\\d:\\d\\d$"));
+    for (const QStringList& route : routes) {
+        for (const auto& language : languages) {
+            SCOPED_TRACE((route.first() + u' ' + language.locale).toStdString());
+            const CliOutput info =
+                runCli(route + QStringList{QStringLiteral("info")}, language.locale);
+            ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+            const QString line = info.out.split(u'\n', Qt::SkipEmptyParts).value(3);
+            ASSERT_TRUE(line.startsWith(language.label + QStringLiteral(": ")))
+                << line.toStdString();
+            const QRegularExpressionMatch match =
+                clock.match(line.section(QStringLiteral(": "), 1));
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+            const QDate day(match.captured(3).toInt(), match.captured(2).toInt(),
+                            match.captured(1).toInt());
+            ASSERT_TRUE(day.isValid()) << line.toStdString();
+            EXPECT_EQ(match.captured(4), language.days.value(day.dayOfWeek() % 7))
+                << line.toStdString();
+        }
+    }
+}
+
+// Outputs switched as the info page switches them: those not named stay as
+// they are, and what the unit answers is what is printed.
+TEST_F(CommandsTest, OutputsSetSwitchesTheNamedOutputsOnly) {
+    const struct {
+        QStringList changes;
+        QString shown;
+    } steps[] = {
+        {{QStringLiteral("1=on,30s")}, QStringLiteral("output 1: on, 30 s\noutput 2: off, 0 s\n")},
+        {{QStringLiteral("2=ON,5")}, QStringLiteral("output 1: on, 30 s\noutput 2: on, 5 s\n")},
+        {{QStringLiteral("1=off"), QStringLiteral("2=off")},
+         QStringLiteral("output 1: off, 0 s\noutput 2: off, 0 s\n")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.changes.join(u' ').toStdString());
+        const CliOutput set =
+            cli(QStringList{QStringLiteral("outputs"), QStringLiteral("set")} + step.changes);
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+        EXPECT_EQ(set.out, step.shown);
+        EXPECT_EQ(cli({QStringLiteral("outputs")}).out, step.shown);
+    }
+    EXPECT_EQ(unit.writeRequests().size(), 3);
+    const QStringList before = unit.requests();
+    for (const QString& wrong :
+         {QStringLiteral("3=on"), QStringLiteral("1=maybe"), QStringLiteral("1=on,70000s")}) {
+        const CliOutput refused = cli({QStringLiteral("outputs"), QStringLiteral("set"), wrong});
+        EXPECT_EQ(refused.exitCode, 64) << wrong.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("an output is given as")));
+    }
+    const CliOutput twice = cli({QStringLiteral("outputs"), QStringLiteral("set"),
+                                 QStringLiteral("1=on"), QStringLiteral("1=off")});
+    EXPECT_EQ(twice.exitCode, 64);
+    EXPECT_EQ(unit.requests(), before);
 }

@@ -90,15 +90,15 @@ TEST_F(SettingsFileTest, DiffAndDryRunNameExactlyTheChangedFieldsAndWriteNothing
     ASSERT_TRUE(unit.start(&changed));
 
     const QStringList expected = {
-        QStringLiteral("user name: unit Chata U Lesa, page Zahradní chatka Nováků"),
-        QStringLiteral("number 2: unit +420731554211, page +420731554210"),
-        QStringLiteral("number 5, out1: unit 1, page 0"),
-        QStringLiteral("week program, Thursday A end: 09:00 / 08:00"),
-        QStringLiteral("internet, User ID: unit 356938035643810, page 356938035643809"),
+        QStringLiteral("user name: unit Chata U Lesa, file Zahradní chatka Nováků"),
+        QStringLiteral("number 2: unit +420731554211, file +420731554210"),
+        QStringLiteral("number 5, out1: unit 1, file 0"),
+        QStringLiteral("week program, Thursday A end: unit 09:00, file 08:00"),
+        QStringLiteral("internet, User ID: unit 356938035643810, file 356938035643809"),
     };
     const CliOutput diff =
         runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("diff"), saved});
-    ASSERT_EQ(diff.exitCode, 0) << diff.err.toStdString();
+    ASSERT_EQ(diff.exitCode, 1) << diff.err.toStdString();
     EXPECT_EQ(diff.out.split(u'\n', Qt::SkipEmptyParts), expected);
 
     const CliOutput dryRun =

@@ -25,7 +25,8 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
                                                          "  COM3   south  wing \n"
                                                          "./tty-sim   sim\n"
                                                          "356938035643809 cottage\n"
-                                                         "comfort-7\n"),
+                                                         "comfort-7\r"
+                                                         "com1 north\rcom2 south\r"),
                                           QStringLiteral("units.txt"), Edition::english());
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     QStringList seen;
@@ -37,6 +38,8 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
                         QStringLiteral("serial ./tty-sim 0 / sim"),
                         QStringLiteral("relay 356938035643809 / cottage"),
                         QStringLiteral("relay comfort-7 / comfort-7"),
+                        QStringLiteral("serial com1 1 / north"),
+                        QStringLiteral("serial com2 2 / south"),
                     }));
 }
 
@@ -57,6 +60,13 @@ TEST(UnitList, RefusesWhatWouldMakeTwoUnitsOneNamingTheLine) {
         {"id-1 pump\n# x\nid-2 pump\n", "units.txt:3: the name \"pump\" is already on line 1",
          "units.txt:3: název „pump“ už je na řádku 1"},
         {"# nobody\n\n", "units.txt: lists no unit", "units.txt: neuvádí žádnou jednotku"},
+        {"com1 a\ncom2 b\x1b[2Jc\n",
+         "units.txt:2: a control character (U+001B) in the name or route",
+         "units.txt:2: v názvu nebo trase je řídicí znak U+001B"},
+        {"com1\tnorth\tside\n", "units.txt:1: a control character (U+0009) in the name or route",
+         "units.txt:1: v názvu nebo trase je řídicí znak U+0009"},
+        {"id\x7f-1 a\n", "units.txt:1: a control character (U+007F) in the name or route",
+         "units.txt:1: v názvu nebo trase je řídicí znak U+007F"},
     };
     for (const auto& c : cases) {
         for (const Edition* words : {&Edition::english(), &Edition::czech()}) {

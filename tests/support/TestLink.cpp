@@ -15,6 +15,7 @@ Timing quickTiming() {
 Timing fastPollTiming() {
     Timing timing;
     timing.pollPeriod = std::chrono::milliseconds(20);
+    timing.pollOnClockSecond = false;
     return timing;
 }
 

@@ -1,0 +1,92 @@
+// A silent unit costs what the script allows: --timeout ends the whole
+// command of a unit, --retries sets how often a chunk is sent, and
+// --progress=lines tells each block on a standard error that is no terminal.
+#include "CliRig.h"
+#include "link/SerialExchange.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(TimeLimits, TimeoutEndsTheCommandOfASilentUnit) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    ASSERT_TRUE(unit.start(nullptr, {QStringLiteral("--silent")}));
+    // The window's waits: without the limit the first request alone would be
+    // sent 11 times, a reply awaited up to two seconds each time.
+    const CliOutput serial =
+        runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("--timeout"),
+                QStringLiteral("2"), QStringLiteral("info")});
+    EXPECT_EQ(serial.exitCode, 2);
+    EXPECT_TRUE(serial.err.contains(QStringLiteral("(the --timeout of 2 s ran out)")))
+        << serial.err.toStdString();
+    EXPECT_LT(unit.requests().size(), SerialExchange::maxSends);
+    EXPECT_FALSE(unit.requests().isEmpty());
+
+    // A relay server whose unit never gets ready would be polled for a minute.
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--status-never-ready")}));
+    const CliOutput remote =
+        runCli({QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+                QStringLiteral("ID-unit"), QStringLiteral("--timeout"), QStringLiteral("2"),
+                QStringLiteral("info")});
+    EXPECT_EQ(remote.exitCode, 2);
+    EXPECT_TRUE(remote.err.contains(QStringLiteral("(the --timeout of 2 s ran out)")))
+        << remote.err.toStdString();
+}
+
+TEST(TimeLimits, RetriesSetHowOftenAChunkIsSent) {
+    QTemporaryDir folder;
+    const struct {
+        QStringList options;
+        int sends;
+    } cases[] = {
+        {{QStringLiteral("--retries"), QStringLiteral("0")}, 1},
+        {{QStringLiteral("--retries"), QStringLiteral("2")}, 3},
+        {{}, SerialExchange::maxSends},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sends);
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(nullptr, {QStringLiteral("--silent")}));
+        const CliOutput output = runCli(
+            QStringList{QStringLiteral("--port"), unit.link(), QStringLiteral("--quick-waits")} +
+            c.options + QStringList{QStringLiteral("info")});
+        EXPECT_EQ(output.exitCode, 2);
+        EXPECT_EQ(unit.requests().size(), c.sends) << unit.requests().join(u'\n').toStdString();
+    }
+    const CliOutput refused =
+        runCli({QStringLiteral("--port"), QStringLiteral("com1"), QStringLiteral("--retries"),
+                QStringLiteral("x"), QStringLiteral("info")});
+    EXPECT_EQ(refused.exitCode, 64);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--retries wants a whole number from 0 to 99")))
+        << refused.err.toStdString();
+}
+
+TEST(TimeLimits, ProgressLinesTellEachBlock) {
+    QTemporaryDir folder;
+    SimUnit north(folder.path(), QStringLiteral("north"));
+    SimUnit south(folder.path(), QStringLiteral("south"));
+    ASSERT_TRUE(north.start());
+    ASSERT_TRUE(south.start());
+    const CliOutput one =
+        runCli({QStringLiteral("--port"), north.link(), QStringLiteral("--progress=lines"),
+                QStringLiteral("backup"), folder.filePath(QStringLiteral("n.cfg"))});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    // The four blocks of a settings file: configuration, numbers, server, week program.
+    EXPECT_EQ(one.errLines(), (QStringList{QStringLiteral("200 of 35204 bytes"),
+                                           QStringLiteral("35016 of 35204 bytes"),
+                                           QStringLiteral("35144 of 35204 bytes"),
+                                           QStringLiteral("35204 of 35204 bytes")}));
+
+    const QString units = folder.filePath(QStringLiteral("units.txt"));
+    ASSERT_TRUE(writeAll(
+        units,
+        (north.link() + QStringLiteral(" n\n") + south.link() + QStringLiteral(" s\n")).toUtf8()));
+    const CliOutput fleet =
+        runCli({QStringLiteral("--units"), units, QStringLiteral("--progress"),
+                QStringLiteral("lines"), QStringLiteral("numbers"), QStringLiteral("export"),
+                folder.filePath(QStringLiteral("{name}.csv"))});
+    ASSERT_EQ(fleet.exitCode, 0) << fleet.err.toStdString();
+    EXPECT_EQ(fleet.errLines(), (QStringList{QStringLiteral("n: 34816 of 34816 bytes"),
+                                             QStringLiteral("s: 34816 of 34816 bytes")}));
+}
