@@ -269,9 +269,6 @@ enum class ToolText {
     cliProgressUnits,   // %1 units done, %2 units
     versionLicence,     // the licence notice under --version of every program
     qtCatalogueMissing, // %1 program, %2 the catalogue looked for
-    cliSucceededCount,  // %1 units that succeeded, %2 units
-    cliProgressLeft,    // %1 minutes:seconds
-    cliProgressUnits,   // %1 units done, %2 units
     cliDiffValues,      // %1 field, %2 the unit's value, %3 the file's
     cliDiffNone,
     cliDiffNoTime,         // %1 bytes shown as a time that is no time of day
