@@ -14,7 +14,7 @@
 namespace {
 
 // The boxes of a slot's flags, bit 0 first.
-constexpr int flagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
+constexpr int windowFlagBoxes[8] = {1033, 1034, 1035, 1223, 1187, 1188, 1189, 1190};
 
 struct TextField {
     int control;
@@ -99,7 +99,7 @@ TEST_F(WindowRoundTrip, SavedDataAndNumbersReadBackAfterAProgramRestart) {
         at<QLineEdit>(1031)->setText(QString::fromUtf8(s.number));
         press(configurationPage(), 1029);
         for (int bit = 0; bit < 8; ++bit)
-            at<QCheckBox>(flagBoxes[bit])->setChecked((s.flags >> bit) & 1);
+            at<QCheckBox>(windowFlagBoxes[bit])->setChecked((s.flags >> bit) & 1);
     }
     ASSERT_TRUE(command(1026, 7)) << status().toStdString();
     ASSERT_TRUE(command(1037, 7)) << status().toStdString();
@@ -128,7 +128,7 @@ TEST_F(WindowRoundTrip, SavedDataAndNumbersReadBackAfterAProgramRestart) {
         EXPECT_EQ(entryText(list(), s.slot).toStdString(), s.number) << s.slot;
         selectEntry(list(), s.slot);
         for (int bit = 0; bit < 8; ++bit)
-            EXPECT_EQ(at<QCheckBox>(flagBoxes[bit])->isChecked(), ((s.flags >> bit) & 1) != 0)
+            EXPECT_EQ(at<QCheckBox>(windowFlagBoxes[bit])->isChecked(), ((s.flags >> bit) & 1) != 0)
                 << "slot " << s.slot << " bit " << bit;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const Edition& czech = Edition::czech();
+const Edition& backupEdition = Edition::czech();
 const QString imei = QStringLiteral("356938035643809");
 
 QDateTime localTime(int year, int month, int day, int hour, int minute, int second) {
@@ -33,8 +33,8 @@ class BackupFolder {
 };
 
 std::unique_ptr<SettingsImage> imageWithUser(const QString& user) {
-    auto image = std::make_unique<SettingsImage>(czech);
-    image->configuration.setText(ConfigurationBlock::userName, user, czech.codePage);
+    auto image = std::make_unique<SettingsImage>(backupEdition);
+    image->configuration.setText(ConfigurationBlock::userName, user, backupEdition.codePage);
     return image;
 }
 
@@ -99,7 +99,7 @@ TEST(BackupStore, ListsBackupsNewestFirstWithTheirSizes) {
     // Same time and sequence: by name, so the listing is the same every time.
     EXPECT_TRUE(backups[1].path.endsWith(QStringLiteral("backup-222-2026-12-17_14-05-10.cfg")));
 
-    EXPECT_EQ(BackupStore::listingText({backups[0], backups[4]}, czech),
+    EXPECT_EQ(BackupStore::listingText({backups[0], backups[4]}, backupEdition),
               QStringLiteral("jednotka (IMEI)  datum a čas          velikost [B]\n"
                              "111              2026-12-17 14:05:10  2\n"
                              "neznámá          2025-01-31 23:59:59  3\n"));
@@ -147,7 +147,7 @@ TEST(BackupStore, WritesEachBackupWholeAndNeverOverAnother) {
                               QStringLiteral("backup-356938035643809-2026-12-17_14-05-09_2.cfg"));
     for (const auto& [path, image] :
          {std::pair{firstPath, first.get()}, {secondPath, second.get()}}) {
-        SettingsImage back(czech);
+        SettingsImage back(backupEdition);
         ASSERT_EQ(back.readFile(path), SettingsImage::ReadResult::read);
         EXPECT_EQ(back.bytes(), image->bytes());
     }

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto bound = 5s;
+constexpr auto simBound = 5s;
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -38,7 +38,7 @@ class DornakSimTest : public testing::Test {
 
     void launch(const std::vector<std::string>& arguments) {
         child = spawn(arguments, errors);
-        ASSERT_TRUE(waitFor([&] { return exists(link); }, bound));
+        ASSERT_TRUE(waitFor([&] { return exists(link); }, simBound));
     }
 
     // Ends the simulator with the signal; its exit status.
@@ -67,13 +67,13 @@ TEST_F(DornakSimTest, keepsMemoryAcrossRunsAndLogsRequests) {
         client.send(frame(request(1, 'w', 0x190, 3), {'S', 'N', 0}));
         client.send(frame(request(4, 'r', 0, 0)));
         const std::vector<Piece> pieces = split(
-            client.readUntil([](const std::vector<Piece>& p) { return p.size() == 2; }, bound));
+            client.readUntil([](const std::vector<Piece>& p) { return p.size() == 2; }, simBound));
         ASSERT_EQ(pieces.size(), 2u);
         EXPECT_EQ(pieces[1].data, bytesOf("X9", true));
     }
     // SIGUSR1 saves while the device runs on.
     kill(child, SIGUSR1);
-    EXPECT_TRUE(waitFor([&] { return exists(memory); }, bound));
+    EXPECT_TRUE(waitFor([&] { return exists(memory); }, simBound));
     const int status = end(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(exists(link));
@@ -91,7 +91,7 @@ TEST_F(DornakSimTest, keepsMemoryAcrossRunsAndLogsRequests) {
     LineClient client(link);
     client.send(frame(request(1, 'r', 0x190, 3)));
     const std::vector<Piece> pieces =
-        split(client.readUntil([](const std::vector<Piece>& p) { return !p.empty(); }, bound));
+        split(client.readUntil([](const std::vector<Piece>& p) { return !p.empty(); }, simBound));
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].data, Bytes({'S', 'N', 0}));
     EXPECT_EQ(end(SIGINT), 0);
@@ -131,8 +131,8 @@ TEST_F(DornakSimTest, keyedFaultsMeetTheRequestsTheyAreAimedAt) {
     LineClient client(link);
     const auto reply = [&](const DeviceRequest& request, const Bytes& data = {}) {
         EXPECT_TRUE(client.send(frame(request, data)));
-        const std::vector<Piece> pieces =
-            split(client.readUntil([](const std::vector<Piece>& p) { return !p.empty(); }, bound));
+        const std::vector<Piece> pieces = split(
+            client.readUntil([](const std::vector<Piece>& p) { return !p.empty(); }, simBound));
         return pieces.empty() ? Piece{} : pieces[0];
     };
     EXPECT_EQ(reply(request(1, 'r', 0x400, 4)).header.command, 'a');
@@ -144,7 +144,7 @@ TEST_F(DornakSimTest, keyedFaultsMeetTheRequestsTheyAreAimedAt) {
     EXPECT_EQ(reply(request(4, 'r', 0, 0)).header.command, 'a');
     EXPECT_GE(std::chrono::steady_clock::now(), sent + 300ms) << "the firmware reply came early";
     EXPECT_EQ(reply(request(6, 'r', 0, 0)).header.command, 'a');
-    EXPECT_TRUE(client.readsEnd(bound));
+    EXPECT_TRUE(client.readsEnd(simBound));
 }
 
 // Requests 2 and 3 late: the replies still come in order, the late ones not
@@ -154,11 +154,11 @@ TEST_F(DornakSimTest, lateRepliesKeepTheirOrder) {
     LineClient client(link);
     const auto read = [](uint32_t i) { return frame(request(1, 'r', 0x400 + i, 1)); };
     ASSERT_TRUE(client.send(read(0)));
-    ASSERT_EQ(client.readTimed(1, bound).size(), 1u);
+    ASSERT_EQ(client.readTimed(1, simBound).size(), 1u);
     const auto sentAt = std::chrono::steady_clock::now();
     for (uint32_t i = 1; i < 4; ++i)
         ASSERT_TRUE(client.send(read(i)));
-    const std::vector<TimedPiece> replies = client.readTimed(3, bound);
+    const std::vector<TimedPiece> replies = client.readTimed(3, simBound);
     ASSERT_EQ(replies.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(replies[i].piece.header.address, 0x401 + i) << "replies out of order";
@@ -182,7 +182,7 @@ TEST_F(DornakSimTest, pacingIsReportedAtExit) {
         {
             LineClient client(link);
             ASSERT_TRUE(client.send(frame(request(4, 'r', 0, 0))));
-            ASSERT_EQ(client.readTimed(1, bound).size(), 1u) << c.option;
+            ASSERT_EQ(client.readTimed(1, simBound).size(), 1u) << c.option;
         }
         EXPECT_EQ(end(SIGTERM), 0);
         const std::string report = readFile(errors);
@@ -218,7 +218,7 @@ TEST_F(DornakSimTest, englishEditionPlaysTheEnglishUnit) {
         LineClient client(link);
         ASSERT_TRUE(client.send(frame(request(1, 'r', 0x400, 198))));
         ASSERT_TRUE(client.send(frame(request(5, 'w', 0, 5), bytesOf("*22#", true))));
-        const std::vector<TimedPiece> replies = client.readTimed(2, bound);
+        const std::vector<TimedPiece> replies = client.readTimed(2, simBound);
         ASSERT_EQ(replies.size(), 2u) << c.edition;
         const Bytes& block = replies[0].piece.data;
         ASSERT_EQ(block.size(), 198u) << c.edition;

@@ -10,7 +10,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const Clock::time_point t0 = Clock::time_point(1h);
+const Clock::time_point relayEpoch = Clock::time_point(1h);
 
 // A relay with its own device and clock.
 struct Relay {
@@ -18,7 +18,7 @@ struct Relay {
     uint32_t code(const std::string& request) { return codeOf(service.handle(request).text); }
     std::string answer(const std::string& request) { return service.handle(request).text; }
 
-    Clock::time_point now = t0;
+    Clock::time_point now = relayEpoch;
     DeviceModel device;
     RelayService service{device, [this] { return now; }};
     RelayTexts texts;
@@ -38,7 +38,7 @@ TEST(RelayLate, repliesBecomeAvailableInOrderEachAtItsTime) {
     Relay relay(faults);
     ASSERT_EQ(relay.code(relay.texts.plain("rd?")), 1u);
     for (int i = 0; i < 4; ++i) {
-        relay.now = t0 + i * 10ms;
+        relay.now = relayEpoch + i * 10ms;
         ASSERT_EQ(relay.code(relay.texts.post(i, readOne(i))), 1u) << i;
     }
     EXPECT_EQ(relay.code(relay.texts.plain("sz?")), 4u);
@@ -53,7 +53,7 @@ TEST(RelayLate, repliesBecomeAvailableInOrderEachAtItsTime) {
         {319ms, 0x13, true}, {320ms, 0x1F, true},  {900ms, 0x1F, true},
     };
     for (const Poll& poll : polls) {
-        relay.now = t0 + poll.at;
+        relay.now = relayEpoch + poll.at;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(poll.at).count();
         EXPECT_EQ(relay.code(relay.texts.plain("st?")), poll.status) << ms << " ms";
         const std::string second = relay.answer(relay.texts.fetch(1));
@@ -75,7 +75,7 @@ TEST(RelayLate, repliesBecomeAvailableInOrderEachAtItsTime) {
     EXPECT_EQ(relay.service.requests(RelayCommand::cl), 4);
 
     // Frames are counted since start, across sessions: the fifth is on time.
-    relay.now = t0 + 2s;
+    relay.now = relayEpoch + 2s;
     ASSERT_EQ(relay.code(relay.texts.plain("rd?")), 1u);
     ASSERT_EQ(relay.code(relay.texts.post(0, readOne(4))), 1u);
     EXPECT_EQ(relay.code(relay.texts.plain("st?")), 0x3u);
@@ -89,10 +89,10 @@ TEST(RelayLate, laterSessionWaitsBehindALateReply) {
     Relay relay(faults);
     relay.code(relay.texts.plain("rd?"));
     relay.code(relay.texts.post(0, readOne(0)));
-    relay.now = t0 + 100ms;
+    relay.now = relayEpoch + 100ms;
     relay.code(relay.texts.plain("rd?"));
     relay.code(relay.texts.post(0, readOne(1)));
     EXPECT_EQ(relay.code(relay.texts.plain("st?")), 0x2u);
-    relay.now = t0 + 500ms;
+    relay.now = relayEpoch + 500ms;
     EXPECT_EQ(relay.code(relay.texts.plain("st?")), 0x3u);
 }

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto bound = 5s;
+constexpr auto relayBound = 5s;
 
 class RelaySimTest : public testing::Test {
   protected:
@@ -34,7 +34,7 @@ class RelaySimTest : public testing::Test {
                 text = readFile(out);
                 return std::regex_search(text, found, listening);
             },
-            bound);
+            relayBound);
         return found.empty() ? 0 : static_cast<uint16_t>(std::stoi(found[1]));
     }
 
@@ -71,7 +71,7 @@ TEST_F(RelaySimTest, lateReplyFromTheEnglishUnit) {
     EXPECT_EQ(codeOf(ask(texts.plain("st?"))), 0x5u);
     EXPECT_EQ(codeOf(ask(texts.fetch(1))), 0u);
 
-    ASSERT_TRUE(waitFor([&] { return codeOf(ask(texts.plain("st?"))) == 0x7u; }, bound));
+    ASSERT_TRUE(waitFor([&] { return codeOf(ask(texts.plain("st?"))) == 0x7u; }, relayBound));
     EXPECT_GE(std::chrono::steady_clock::now(), posted + 400ms);
 
     const std::vector<Piece> firmware = split(RelayTexts::replyIn(ask(texts.fetch(0)), 0));

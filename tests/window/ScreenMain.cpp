@@ -1,5 +1,7 @@
 // Test main for windows on a screen of a given size: the offscreen platform
-// with the screen that the JSON file VELA_SCREEN_CONFIG describes.
+// with the screen that the JSON file named by VELA_SCREEN_CONFIG describes
+// (ctest names one for each run of the tests). Without it, the offscreen
+// platform's own screen, enough to list the tests.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -7,7 +9,8 @@
 int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELA_SCREEN_CONFIG);
+    const QByteArray screen = qgetenv("VELA_SCREEN_CONFIG");
+    qputenv("QT_QPA_PLATFORM", screen.isEmpty() ? "offscreen" : "offscreen:configfile=" + screen);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
