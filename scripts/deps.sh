@@ -10,7 +10,8 @@
 #   scripts/deps.sh --fuzz     and what scripts/fuzz.sh needs besides (clang, libFuzzer)
 set -euo pipefail
 packages=(cmake ninja-build g++ make lld qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
-    libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base)
+    libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base
+    libqt6sql6-sqlite libqt6sql6-psql postgresql)
 case "${1:-}" in
 "") ;;
 --package) packages+=(dpkg-dev file binutils lintian) ;;
