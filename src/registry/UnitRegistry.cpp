@@ -341,6 +341,22 @@ void UnitRegistry::rollback() {
     query.exec(QStringLiteral("ROLLBACK"));
 }
 
+UnitRegistry::Status UnitRegistry::select(QSqlQuery& query, const QString& statement,
+                                          const QVariantList& values) {
+    if (!isOpen()) {
+        Status status;
+        status.where = location_.describe();
+        status.problem = Problem::cannotOpen;
+        return status;
+    }
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) return failure(query.lastError().text());
+    return {};
+}
+
 // -- Units --
 
 UnitRegistry::Status UnitRegistry::checkUnique(const Unit& unit) {
@@ -436,20 +452,13 @@ UnitRegistry::Status UnitRegistry::removeUnit(const QString& name) {
 UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantList& values,
                                          std::vector<Unit>& list) {
     list.clear();
-    Status status;
-    status.where = location_.describe();
-    if (!isOpen()) {
-        status.problem = Problem::cannotOpen;
-        return status;
-    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM units WHERE retired_at IS NULL AND (%2) "
-                                 "ORDER BY name, id")
-                      .arg(unitColumns, where));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) return failure(query.lastError().text());
+    const Status status = select(query,
+                                 QStringLiteral("SELECT %1 FROM units WHERE retired_at IS NULL AND "
+                                                "(%2) ORDER BY name, id")
+                                     .arg(unitColumns, where),
+                                 values);
+    if (!status.ok()) return status;
     while (query.next())
         list.push_back(unitFrom(query));
     return status;
@@ -631,20 +640,15 @@ UnitRegistry::Status UnitRegistry::recordBackupIn(qint64 unitId, const SettingsI
 
 UnitRegistry::Status UnitRegistry::backups(qint64 unitId, std::vector<Backup>& list) {
     list.clear();
-    Status status;
-    status.where = location_.describe();
-    if (!isOpen()) {
-        status.problem = Problem::cannotOpen;
-        return status;
-    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT backups.id, backups.made_at, backups.reason, backups.taken_by, images.edition "
-        "FROM backups JOIN images ON images.id = backups.image_id WHERE backups.unit_id = ? "
-        "ORDER BY backups.made_at DESC, backups.id DESC"));
-    query.addBindValue(unitId);
-    if (!query.exec()) return failure(query.lastError().text());
+    const Status status = select(
+        query,
+        QStringLiteral(
+            "SELECT backups.id, backups.made_at, backups.reason, backups.taken_by, images.edition "
+            "FROM backups JOIN images ON images.id = backups.image_id WHERE backups.unit_id = ? "
+            "ORDER BY backups.made_at DESC, backups.id DESC"),
+        {unitId});
+    if (!status.ok()) return status;
     while (query.next()) {
         Backup backup;
         backup.id = query.value(0).toLongLong();
@@ -669,22 +673,18 @@ UnitRegistry::Status UnitRegistry::latestBackup(qint64 unitId, std::optional<Bac
 UnitRegistry::Status UnitRegistry::backupImage(qint64 backupId,
                                                std::optional<SettingsImage>& image) {
     image.reset();
-    Status status;
-    status.where = location_.describe();
-    if (!isOpen()) {
-        status.problem = Problem::cannotOpen;
-        return status;
-    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral(
-        "SELECT images.edition, b1.hash, b1.packed, b2.hash, b2.packed, b3.hash, b3.packed, "
-        "b4.hash, b4.packed FROM backups JOIN images ON images.id = backups.image_id "
-        "JOIN blocks b1 ON b1.hash = images.configuration "
-        "JOIN blocks b2 ON b2.hash = images.number_list "
-        "JOIN blocks b3 ON b3.hash = images.server "
-        "JOIN blocks b4 ON b4.hash = images.week_program WHERE backups.id = ?"));
-    query.addBindValue(backupId);
-    if (!query.exec()) return failure(query.lastError().text());
+    Status status = select(
+        query,
+        QStringLiteral(
+            "SELECT images.edition, b1.hash, b1.packed, b2.hash, b2.packed, b3.hash, b3.packed, "
+            "b4.hash, b4.packed FROM backups JOIN images ON images.id = backups.image_id "
+            "JOIN blocks b1 ON b1.hash = images.configuration "
+            "JOIN blocks b2 ON b2.hash = images.number_list "
+            "JOIN blocks b3 ON b3.hash = images.server "
+            "JOIN blocks b4 ON b4.hash = images.week_program WHERE backups.id = ?"),
+        {backupId});
+    if (!status.ok()) return status;
     if (!query.next()) {
         status.problem = Problem::unitUnknown;
         status.detail = QString::number(backupId);
@@ -794,21 +794,14 @@ UnitRegistry::Status UnitRegistry::appendJournal(JournalEntry& entry) {
 
 UnitRegistry::Status UnitRegistry::journal(qint64 unitId, std::vector<JournalEntry>& entries) {
     entries.clear();
-    Status status;
-    status.where = location_.describe();
-    if (!isOpen()) {
-        status.problem = Problem::cannotOpen;
-        return status;
-    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT id, unit_id, written_at, written_by, blocks, changes, result, verified, "
-        "interrupted, place, bytes_written, bytes_planned FROM journal WHERE unit_id = ? OR ? = 0 "
-        "ORDER BY written_at DESC, id DESC"));
-    query.addBindValue(unitId);
-    query.addBindValue(unitId);
-    if (!query.exec()) return failure(query.lastError().text());
+    const Status status = select(
+        query,
+        QStringLiteral("SELECT id, unit_id, written_at, written_by, blocks, changes, result, "
+                       "verified, interrupted, place, bytes_written, bytes_planned FROM journal "
+                       "WHERE unit_id = ? OR ? = 0 ORDER BY written_at DESC, id DESC"),
+        {unitId, unitId});
+    if (!status.ok()) return status;
     while (query.next()) {
         JournalEntry entry;
         entry.id = query.value(0).toLongLong();
@@ -835,14 +828,8 @@ UnitRegistry::Status UnitRegistry::journal(qint64 unitId, std::vector<JournalEnt
 UnitRegistry::Status UnitRegistry::whoHas(const QString& number,
                                           std::vector<NumberHolder>& holders) {
     holders.clear();
-    Status status;
-    status.where = location_.describe();
-    if (!isOpen()) {
-        status.problem = Problem::cannotOpen;
-        return status;
-    }
     const QString tail = tailOf(number);
-    if (tail.isEmpty()) return status;
+    if (tail.isEmpty()) return {};
     // Stored numbers that end with the one asked: their tails begin with its
     // tail, a range of the index (digits sort by their bytes; ':' follows '9').
     QString after = tail;
@@ -859,15 +846,15 @@ UnitRegistry::Status UnitRegistry::whoHas(const QString& number,
     if (!shorter.isEmpty())
         where += QStringLiteral(" OR numbers.tail IN (%1)").arg(shorter.join(QLatin1Char(',')));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1, numbers.slot, numbers.number, numbers.flags, "
-                                 "units.index_backup, units.index_made FROM numbers JOIN units ON "
-                                 "units.id = numbers.unit_id WHERE units.retired_at IS NULL AND "
-                                 "(%2) ORDER BY units.name, units.id, numbers.slot")
-                      .arg(unitColumns, where));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) return failure(query.lastError().text());
+    const Status status =
+        select(query,
+               QStringLiteral("SELECT %1, numbers.slot, numbers.number, numbers.flags, "
+                              "units.index_backup, units.index_made FROM numbers JOIN units ON "
+                              "units.id = numbers.unit_id WHERE units.retired_at IS NULL AND "
+                              "(%2) ORDER BY units.name, units.id, numbers.slot")
+                   .arg(unitColumns, where),
+               values);
+    if (!status.ok()) return status;
     while (query.next()) {
         NumberHolder holder;
         holder.unit = unitFrom(query);

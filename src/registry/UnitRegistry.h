@@ -7,8 +7,10 @@
 #include "texts/Edition.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -191,6 +193,8 @@ class UnitRegistry {
     Status begin();
     Status commit();
     void rollback();
+    // Runs a statement that reads, with its values; the query holds its rows.
+    Status select(QSqlQuery& query, const QString& statement, const QVariantList& values);
     Status recordBackupIn(qint64 unitId, const SettingsImage& image, const Edition& edition,
                           BackupReason reason, const QDateTime& made, const QString& takenBy,
                           qint64& backupId);
