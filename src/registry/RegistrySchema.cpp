@@ -26,7 +26,7 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
                        "added_at BIGINT NOT NULL, "
                        "retired_at BIGINT, "
                        // the backup the numbers table holds, and its number list's hash
-                       "index_backup BIGINT, "
+                       "index_backup INTEGER, "
                        "index_made BIGINT, "
                        "index_numbers VARCHAR(64))")
             .arg(key),
@@ -47,17 +47,19 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
                        "UNIQUE (edition, configuration, number_list, server, week_program))")
             .arg(key),
         QStringLiteral("CREATE TABLE backups ("
+                       // a row each night for each unit: its columns are
+                       // the narrowest that serve, the widest first
                        "id %1, "
-                       "unit_id BIGINT NOT NULL REFERENCES units (id), "
                        "made_at BIGINT NOT NULL, "
+                       "unit_id INTEGER NOT NULL REFERENCES units (id), "
+                       "image_id INTEGER NOT NULL REFERENCES images (id), "
                        "reason SMALLINT NOT NULL, "
-                       "taken_by VARCHAR(200) NOT NULL, "
-                       "image_id BIGINT NOT NULL REFERENCES images (id))")
+                       "taken_by VARCHAR(200) NOT NULL)")
             .arg(key),
         QStringLiteral("CREATE INDEX backups_unit ON backups (unit_id, made_at)"),
         QStringLiteral("CREATE TABLE journal ("
                        "id %1, "
-                       "unit_id BIGINT NOT NULL REFERENCES units (id), "
+                       "unit_id INTEGER NOT NULL REFERENCES units (id), "
                        "written_at BIGINT NOT NULL, "
                        "written_by VARCHAR(200) NOT NULL, "
                        "blocks VARCHAR(200) NOT NULL, "
@@ -71,7 +73,7 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
             .arg(key),
         QStringLiteral("CREATE INDEX journal_unit ON journal (unit_id, written_at)"),
         QStringLiteral("CREATE TABLE numbers ("
-                       "unit_id BIGINT NOT NULL REFERENCES units (id), "
+                       "unit_id INTEGER NOT NULL REFERENCES units (id), "
                        "slot INTEGER NOT NULL, "
                        "number VARCHAR(40) NOT NULL, "
                        // the number's digits from the last one back, so that
@@ -83,7 +85,7 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
         QStringLiteral("CREATE INDEX numbers_tail ON numbers (tail)"),
         QStringLiteral("CREATE TABLE imported_files ("
                        "name VARCHAR(300) NOT NULL PRIMARY KEY, "
-                       "backup_id BIGINT REFERENCES backups (id))"),
+                       "backup_id INTEGER REFERENCES backups (id))"),
     });
     return all;
 }

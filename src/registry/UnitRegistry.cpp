@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <pwd.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -557,9 +559,16 @@ UnitRegistry::Status UnitRegistry::reindexNumbers(qint64 unitId, qint64 backupId
                                                   const SettingsImage& image,
                                                   const Edition& edition) {
     const QString numbersHash = hashOf(blockBytes(image, UnitBlocks::Block::numberList));
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT index_made, index_numbers FROM units WHERE id = ?"));
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // An older backup recorded late (taken in from the folder) does not
+    // replace what a newer one says.
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM backups WHERE unit_id = ? AND made_at > ?"));
+    query.addBindValue(unitId);
+    query.addBindValue(made);
+    if (!query.exec() || !query.next()) return failure(query.lastError().text());
+    if (query.value(0).toLongLong() > 0) return {};
+    query.finish();
+    query.prepare(QStringLiteral("SELECT index_numbers FROM units WHERE id = ?"));
     query.addBindValue(unitId);
     if (!query.exec()) return failure(query.lastError().text());
     if (!query.next()) {
@@ -568,28 +577,25 @@ UnitRegistry::Status UnitRegistry::reindexNumbers(qint64 unitId, qint64 backupId
         status.detail = QString::number(unitId);
         return status;
     }
-    const QVariant indexMade = query.value(0);
-    const QString indexedNumbers = query.value(1).toString();
+    const QString indexedNumbers = query.value(0).toString();
     query.finish();
-    // An older backup recorded late (taken in from the folder) does not
-    // replace what a newer one says.
-    if (!indexMade.isNull() && indexMade.toLongLong() > made) return {};
-    if (indexedNumbers != numbersHash) {
-        query.prepare(QStringLiteral("DELETE FROM numbers WHERE unit_id = ?"));
+    // A backup that found the numbers as they were changes nothing here: the
+    // unit's row is not rewritten each night.
+    if (indexedNumbers == numbersHash) return {};
+    query.prepare(QStringLiteral("DELETE FROM numbers WHERE unit_id = ?"));
+    query.addBindValue(unitId);
+    if (!query.exec()) return failure(query.lastError().text());
+    query.prepare(QStringLiteral(
+        "INSERT INTO numbers (unit_id, slot, number, tail, flags) VALUES (?, ?, ?, ?, ?)"));
+    for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
+        const QString number = image.numberList.number(slot, edition.codePage);
+        if (number.isEmpty()) continue;
         query.addBindValue(unitId);
+        query.addBindValue(static_cast<int>(slot));
+        query.addBindValue(number);
+        query.addBindValue(textValue(tailOf(number)));
+        query.addBindValue(static_cast<int>(image.numberList.flags(slot)));
         if (!query.exec()) return failure(query.lastError().text());
-        query.prepare(QStringLiteral(
-            "INSERT INTO numbers (unit_id, slot, number, tail, flags) VALUES (?, ?, ?, ?, ?)"));
-        for (std::size_t slot = 0; slot < NumberListBlock::slotCount; ++slot) {
-            const QString number = image.numberList.number(slot, edition.codePage);
-            if (number.isEmpty()) continue;
-            query.addBindValue(unitId);
-            query.addBindValue(static_cast<int>(slot));
-            query.addBindValue(number);
-            query.addBindValue(tailOf(number));
-            query.addBindValue(static_cast<int>(image.numberList.flags(slot)));
-            if (!query.exec()) return failure(query.lastError().text());
-        }
     }
     query.prepare(QStringLiteral(
         "UPDATE units SET index_backup = ?, index_made = ?, index_numbers = ? WHERE id = ?"));
@@ -845,26 +851,59 @@ UnitRegistry::Status UnitRegistry::whoHas(const QString& number,
     }
     if (!shorter.isEmpty())
         where += QStringLiteral(" OR numbers.tail IN (%1)").arg(shorter.join(QLatin1Char(',')));
+    // The numbers first, then their units: two lookups by index, whatever
+    // the server knows (or does not know yet) of the tables' sizes.
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    const Status status =
-        select(query,
-               QStringLiteral("SELECT %1, numbers.slot, numbers.number, numbers.flags, "
-                              "units.index_backup, units.index_made FROM numbers JOIN units ON "
-                              "units.id = numbers.unit_id WHERE units.retired_at IS NULL AND "
-                              "(%2) ORDER BY units.name, units.id, numbers.slot")
-                   .arg(unitColumns, where),
-               values);
+    Status status = select(query,
+                           QStringLiteral("SELECT unit_id, slot, number, flags FROM numbers "
+                                          "WHERE %1")
+                               .arg(where),
+                           values);
     if (!status.ok()) return status;
+    std::vector<NumberHolder> found;
+    QStringList unitMarks;
+    QVariantList unitIds;
     while (query.next()) {
         NumberHolder holder;
-        holder.unit = unitFrom(query);
-        holder.slot = query.value(unitColumnCount).toInt();
-        holder.number = query.value(unitColumnCount + 1).toString();
-        holder.flags = static_cast<uint8_t>(query.value(unitColumnCount + 2).toInt());
-        holder.backupId = query.value(unitColumnCount + 3).toLongLong();
-        holder.backupMade = timeOf(query.value(unitColumnCount + 4));
+        holder.unit.id = query.value(0).toLongLong();
+        holder.slot = query.value(1).toInt();
+        holder.number = query.value(2).toString();
+        holder.flags = static_cast<uint8_t>(query.value(3).toInt());
+        if (!unitIds.contains(holder.unit.id)) {
+            unitIds << holder.unit.id;
+            unitMarks << QStringLiteral("?");
+        }
+        found.push_back(holder);
+    }
+    query.finish();
+    if (found.empty()) return status;
+    status = select(query,
+                    QStringLiteral("SELECT %1, units.index_backup, units.index_made FROM units "
+                                   "WHERE retired_at IS NULL AND id IN (%2)")
+                        .arg(unitColumns, unitMarks.join(QLatin1Char(','))),
+                    unitIds);
+    if (!status.ok()) return status;
+    struct Source {
+        Unit unit;
+        qint64 backupId = 0;
+        QDateTime made;
+    };
+    QHash<qint64, Source> sources;
+    while (query.next())
+        sources.insert(query.value(0).toLongLong(),
+                       {unitFrom(query), query.value(unitColumnCount).toLongLong(),
+                        timeOf(query.value(unitColumnCount + 1))});
+    for (NumberHolder& holder : found) {
+        const auto source = sources.constFind(holder.unit.id);
+        if (source == sources.constEnd()) continue; // removed
+        holder.unit = source->unit;
+        holder.backupId = source->backupId;
+        holder.backupMade = source->made;
         holders.push_back(holder);
     }
+    std::sort(holders.begin(), holders.end(), [](const NumberHolder& a, const NumberHolder& b) {
+        return std::tie(a.unit.name, a.unit.id, a.slot) < std::tie(b.unit.name, b.unit.id, b.slot);
+    });
     return status;
 }
 

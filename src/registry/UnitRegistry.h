@@ -103,6 +103,8 @@ class UnitRegistry {
         int slot = 0; // 0 to 2047, as the number list counts (the page shows slot + 1)
         QString number;
         uint8_t flags = 0; // NumberFlag bits
+        // The backup in which the unit's number list got what it holds now;
+        // the unit's later backups (its nightly ones) found the same list.
         qint64 backupId = 0;
         QDateTime backupMade;
     };
@@ -167,7 +169,8 @@ class UnitRegistry {
                                        const QString& writtenBy);
 
     // -- The number index --
-    // The units whose latest backup holds number, with slot and flags. A
+    // The units whose latest backup holds number, with slot and flags: one
+    // row per slot, by unit name and slot. A
     // stored number matches when its digits end with number's digits, or
     // number's end with its own and it has at least tailDigits of them (the
     // same number without or with the country code). By unit name, slot.
