@@ -8,6 +8,8 @@ QString RegistrySchema::createMeta() {
 std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
     const QString key = dialect.keyColumn();
     const QString bytes = dialect.bytesType();
+    // Backups and the journal are history: the database itself refuses to
+    // change or delete their rows.
     std::vector<QStringList> all;
     // Version 1.
     all.push_back({
@@ -87,5 +89,7 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
                        "name VARCHAR(300) NOT NULL PRIMARY KEY, "
                        "backup_id INTEGER REFERENCES backups (id))"),
     });
+    all.back() << dialect.appendOnly(QStringLiteral("backups"))
+               << dialect.appendOnly(QStringLiteral("journal"));
     return all;
 }

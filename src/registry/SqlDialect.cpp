@@ -63,3 +63,21 @@ QString SqlDialect::lockSchema() const {
                ? QString()
                : QStringLiteral("LOCK TABLE registry_meta IN EXCLUSIVE MODE");
 }
+
+QStringList SqlDialect::appendOnly(const QString& table) const {
+    if (engine_ == RegistryLocation::Engine::sqlite) {
+        QStringList statements;
+        for (const char* change : {"UPDATE", "DELETE"})
+            statements << QStringLiteral("CREATE TRIGGER %1_no_%2 BEFORE %3 ON %1 BEGIN "
+                                         "SELECT RAISE(ABORT, '%1 are kept as they were'); END")
+                              .arg(table, QString::fromLatin1(change).toLower(),
+                                   QLatin1String(change));
+        return statements;
+    }
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1_kept() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $$ BEGIN RAISE EXCEPTION '%1 are kept as they were'; END $$")
+                .arg(table),
+            QStringLiteral("CREATE TRIGGER %1_kept BEFORE UPDATE OR DELETE ON %1 FOR EACH ROW "
+                           "EXECUTE FUNCTION %1_kept()")
+                .arg(table)};
+}

@@ -35,6 +35,10 @@ class SqlDialect {
     // programs opening a new registry at once do not both create it.
     QString lockSchema() const;
 
+    // Statements that make a table refuse every UPDATE and DELETE: what is
+    // history stays history, whatever program or person reaches the database.
+    QStringList appendOnly(const QString& table) const;
+
   private:
     RegistryLocation::Engine engine_;
 };

@@ -184,6 +184,8 @@ QString UnitRegistry::text(const Status& status, const Edition& chosen) const {
                  status.detail.section(QLatin1Char('\n'), 1));
     case Problem::blockDamaged:
         return toolText(chosen, ToolText::registryBlockDamaged).arg(status.detail);
+    case Problem::backupUnknown:
+        return toolText(chosen, ToolText::registryBackupUnknown).arg(status.detail);
     }
     return {};
 }
@@ -692,7 +694,7 @@ UnitRegistry::Status UnitRegistry::backupImage(qint64 backupId,
         {backupId});
     if (!status.ok()) return status;
     if (!query.next()) {
-        status.problem = Problem::unitUnknown;
+        status.problem = Problem::backupUnknown;
         status.detail = QString::number(backupId);
         return status;
     }

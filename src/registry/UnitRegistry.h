@@ -42,6 +42,7 @@ class UnitRegistry {
         unitUnknown,
         imeiTaken,
         blockDamaged,
+        backupUnknown,
     };
     struct Status {
         Problem problem = Problem::none;

@@ -684,9 +684,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::registryFailed, "Registr jednotek %1: operace selhala: %2",
      "Unit registry %1: the operation failed: %2"},
     {ToolText::registryConnectionLost,
-     "Spojení s registrem jednotek %1 se přerušilo: %2. Nic z této operace se neuložilo.",
-     "The connection to the unit registry %1 was lost: %2. Nothing of this operation was "
-     "stored."},
+     "Spojení s registrem jednotek %1 se přerušilo: %2. Operaci se nepodařilo dokončit.",
+     "The connection to the unit registry %1 was lost: %2. The operation could not be "
+     "completed."},
     {ToolText::registryUnitExists, "Jednotka „%1“ už v registru je.",
      "The unit “%1” is already in the registry."},
     {ToolText::registryUnitUnknown, "Jednotka „%1“ v registru není.",
@@ -696,6 +696,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::registryBlockDamaged,
      "Záloha č. %1 je v registru poškozená: uložený blok neodpovídá svému otisku.",
      "Backup no. %1 is damaged in the registry: a stored block does not match its hash."},
+    {ToolText::registryBackupUnknown, "Záloha č. %1 v registru není.",
+     "Backup no. %1 is not in the registry."},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -307,6 +307,7 @@ enum class ToolText {
     registryUnitUnknown,    // %1 name or IMEI
     registryImeiTaken,      // %1 IMEI, %2 the unit that has it
     registryBlockDamaged,   // %1 backup number: a stored block no longer matches its hash
+    registryBackupUnknown,  // %1 backup number
 
     count
 };

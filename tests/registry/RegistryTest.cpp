@@ -330,6 +330,24 @@ TEST_P(RegistryTest, DamagedBlockIsNeverHandedOutAsABackup) {
     const UnitRegistry::Status status = registry_.backupImage(backup, image);
     EXPECT_EQ(status.problem, Problem::blockDamaged);
     EXPECT_FALSE(image.has_value());
+    EXPECT_EQ(registry_.backupImage(backup + 1000, image).problem, Problem::backupUnknown);
+}
+
+// History stays history, even for SQL from outside the program.
+TEST_P(RegistryTest, BackupsAndJournalRefuseChangeAndDeletion) {
+    const qint64 id = addUnit(QStringLiteral("Brána"));
+    backUp(id, imageWith(Edition::czech(), {}), night);
+    UnitRegistry::JournalEntry entry;
+    entry.unitId = id;
+    entry.written = night;
+    ASSERT_TRUE(registry_.appendJournal(entry).ok());
+    RawConnection other = raw();
+    for (const QString& statement :
+         {QStringLiteral("UPDATE backups SET made_at = 0"), QStringLiteral("DELETE FROM backups"),
+          QStringLiteral("UPDATE journal SET verified = 1"), QStringLiteral("DELETE FROM journal")})
+        EXPECT_NE(other.run(statement), QString()) << statement.toStdString();
+    EXPECT_EQ(other.count(QStringLiteral("backups")), 1);
+    EXPECT_EQ(other.count(QStringLiteral("journal")), 1);
 }
 
 TEST_P(RegistryTest, WhoHasFindsTheNumberInEachUnitsLatestBackup) {
