@@ -454,17 +454,33 @@ UnitRegistry::Status UnitRegistry::removeUnit(const QString& name) {
 }
 
 UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantList& values,
-                                         std::vector<Unit>& list) {
+                                         std::vector<Unit>& list,
+                                         std::vector<UnitSummary>* summaries) {
     list.clear();
+    if (summaries != nullptr) summaries->clear();
+    // The times of the last backup and the last write, each by the index of
+    // its table, only where they are asked for.
+    const QString times =
+        summaries == nullptr
+            ? QString()
+            : QStringLiteral(", (SELECT MAX(made_at) FROM backups WHERE backups.unit_id = "
+                             "units.id), (SELECT MAX(written_at) FROM journal WHERE "
+                             "journal.unit_id = units.id)");
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const Status status = select(query,
-                                 QStringLiteral("SELECT %1 FROM units WHERE retired_at IS NULL AND "
-                                                "(%2) ORDER BY name, id")
-                                     .arg(unitColumns, where),
+                                 QStringLiteral("SELECT %1%2 FROM units WHERE retired_at IS NULL "
+                                                "AND (%3) ORDER BY name, id")
+                                     .arg(unitColumns, times, where),
                                  values);
     if (!status.ok()) return status;
-    while (query.next())
-        list.push_back(unitFrom(query));
+    while (query.next()) {
+        if (summaries == nullptr) {
+            list.push_back(unitFrom(query));
+            continue;
+        }
+        summaries->push_back({unitFrom(query), timeOf(query.value(unitColumnCount)),
+                              timeOf(query.value(unitColumnCount + 1))});
+    }
     return status;
 }
 
@@ -485,16 +501,36 @@ UnitRegistry::Status UnitRegistry::unitByImei(const QString& imei, std::optional
     return status;
 }
 
-UnitRegistry::Status UnitRegistry::findUnits(const QString& text, std::vector<Unit>& list) {
+void UnitRegistry::searchOf(const QString& text, QString& where, QVariantList& values) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return units(QStringLiteral("1 = 1"), {}, list);
-    const QString pattern = QLatin1Char('%') + likeEscaped(trimmed.toLower()) + QLatin1Char('%');
+    values.clear();
+    if (trimmed.isEmpty()) {
+        where = QStringLiteral("1 = 1");
+        return;
+    }
+    where = QStringLiteral("search_text LIKE ? ESCAPE '\\'");
+    values << QLatin1Char('%') + likeEscaped(trimmed.toLower()) + QLatin1Char('%');
     const QString tail = tailOf(trimmed);
-    if (tail.size() < 3)
-        return units(QStringLiteral("search_text LIKE ? ESCAPE '\\'"), {pattern}, list);
-    return units(QStringLiteral("search_text LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM numbers "
-                                "WHERE numbers.unit_id = units.id AND numbers.tail LIKE ?)"),
-                 {pattern, QLatin1Char('%') + tail + QLatin1Char('%')}, list);
+    if (tail.size() < 3) return;
+    where += QStringLiteral(" OR EXISTS (SELECT 1 FROM numbers WHERE numbers.unit_id = units.id "
+                            "AND numbers.tail LIKE ?)");
+    values << QLatin1Char('%') + tail + QLatin1Char('%');
+}
+
+UnitRegistry::Status UnitRegistry::findUnits(const QString& text, std::vector<Unit>& list) {
+    QString where;
+    QVariantList values;
+    searchOf(text, where, values);
+    return units(where, values, list);
+}
+
+UnitRegistry::Status UnitRegistry::findUnitSummaries(const QString& text,
+                                                     std::vector<UnitSummary>& list) {
+    QString where;
+    QVariantList values;
+    searchOf(text, where, values);
+    std::vector<Unit> none;
+    return units(where, values, none, &list);
 }
 
 // -- Backups --

@@ -67,6 +67,13 @@ class UnitRegistry {
     };
 
     // imported: taken in from the backups folder, where the reason was not kept.
+    // A unit as the list of units shows it.
+    struct UnitSummary {
+        Unit unit;
+        QDateTime lastBackup; // invalid when there is none
+        QDateTime lastWrite;  // the journal's newest entry; invalid when there is none
+    };
+
     enum class BackupReason {
         byHand = 1,
         beforeWrite = 2,
@@ -144,6 +151,8 @@ class UnitRegistry {
     // latest backup holds a number containing text's digits (three or more);
     // all units for an empty text. By name.
     Status findUnits(const QString& text, std::vector<Unit>& units);
+    // The same units with the times of their last backup and last write.
+    Status findUnitSummaries(const QString& text, std::vector<UnitSummary>& summaries);
 
     // -- Backups --
     // Records a backup of the unit; the blocks are stored once however many
@@ -207,7 +216,10 @@ class UnitRegistry {
     Status reindexNumbers(qint64 unitId, qint64 backupId, qint64 made, const SettingsImage& image,
                           const Edition& edition);
     Status checkUnique(const Unit& unit);
-    Status units(const QString& where, const QVariantList& values, std::vector<Unit>& list);
+    Status units(const QString& where, const QVariantList& values, std::vector<Unit>& list,
+                 std::vector<UnitSummary>* summaries = nullptr);
+    // What findUnits looks for: a condition on units and its values.
+    static void searchOf(const QString& text, QString& where, QVariantList& values);
 
     RegistryLocation location_;
     std::optional<SqlDialect> dialect_;

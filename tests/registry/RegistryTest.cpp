@@ -478,6 +478,38 @@ TEST_P(RegistryTest, JournalKeepsEveryWriteAndHowItEnded) {
     EXPECT_EQ(entries.size(), 3u);
 }
 
+TEST_P(RegistryTest, UnitListShowsTheLastBackupAndTheLastWrite) {
+    const qint64 gate = addUnit(QStringLiteral("A brána"));
+    const qint64 pump = addUnit(QStringLiteral("B čerpadlo"));
+    addUnit(QStringLiteral("C chata"));
+    backUp(gate, imageWith(Edition::czech(), {}), night.addDays(2));
+    backUp(gate, imageWith(Edition::czech(), {}), night); // taken in late: older
+    backUp(pump, imageWith(Edition::czech(), {}), night.addDays(1));
+    for (const QDateTime& written : {night.addDays(3), night.addDays(1)}) {
+        UnitRegistry::JournalEntry entry;
+        entry.unitId = gate;
+        entry.written = written;
+        ASSERT_TRUE(registry_.appendJournal(entry).ok());
+    }
+
+    std::vector<UnitRegistry::UnitSummary> list;
+    ASSERT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+    ASSERT_EQ(list.size(), 3u);
+    const std::vector<std::tuple<QString, QDateTime, QDateTime>> expected{
+        {QStringLiteral("A brána"), night.addDays(2), night.addDays(3)},
+        {QStringLiteral("B čerpadlo"), night.addDays(1), QDateTime()},
+        {QStringLiteral("C chata"), QDateTime(), QDateTime()},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(list[i].unit.name, std::get<0>(expected[i]));
+        EXPECT_EQ(list[i].lastBackup, std::get<1>(expected[i])) << i;
+        EXPECT_EQ(list[i].lastWrite, std::get<2>(expected[i])) << i;
+    }
+    ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("čerp"), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].unit.id, pump);
+}
+
 TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
     QTemporaryDir program;
     const BackupStore store(program.path() + QLatin1Char('/'));
