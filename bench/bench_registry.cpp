@@ -4,6 +4,8 @@
 //   who-has      10,000 units with 100 numbers each; the time of one who-has
 //                against its aim of 20 ms (a number several units hold, one
 //                that one unit holds, and the end of a number)
+//   unit list    the same units with their last backup and write (the list
+//                of units reads it when it opens), against 100 ms
 //   growth       1,000 units backed up every night for 30 nights with nothing
 //                changed; what the registry grows by against 2 MiB
 //
@@ -110,6 +112,29 @@ void whoHas(UnitRegistry& registry, int units, const char* engine) {
     }
 }
 
+// What the list of units reads when it opens: every unit with the times of
+// its last backup and last write. The window has 100 ms to open; this row
+// shows the registry's share of it.
+void unitList(UnitRegistry& registry, int units, const char* engine) {
+    BenchRow row;
+    row.name = "unit list with last backup and write, " + std::to_string(units) + " units (" +
+               engine + ")";
+    row.measure = "ms/100 ms";
+    row.target = 1;
+    for (int run = 0; run < 9; ++run) {
+        std::vector<UnitRegistry::UnitSummary> list;
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = registry.findUnitSummaries(QString(), list).ok();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (!ok || list.size() != static_cast<std::size_t>(units))
+            return row.printMissing("the list failed");
+        row.values.push_back(ms / 100);
+    }
+    row.print();
+}
+
 // The throwaway cluster and a database on it for each measure.
 class Cluster {
   public:
@@ -214,6 +239,7 @@ int main(int argc, char** argv) {
         const QString path = folder.filePath(QStringLiteral("who.sqlite"));
         if (!check(registry, registry.open(path)) || !fill(registry, units, firstNight)) return 1;
         whoHas(registry, units, "SQLite");
+        unitList(registry, units, "SQLite");
     }
     {
         UnitRegistry registry;
@@ -221,6 +247,7 @@ int main(int argc, char** argv) {
             !fill(registry, units, firstNight))
             return 1;
         whoHas(registry, units, "PostgreSQL");
+        unitList(registry, units, "PostgreSQL");
     }
     {
         const QString path = folder.filePath(QStringLiteral("nightly.sqlite"));

@@ -45,8 +45,11 @@ const Edition& editionOf(Edition::Language language) {
     return language == Edition::Language::czech ? Edition::czech() : Edition::english();
 }
 
+// Times are kept in UTC: a local time would cost a time-zone lookup for each
+// of thousands of rows, and the caller shows them as it likes.
 QDateTime timeOf(const QVariant& value) {
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+    return value.isNull() ? QDateTime()
+                          : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
 }
 
 // A text column that holds no text holds "", not NULL (a null QString binds as NULL).
