@@ -100,6 +100,7 @@ AppSettings AppSettings::load() {
             file.value(QStringLiteral("ports/byId/com%1").arg(n)).toString().trimmed();
     }
     settings.traceEnabled = file.value(QStringLiteral("trace/enabled"), false).toBool();
+    readText(file, "registry/url", settings.registryUrl);
     return settings;
 }
 

@@ -35,6 +35,10 @@ struct AppSettings {
     // port n keeps across re-plugging, whatever node the adapter gets.
     std::array<QString, portCount> adapterLinks;
     bool traceEnabled = false; // trace/enabled: the support trace records the link
+    // registry/url: the unit registry on a database server
+    // ("postgresql://user@host/db"); empty: the embedded one in the data folder.
+    // Never a password: that stays in libpq's own ~/.pgpass or PGPASSFILE.
+    QString registryUrl;
 
     // Stores trace/enabled in the settings file; false when it cannot be written.
     static bool storeTraceEnabled(bool enabled);

@@ -1009,6 +1009,47 @@ constexpr ToolTextEntry toolEntries[] = {
      "--interval wants a number of seconds above 0, not “%1”"},
     {ToolText::cliFormatWanted, "--format chce text, csv nebo json, ne „%1“",
      "--format wants text, csv or json, not “%1”"},
+
+    // -- The unit registry --
+    {ToolText::registrySection, "", ""},
+    {ToolText::registryNoDataFolder,
+     "Není kam uložit registr jednotek: složka pro data programu neexistuje.",
+     "There is nowhere to keep the unit registry: the program's data folder does not exist."},
+    {ToolText::registryCannotCreate, "Registr jednotek %1 nelze vytvořit.",
+     "Cannot create the unit registry %1."},
+    {ToolText::registryDriverMissing, "Chybí ovladač databáze %1; nainstalujte balík %2.",
+     "The database driver %1 is missing; install the package %2."},
+    {ToolText::registryBadUrl,
+     "Adresa registru „%1“ není platná; očekává se postgresql://uživatel@server/databáze.",
+     "The registry address “%1” is not valid; expected postgresql://user@host/database."},
+    {ToolText::registryPasswordInUrl,
+     "Adresa registru nesmí obsahovat heslo; heslo patří do souboru ~/.pgpass (nebo PGPASSFILE).",
+     "The registry address must not contain a password; the password belongs in ~/.pgpass (or "
+     "PGPASSFILE)."},
+    {ToolText::registryCannotOpen, "Registr jednotek %1 nelze otevřít: %2",
+     "Cannot open the unit registry %1: %2"},
+    {ToolText::registryNewerSchema,
+     "Registr jednotek %1 má verzi %2, tento program zná jen verze do %3. Použijte novější "
+     "verzi programu; registr zůstal beze změny.",
+     "The unit registry %1 has version %2; this program knows versions up to %3. Use a newer "
+     "version of the program; the registry was left as it is."},
+    {ToolText::registryFailed, "Registr jednotek %1: operace selhala: %2",
+     "Unit registry %1: the operation failed: %2"},
+    {ToolText::registryConnectionLost,
+     "Spojení s registrem jednotek %1 se přerušilo: %2. Operaci se nepodařilo dokončit.",
+     "The connection to the unit registry %1 was lost: %2. The operation could not be "
+     "completed."},
+    {ToolText::registryUnitExists, "Jednotka „%1“ už v registru je.",
+     "The unit “%1” is already in the registry."},
+    {ToolText::registryUnitUnknown, "Jednotka „%1“ v registru není.",
+     "The unit “%1” is not in the registry."},
+    {ToolText::registryImeiTaken, "IMEI %1 už patří jednotce „%2“.",
+     "IMEI %1 already belongs to the unit “%2”."},
+    {ToolText::registryBlockDamaged,
+     "Záloha č. %1 je v registru poškozená: uložený blok neodpovídá svému otisku.",
+     "Backup no. %1 is damaged in the registry: a stored block does not match its hash."},
+    {ToolText::registryBackupUnknown, "Záloha č. %1 v registru není.",
+     "Backup no. %1 is not in the registry."},
 };
 
 constexpr bool inEnumerationOrder() {

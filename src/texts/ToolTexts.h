@@ -443,6 +443,23 @@ enum class ToolText {
     cliIntervalWanted,    // %1 the value given
     cliFormatWanted,      // %1 the value given
 
+    // -- The unit registry --
+    registrySection,
+    registryNoDataFolder,   // no data folder to keep the registry in
+    registryCannotCreate,   // %1 path
+    registryDriverMissing,  // %1 the Qt SQL driver, %2 the Debian package that has it
+    registryBadUrl,         // %1 the setting's value
+    registryPasswordInUrl,  // a registry URL that carries a password
+    registryCannotOpen,     // %1 where, %2 the database's message
+    registryNewerSchema,    // %1 where, %2 its schema version, %3 the version this program knows
+    registryFailed,         // %1 where, %2 the database's message
+    registryConnectionLost, // %1 where, %2 the database's message
+    registryUnitExists,     // %1 name
+    registryUnitUnknown,    // %1 name or IMEI
+    registryImeiTaken,      // %1 IMEI, %2 the unit that has it
+    registryBlockDamaged,   // %1 backup number: a stored block no longer matches its hash
+    registryBackupUnknown,  // %1 backup number
+
     count
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+#include "registry/RegistryLocation.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the two engines say differently, all in one place. Everything else,
+// the schema and every query, is the same standard SQL for both (with
+// RETURNING and ON CONFLICT DO NOTHING, which both have).
+class SqlDialect {
+  public:
+    explicit SqlDialect(RegistryLocation::Engine engine) : engine_(engine) {}
+
+    RegistryLocation::Engine engine() const { return engine_; }
+    // The Qt SQL driver and the Debian package that has it.
+    QString driver() const;
+    QString driverPackage() const;
+    // The driver's connection options: how long to wait for a lock or a server.
+    QString connectOptions() const;
+    // Statements run on every new connection (SQLite: WAL, foreign keys).
+    QStringList onOpen() const;
+
+    // Column types: a generated key, bytes, and text that sorts by its bytes
+    // (so a range over digits uses the index whatever the server's locale).
+    QString keyColumn() const;
+    QString bytesType() const;
+    QString byteOrderedText(int length) const;
+
+    // Begins a write transaction that holds the write lock from the start: a
+    // transaction that reads and then writes never has to be given up half-way
+    // because another process wrote in between (SQLite would say
+    // SQLITE_BUSY_SNAPSHOT, and no busy timeout waits that out).
+    QString beginWrite() const;
+    // Taken inside beginWrite before the schema is checked, so that two
+    // programs opening a new registry at once do not both create it.
+    QString lockSchema() const;
+
+    // Statements that make a table refuse every UPDATE and DELETE: what is
+    // history stays history, whatever program or person reaches the database.
+    QStringList appendOnly(const QString& table) const;
+
+  private:
+    RegistryLocation::Engine engine_;
+};
