@@ -53,6 +53,7 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
     auto* filters = new QHBoxLayout;
     number_ = new QLineEdit(this);
     number_->setObjectName(QStringLiteral("historyNumber"));
+    number_->setAccessibleName(toolText(edition, ToolText::historyNumberFilter));
     number_->setPlaceholderText(toolText(edition, ToolText::historyNumberFilter));
     number_->setClearButtonEnabled(true);
     connect(number_, &QLineEdit::textChanged, this, &HistoryTimelinePanel::setNumberPart);
@@ -67,9 +68,11 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
     };
     filters->addWidget(new QLabel(toolText(edition, ToolText::historyFrom), this));
     from_ = dateEdit(QStringLiteral("historyFrom"));
+    from_->setAccessibleName(toolText(edition, ToolText::spokenHistoryFrom));
     filters->addWidget(from_);
     filters->addWidget(new QLabel(toolText(edition, ToolText::historyTo), this));
     to_ = dateEdit(QStringLiteral("historyTo"));
+    to_->setAccessibleName(toolText(edition, ToolText::spokenHistoryTo));
     filters->addWidget(to_);
     auto* allDays = new QPushButton(toolText(edition, ToolText::historyAllDays), this);
     allDays->setObjectName(QStringLiteral("historyAllDays"));
@@ -91,6 +94,7 @@ HistoryTimelinePanel::HistoryTimelinePanel(PageHost& host, QWidget* parent)
     model_ = new HistoryEventModel(edition, this);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("historyEvents"));
+    list_->setAccessibleName(toolText(edition, ToolText::spokenHistoryEvents));
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setModel(model_);

@@ -909,6 +909,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::spokenSecondsLeft, "výstup %1, zbývající sekundy", "output %1, seconds left"},
     {ToolText::spokenSwitchOutput, "sepnout výstup %1", "switch output %1 on"},
     {ToolText::spokenSwitchSeconds, "výstup %1, sekundy sepnutí", "output %1, seconds on"},
+    {ToolText::spokenHistoryFrom, "zobrazit události ode dne", "show events from the day"},
+    {ToolText::spokenHistoryTo, "zobrazit události do dne", "show events up to the day"},
+    {ToolText::spokenHistoryEvents, "zobrazené události", "events shown"},
 
     // -- Pictures: the week chart, the history timeline, the signal meter --
     {ToolText::picturesSection, "", ""},

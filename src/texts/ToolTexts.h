@@ -378,6 +378,9 @@ enum class ToolText {
     spokenSecondsLeft,   // %1 output number
     spokenSwitchOutput,  // %1 output number: the control group
     spokenSwitchSeconds, // %1 output number
+    spokenHistoryFrom,   // the history timeline's filters and list
+    spokenHistoryTo,
+    spokenHistoryEvents,
 
     // -- Pictures: the week chart, the history timeline, the signal meter --
     picturesSection,
