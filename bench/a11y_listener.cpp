@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for a screen reader on the accessibility bus: registers for the
 // object, window and focus events of every application, takes each one and,
 // as a reader does before it speaks, asks the event's source for its name,

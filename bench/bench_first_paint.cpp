@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start: from the exec of velaconf and of velaconf-en to the first paint of
 // their window, on the X display the benchmark runs under, timed by an X
 // client that listens for DAMAGE (PaintProbe). The reference is the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fleet backup of 16 units through relay-sim on loopback, velaconf-cli as a
 // process of its own: --jobs 8 against --jobs 1 in the same run. Prints the
 // elapsed time of each, their ratio (the aim: eight at a time at least six

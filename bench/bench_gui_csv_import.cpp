@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a CSV file of all 2048 slots through the window's import command
 // and showing it in the configuration page's list, against showing a number
 // list read from the unit in the same list. The import may take at most 50 ms.

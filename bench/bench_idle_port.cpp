@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window at rest: the search has found dornak-sim on com1 and the
 // port stays open, no transfer runs. The row is the program's CPU time over
 // ten seconds of its event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A changed telephone number written and verified through the real window
 // over a line paced at 19200 baud: the page reads the list first (so the
 // unit's contents are known), one number changes, and "ulož čísla" sends the

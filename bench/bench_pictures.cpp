@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the pages against one frame at 60 Hz: the week chart
 // redrawn while a bar's end is dragged (each step: the pointer's move, the
 // page's copy and fields, the chart painted), and the history's 768 events

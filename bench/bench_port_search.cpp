@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port search of the real window with no device: every port of the map
 // leads to a missing file, so the search walks all 255 ports (three ticks
 // each) and gives up with text 17. With accessibility on: Qt's AT-SPI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit registry at the size of a service firm's fleet, on SQLite and on
 // PostgreSQL (a throwaway cluster, scripts/pg-cluster.sh):
 //

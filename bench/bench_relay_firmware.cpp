@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware reads through relay-sim (its own process, on loopback) from the
 // real window with no port open: button 1000, one relay session each. The
 // session polls the status at once, then at each change of the clock's

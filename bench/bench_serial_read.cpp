@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paced reads through the real window: the number list (34816 bytes, 136
 // exchanges, button 1036) and the history (12290 bytes, 49 exchanges, button
 // 1041), each run a fresh process with a fresh dornak-sim that paces both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A silent device: the firmware button (1000) of the real window on com1,
 // where dornak-sim takes the requests at line speed and answers none. The
 // exchange sends the request 11 times, each waiting one to two seconds;

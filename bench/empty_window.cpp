@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference of the start benchmark: the least a Qt Widgets program does
 // before its first paint, an empty window of the main window's size.
 #include <QApplication>

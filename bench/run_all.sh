@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark row and prints the table at the end. Builds nothing:
 # configure with -DVELA_BENCH=ON and build first (README, "Benchmarks").
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every device block taken from arbitrary bytes and shown as its page shows
 // it: the configuration (both editions' sizes), the number list, the server
 // block, the week program, the output state and the production information.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8-bit codec of both code pages, both ways.
 //
 // Input: bit 0 of the first byte chooses the code page (set: Windows-1252,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a replay program on the input of an open finding: passes while the
 # input still breaks one of the target's checks, fails once it runs clean
 # (the fault is mended and the input belongs in fuzz/findings/) or when the

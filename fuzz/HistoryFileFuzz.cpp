@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history file loader: a history text file's bytes (UTF-16LE, lines
 // ended by CR LF) turned into the text of the history view.
 //

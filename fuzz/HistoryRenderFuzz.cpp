@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history page's rendering of a history block read from the device.
 //
 // Input: the ring header (two bytes, low byte first), then the bytes of the

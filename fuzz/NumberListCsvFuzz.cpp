@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number-list importer: a spreadsheet file read, checked and applied to
 // a number list, in both editions.
 //

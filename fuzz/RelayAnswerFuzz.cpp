@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers of the relay server: the answer code, and the reply data decoded
 // out of an answer and fed to a reply parser.
 //

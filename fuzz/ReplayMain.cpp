@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every file named on the command line to the fuzz target linked with
 // it, the way libFuzzer would: each input in an allocation of exactly its
 // size. This runs the seeds and the past findings as an ordinary test in

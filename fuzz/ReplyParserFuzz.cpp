@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply parser fed a byte stream with idle ticks, resets and new
 // expectations between its bytes.
 //

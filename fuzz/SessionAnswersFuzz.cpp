@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of one relay session: which of them the session takes, and
 // what they leave in the transfer buffer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader of both editions: the file's bytes taken into the
 // four blocks, from memory and from a file on disk.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Opens velaconf on a simulated device: installs what is missing, builds, starts
 # dornak-sim on a pseudo-terminal mapped as port com3 (and relay-sim on
 # loopback), and runs the program with settings and data folders of the demo's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets under fuzz/ with clang (libFuzzer, ASan and UBSan)
 # into build-fuzz/ and runs each for the given time, at most three at once.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon, src/resources/velaconf.svg, into the PNG sizes the
 # hicolor theme and the window use (src/resources/icons/NxN.png). Run it after
 # changing the SVG and commit the PNGs with it: the build takes them as they are.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian packages as a distribution would, beyond lintian: builds
 # them twice from the last commit (scripts/package.sh), in build-deb/ and in
 # build-deb-again/, minutes apart, and compares each package of one build with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages from the last commit with Debian's own tools
 # (dpkg-buildpackage, debhelper, debian/), then checks them with lintian:
 # velaconf (both editions and velaconf-cli), velaconf-tools (dornak-sim,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A throwaway PostgreSQL cluster for the unit registry's tests and benchmarks:
 # initdb into a new folder under /tmp, a Unix socket in that folder, no TCP at
 # all, trust for the one role "velaconf" (only the folder's owner, and root,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the whole test suite twice: once as shipped, once under
 # AddressSanitizer and UBSan; then the layers below the window on their own,
 # without Qt Widgets.

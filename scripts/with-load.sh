@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command while every processor this script may use is kept busy, the
 # way a shared build machine is: one spinning process per processor (nproc
 # counts those of the script's affinity, so `taskset -c 2-7` puts the load on

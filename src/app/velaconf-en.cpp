@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The English edition.
 #include "shell/Application.h"
 #include "texts/Edition.h"

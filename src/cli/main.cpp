@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velaconf-cli: the device link and blocks of velaconf from the command
 // line, for one unit or a fleet.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceLink.h"
 
 DeviceLink::DeviceLink(const Edition& edition, PortPath portPath, const Timing& timing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxRing.h"
 
 bool RxRing::append(uint8_t byte) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryEventModel.h"
 
 #include "texts/ToolTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TickClock.h"
 
 TickClock::TickClock(std::chrono::milliseconds period, Hooks hooks)

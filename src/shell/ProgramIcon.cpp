@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramIcon.h"
 
 // The resources live in the static shell library, where nothing else refers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One numbered text in both editions, as UTF-8. Entry 202 has no fixed text:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs' command line, run as a user runs them: --help and --version
 // answer without a display and exit, anything else unknown is one line and
 // exit status 2, and a plain start makes the data folder and keeps running.

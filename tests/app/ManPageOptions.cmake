@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPROGRAM=path -DPAGE=man-page -P ManPageOptions.cmake
 # Fails when the program's --help and its man page disagree on the long
 # options: one lists an option the other does not name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps config/, the history folder and internet_log/.
 #include "shell/Application.h"
 

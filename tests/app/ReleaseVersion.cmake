@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DVERSION=x.y -DCHANGELOG=debian/changelog -DRESOURCES=src/resources -DDESKTOP_IDS=a|b
 #       -P ReleaseVersion.cmake
 # Fails unless the newest entry of the Debian changelog and the newest release of each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCOMMAND=program -DARGUMENTS=a|b|c -P RunSilently.cmake
 # Fails when the program fails or prints anything: for checkers that report
 # warnings with exit status 0. Arguments are separated by '|'.

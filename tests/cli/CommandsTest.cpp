@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's readings, its clock, its outputs and its number list through
 // velaconf-cli, and the progress bar on a terminal.
 #include "CliRig.h"

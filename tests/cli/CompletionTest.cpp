@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion made from the command line's own tables: it completes
 // every option the help lists, the commands and their second words, and the
 // values of options with a fixed few.

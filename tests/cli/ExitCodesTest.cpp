@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a script sees when something goes wrong: the exit status, one line on
 // standard error that says what, nothing on standard output, and nothing sent
 // to the unit when the input was bad.

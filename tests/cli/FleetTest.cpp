@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fleet mode: every unit of a list, relay units side by side, serial units
 // one port after another; one failing unit does not stop the others.
 #include "CliRig.h"

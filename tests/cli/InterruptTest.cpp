@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velaconf-cli restore stopped by Ctrl-C: the chunk in flight is finished,
 // the message names the block and what went out, the command it prints puts
 // the backup back, and the status is 130.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file that cannot be written is found before the unit's time is spent:
 // a read-only folder and a full file system are refused before the first
 // request, with the system's reason. The file systems are tmpfs mounts in a

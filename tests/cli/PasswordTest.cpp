@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password off the command line: from a file, the environment or
 // standard input; never in the process's arguments, and never in what the
 // program prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // signal --watch and history --format through velaconf-cli.
 #include "CliRig.h"
 

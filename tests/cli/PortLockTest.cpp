@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One port, one process: velaconf-cli on a port that another process of ours
 // holds is refused before it sends a byte, says which process holds the port
 // and exits 2; once the holder has closed the port, the next run opens it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ports: the port map as the window's port search sees it, without a unit.
 #include "CliRig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a script branches on and parses: diff's exit statuses as diff(1) has
 // them, its JSON against the schema in the tree, lines that name every
 // field, "-" for standard input and output, and -t/-f field output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // get and set of single fields by name, against simulated units of both
 // editions: every field round-trips, only its block is written, and the
 // write is read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup, restore and diff against simulated units on pseudo-terminals: the
 // blocks a unit holds, the files the window reads and writes.
 #include "CliRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A silent unit costs what the script allows: --timeout ends the whole
 // command of a unit, --retries sets how often a chunk is sent, and
 // --progress=lines tells each block on a standard error that is no terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The units list of a fleet and the names of its files, without processes.
 #include "cli/UnitList.h"
 #include "CliRig.h"

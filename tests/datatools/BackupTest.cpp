@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backups of the unit from the menu, and the backup offered before a write.
 #include "DataToolsFixture.h"
 

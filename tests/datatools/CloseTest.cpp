@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No edit lost on close: closing asks only while the pages hold edits that
 // neither the unit nor a settings file has.
 #include "DataToolsFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit compared with the pages: every field changed in the unit's memory
 // is listed in the pages' own terms, and nothing is written.
 #include "DataToolsFixture.h"

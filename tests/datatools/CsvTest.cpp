@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number list to and from CSV through the menu: a round trip of every
 // slot and flag, the used slots only, the choice between replacing the whole
 // list and changing only the listed slots, and bad files that change nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window's data tools in both editions, to look at: the
 // window with its menu bar (also at its least size), the File menu open, the comparison with the
 // unit, the bad rows of a CSV file, the choice of what a good one replaces,

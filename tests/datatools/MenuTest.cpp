@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: its menus and commands in both editions, the window still
 // fitting a small screen, About, and commands waiting for a transfer.
 #include "DataToolsFixture.h"

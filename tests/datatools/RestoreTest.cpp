@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backup loaded back into the pages: like reading a settings file, with
 // nothing sent to the unit.
 #include "DataToolsFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes to the unit through the real window: the question before a write
 // has a way out, only what changed goes out and is read back, a unit that
 // changed behind the page stops the write, an interrupted write is named and

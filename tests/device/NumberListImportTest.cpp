@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a CSV import would change, counted before it changes anything, and
 // what each of its two ways does to the slots the file does not list.
 #include "device/NumberListImport.h"

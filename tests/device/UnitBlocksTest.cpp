@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/UnitBlocks.h"
 #include "support/SimPort.h"
 #include "support/TestLink.h"

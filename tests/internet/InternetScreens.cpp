@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the internet page in both editions, at the normal font and at a
 // large one, showing a device's server settings and a session's log:
 // internet_screens <folder>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A relay server whose answers run past the frames a session posted: the
 // page's read fails with its failure text, and the page keeps what it showed.
 #include "InternetFixture.h"

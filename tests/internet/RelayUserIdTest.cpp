@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user id and the server name reach the relay server in the edition's
 // code page, as every 8-bit text does; a control character never.
 #include "InternetFixture.h"

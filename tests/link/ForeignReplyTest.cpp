@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replies that do not answer the request waiting: another kind, or a header
 // announcing more data than any reply carries. They are dropped, nothing is
 // written outside the chunk's place, and the chunk is sent again as usual.

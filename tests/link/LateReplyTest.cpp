@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device answers some consecutive requests late, at delays around the
 // one-to-two-second reply wait. A late reply must never be taken for the
 // answer of a later try or chunk: a read either fails or brings the unit's

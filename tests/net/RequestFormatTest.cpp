@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/RequestFormat.h"
 #include "link/ReplyParser.h"
 #include "link/Frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sessions whose point is a real time bound: each takes 10 s to a minute.
 #include "RelayRig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the week program, history, info and service pages in both editions,
 // at the normal font and at a large one, filled with the simulator's
 // contents: page_screens <folder>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/ServicePage.h"
 #include "PageBench.h"
 #include "device/DeviceLink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/SignalMeter.h"
 #include "PageBench.h"
 #include "device/SignalWatch.h"

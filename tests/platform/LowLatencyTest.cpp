@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Low latency on USB adapters: every open asks the driver for it, a driver
 // that refuses does not stop the port from opening, and the hold-back timer
 // of an adapter is read from the kernel's attributes.

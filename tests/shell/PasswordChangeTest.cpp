@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device password change through the window's three password fields.
 #include "ShellFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List 1005 with the device behind each port, why a port did not open, the
 // route beside the status field, and ports whose devices come and go while
 // the window runs: the real window on the offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the main window and its open list 1005 in both editions: a USB
 // adapter (a stand-in node that a made-up survey reports as one, since no
 // adapter can be plugged in here), the simulated device on a pseudo-terminal,

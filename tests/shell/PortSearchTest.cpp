@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic port search, "?" and the port choice, against the simulated
 // device on a pseudo-terminal.
 #include "ShellFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs speak the edition's language.
 #include "shell/QtTranslations.h"
 #include "texts/Edition.h"

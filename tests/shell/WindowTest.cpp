@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it starts, the service page, the posted messages, closing.
 #include "ShellFixture.h"
 #include "shell/PortList.h"

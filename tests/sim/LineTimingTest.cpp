@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts that time the simulated line, on made-up times: the 19200 baud
 // schedule, the request side that holds bytes until they have crossed, and
 // the reply queue that keeps replies in order.

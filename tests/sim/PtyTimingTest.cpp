@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the simulated device takes requests and sends replies, on a real
 // pseudo-terminal: late replies, pacing in both directions, and the figures
 // the device keeps about its own pacing. The exact times are the device's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RelayExchange.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>

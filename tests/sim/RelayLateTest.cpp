@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Late replies behind the relay server, on a made-up clock: which answers
 // st? reports as there and dr? hands out, at which moment.
 #include "RelayExchange.h"

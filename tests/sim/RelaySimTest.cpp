@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relay-sim program on loopback: its options for late replies, for the
 // English unit and for answers past a session's frames.
 #include "RelayExchange.h"

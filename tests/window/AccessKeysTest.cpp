@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access keys: the read and save buttons of every page and the settings-file
 // buttons have one; no two keys that can be pressed together share a letter,
 // in either edition; the captions are the table's texts apart from the marker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control a keyboard or a screen reader can reach says what it is: on
 // every page of both editions, each focusable control and each list has an
 // accessible name, and no two of them on a page (with the window's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for windows on a screen of a given size: the offscreen platform
 // with the screen that the JSON file named by VELA_SCREEN_CONFIG describes
 // (ctest names one for each run of the tests). Without it, the offscreen

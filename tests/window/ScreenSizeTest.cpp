@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the screen it starts on: on a small one (1024×600) the whole
 // window, title bar included, fits and the pages scroll; from 1280×800 up the
 // pages show whole, without scroll bars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The support trace as the window runs it: the setting turns it on, one read
 // leaves its lines with the password masked, and the switch turns it off.
 #include "InternetFixture.h"

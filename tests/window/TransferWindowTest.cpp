@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress bar, Cancel and Esc while the window runs a transfer: over a
 // paced serial line (19200 baud) and through the relay server in pieces.
 #include "InternetFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the main window in both editions on the screen the offscreen
 // platform is given (QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json):
 // idle, with the progress bar in the middle of a paced read, and after a

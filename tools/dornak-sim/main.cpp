@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dornak-sim: the simulated device on a pseudo-terminal, for the demo and for
 // tests that run the program against a device of its own process.
 #include "SimOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // relay-sim: the relay server with a simulated device behind it.
 #include "relay-sim/RelayServer.h"
 #include "sim/DeviceEdition.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceEdition.h"
 
 std::optional<DeviceEdition> DeviceEditions::named(std::string_view name) {

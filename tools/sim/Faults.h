@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "sim/LateReplies.h"
 #include "sim/RequestRule.h"

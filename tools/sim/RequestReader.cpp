@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RequestReader.h"
 
 bool RequestReader::put(uint8_t byte) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WrlLine.h"
 
 std::size_t WrlLine::build(const std::string& text, uint8_t* out) {

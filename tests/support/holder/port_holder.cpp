@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another process of ours on a port: opens it as our programs do
 // (SerialPort), prints the result of the open and its errno on one line
 // ("0 0" once it holds the port), and holds it until its standard input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for tests of real widgets on the offscreen platform.
 #include <QApplication>
 #include <QTemporaryDir>
