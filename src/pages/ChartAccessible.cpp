@@ -3,6 +3,7 @@
 
 #include <QAccessibleEvent>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
