@@ -60,17 +60,6 @@ constexpr AccessKey keys[] = {
     {"HistoryPage", "historyExportJson", 'j', 'j'},     // export JSON…
 };
 
-// Where the marker goes: the letter at the start of a word, else its first place.
-qsizetype markerPosition(const QString& caption, QChar letter) {
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i].toLower() != letter) continue;
-        if (i == 0 || !caption[i - 1].isLetterOrNumber()) return i;
-        if (first < 0) first = i;
-    }
-    return first;
-}
-
 QAbstractButton* buttonOf(QWidget& window, const AccessKey& key) {
     const QString name = QLatin1String(key.control);
     if (!key.page) return window.findChild<QAbstractButton*>(name, Qt::FindDirectChildrenOnly);
@@ -80,6 +69,16 @@ QAbstractButton* buttonOf(QWidget& window, const AccessKey& key) {
 
 } // namespace
 
+qsizetype accessKeyPosition(const QString& caption, QChar letter) {
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i].toLower() != letter) continue;
+        if (i == 0 || !caption[i - 1].isLetterOrNumber()) return i;
+        if (first < 0) first = i;
+    }
+    return first;
+}
+
 void applyAccessKeys(QWidget& window, const Edition& edition) {
     for (const AccessKey& key : keys) {
         QAbstractButton* button = buttonOf(window, key);
@@ -88,7 +87,7 @@ void applyAccessKeys(QWidget& window, const Edition& edition) {
             QChar(edition.language == Edition::Language::czech ? key.czech : key.english);
         QString caption = button->text();
         if (caption.contains(QLatin1Char('&'))) continue; // marked already
-        const qsizetype at = markerPosition(caption, letter);
+        const qsizetype at = accessKeyPosition(caption, letter);
         if (at < 0) continue;
         caption.insert(at, QLatin1Char('&'));
         button->setText(caption);

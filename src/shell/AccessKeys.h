@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 class QWidget;
 struct Edition;
 
@@ -11,3 +13,7 @@ struct Edition;
 // two keys share a letter, in either edition. Call once the pages and the
 // window have their captions.
 void applyAccessKeys(QWidget& window, const Edition& edition);
+
+// Where the marker '&' goes for letter in caption: the letter where it
+// starts a word, else its first place; -1 where the caption lacks it.
+qsizetype accessKeyPosition(const QString& caption, QChar letter);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MenuKeys.h"
 
+#include "AccessKeys.h"
+
 #include "texts/ToolTexts.h"
 
 #include <QAbstractButton>
@@ -42,16 +44,6 @@ QList<QChar> lettersOf(const QString& caption) {
     return starts + others;
 }
 
-qsizetype placeOf(const QString& caption, QChar letter) {
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i].toLower() != letter) continue;
-        if (i == 0 || !caption[i - 1].isLetterOrNumber()) return i;
-        if (first < 0) first = i;
-    }
-    return first;
-}
-
 void markCommands(QMenu& menu) {
     QSet<QChar> taken;
     for (QAction* action : menu.actions()) {
@@ -65,7 +57,7 @@ void markCommands(QMenu& menu) {
             if (taken.contains(letter)) continue;
             taken.insert(letter);
             QString caption = action->text();
-            caption.insert(placeOf(caption, letter), u'&');
+            caption.insert(accessKeyPosition(caption, letter), u'&');
             action->setText(caption);
             break;
         }
