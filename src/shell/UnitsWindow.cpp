@@ -2,11 +2,13 @@
 #include "UnitsWindow.h"
 
 #include "MessageArea.h"
+#include "device/UnitBlocks.h"
 #include "texts/ToolTexts.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,6 +17,19 @@ namespace {
 QString timeText(const QDateTime& time) {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                           : QString();
+}
+
+// The blocks of a journal entry as the edition names them; a key this
+// program does not know (a newer one wrote it) as it is stored.
+QString blockNamesIn(const Edition& chosen, const QStringList& keys) {
+    QStringList names;
+    for (const QString& key : keys) {
+        QString name = key;
+        for (UnitBlocks::Block block : UnitBlocks::order)
+            if (UnitRegistry::blockKey(block) == key) name = UnitBlocks::name(chosen, block);
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 QTreeWidget* listOf(const Edition& chosen, ToolText name, std::initializer_list<ToolText> heads,
@@ -83,6 +98,9 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     auto* history = new QSplitter(Qt::Horizontal, this);
     history->addWidget(captioned(chosen, ToolText::unitsBackups, backups_, history));
     history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
+    // The journal has the more columns.
+    history->setStretchFactor(0, 2);
+    history->setStretchFactor(1, 3);
     auto* parts = new QSplitter(Qt::Vertical, this);
     parts->addWidget(units_);
     parts->addWidget(history);
@@ -91,7 +109,9 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     layout->addWidget(caption);
     layout->addWidget(search_);
     layout->addWidget(parts, 1);
-    resize(860, 560);
+    // Wide enough for every column of both lists, as far as the screen allows.
+    const QRect room = screen()->availableGeometry();
+    resize(qMin(1000, room.width() - 24), qMin(600, room.height() - 40));
 
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
@@ -163,6 +183,6 @@ void UnitsWindow::showSelected() {
     };
     for (const UnitRegistry::JournalEntry& entry : entries)
         journal_->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            timeText(entry.written), entry.writtenBy, entry.blocks.join(QStringLiteral(", ")),
+            timeText(entry.written), entry.writtenBy, blockNamesIn(edition_, entry.blocks),
             yesNo(entry.verified), yesNo(entry.interrupted)}));
 }

@@ -1076,7 +1076,7 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsReasonBeforeWrite, "před zápisem", "before a write"},
     {ToolText::unitsReasonFleetRun, "hromadný běh", "fleet run"},
     {ToolText::unitsReasonRestore, "obnova", "restore"},
-    {ToolText::unitsReasonImported, "převzato ze složky záloh", "taken in from the backups folder"},
+    {ToolText::unitsReasonImported, "ze složky záloh", "from the backups folder"},
     {ToolText::unitsYes, "ano", "yes"},
     {ToolText::unitsNo, "ne", "no"},
     {ToolText::unitsBackupNotRecorded,

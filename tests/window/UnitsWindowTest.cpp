@@ -4,6 +4,7 @@
 // journal, and a registry that cannot be opened said in full in the window.
 #include "ShellFixture.h"
 
+#include "device/UnitBlocks.h"
 #include "platform/Settings.h"
 #include "registry/UnitRegistry.h"
 #include "shell/UnitsWindow.h"
@@ -101,6 +102,7 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
         UnitRegistry::JournalEntry entry =
             UnitRegistry::journalEntryOf(chata.id, outcome, {}, {}, spring.addDays(3).addSecs(60),
                                          QStringLiteral("petr@laptop"));
+        entry.blocks = {UnitRegistry::blockKey(UnitBlocks::Block::numberList)};
         ASSERT_TRUE(registry.appendJournal(entry).ok());
     }
     useRegistry(registryPath_);
@@ -132,13 +134,13 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
     // Newest first, with why each was taken and by whom.
     EXPECT_EQ(column(units.backupList(), 0),
               (QStringList{local(spring.addDays(3)), local(spring)}));
-    EXPECT_EQ(
-        column(units.backupList(), 1),
-        (QStringList{QStringLiteral("před zápisem"), QStringLiteral("převzato ze složky záloh")}));
+    EXPECT_EQ(column(units.backupList(), 1),
+              (QStringList{QStringLiteral("před zápisem"), QStringLiteral("ze složky záloh")}));
     EXPECT_EQ(column(units.backupList(), 2), QStringList(2, QStringLiteral("petr@laptop")));
     QTreeWidget* journal = units.journalList();
     ASSERT_EQ(journal->topLevelItemCount(), 1);
     EXPECT_EQ(journal->topLevelItem(0)->text(1), QStringLiteral("petr@laptop"));
+    EXPECT_EQ(journal->topLevelItem(0)->text(2), QStringLiteral("seznam čísel"));
     EXPECT_EQ(journal->topLevelItem(0)->text(3), QStringLiteral("ne"));  // verified
     EXPECT_EQ(journal->topLevelItem(0)->text(4), QStringLiteral("ano")); // interrupted
 }
