@@ -2,9 +2,11 @@
 #include "DataTools.h"
 
 #include "MenuKeys.h"
+#include "UnitsWindow.h"
 #include "device/DeviceLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
+#include "platform/Settings.h"
 #include "texts/ToolTexts.h"
 
 #include <QAction>
@@ -93,6 +95,23 @@ void DataTools::addChangesOnlySwitch(bool on, std::function<void(bool)> flip) {
     changesOnly->setCheckable(true);
     changesOnly->setChecked(on);
     QObject::connect(changesOnly, &QAction::toggled, menuBar_, std::move(flip));
+}
+
+void DataTools::addUnitsCommand() {
+    auto* file = menuBar_->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    if (file == nullptr) return;
+    file->addSeparator();
+    command(file, "units", ToolText::menuUnits, &DataTools::openUnits);
+}
+
+void DataTools::openUnits() {
+    if (unitsWindow_.isNull()) {
+        unitsWindow_ = new UnitsWindow(host_.edition(), host_.settings().registryUrl, window_);
+        unitsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    unitsWindow_->show();
+    unitsWindow_->raise();
+    unitsWindow_->activateWindow();
 }
 
 void DataTools::showAvailability() {

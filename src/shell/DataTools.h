@@ -8,6 +8,7 @@
 #include "texts/ToolTexts.h"
 
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class ConfigurationPage;
@@ -16,6 +17,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QWidget;
+class UnitsWindow;
 
 // The window's data tools and its menu bar: "Soubor" with the backup of the
 // unit, the restore from a backup, the comparison with the unit and the
@@ -42,6 +44,11 @@ class DataTools {
     void addTraceSwitch(bool on, std::function<void(bool)> flip);
     // The switch of "write only what changed" (whole blocks when off).
     void addChangesOnlySwitch(bool on, std::function<void(bool)> flip);
+    // "Units…", last in "Soubor": the units window on the registry of the
+    // setting registry/url, one for the window, brought up again when open.
+    void addUnitsCommand();
+    // The units window, once opened.
+    UnitsWindow* unitsWindow() const { return unitsWindow_; }
 
   private:
     void buildMenus(QWidget* window);
@@ -58,6 +65,7 @@ class DataTools {
     void showAbout();
     // Help: every key of the window.
     void showKeys();
+    void openUnits();
 
     PageHost& host_;
     UnitBackups backups_;
@@ -69,4 +77,5 @@ class DataTools {
     QAction* usedSlotsOnly_ = nullptr;
     QList<QAction*> linkCommands_;
     QWidget* window_; // the window whose keys the help lists
+    QPointer<UnitsWindow> unitsWindow_;
 };

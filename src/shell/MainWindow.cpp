@@ -130,6 +130,7 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
                                [this](bool enabled) { setTraceEnabled(enabled); });
     dataTools_->addChangesOnlySwitch(settings_.writeChangesOnly,
                                      [this](bool on) { settings_.writeChangesOnly = on; });
+    dataTools_->addUnitsCommand();
     applyMenuKeys(*dataTools_->menuBar());
 }
 

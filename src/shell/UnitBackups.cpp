@@ -13,6 +13,7 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
+#include "registry/BackupRecorder.h"
 #include "texts/ToolTexts.h"
 
 #include <QDateTime>
@@ -38,7 +39,8 @@ QString UnitBackups::readImei(DeviceCommand& command) {
 }
 
 QString UnitBackups::backUp(DeviceCommand& command, const QString& imei, QString& failure,
-                            SettingsImage& image) {
+                            SettingsImage& image, UnitRegistry::BackupReason reason,
+                            QString& unrecorded) {
     const Edition& chosen = host_.edition();
     const UnitBlocks::Result result = UnitBlocks::read(command, image);
     if (!result.ok) {
@@ -47,9 +49,14 @@ QString UnitBackups::backUp(DeviceCommand& command, const QString& imei, QString
         return {};
     }
     const BackupStore backups = store();
-    const QString path = backups.write(image, imei, QDateTime::currentDateTime());
-    if (path.isEmpty())
+    const QDateTime made = QDateTime::currentDateTime();
+    const QString path = backups.write(image, imei, made);
+    if (path.isEmpty()) {
         failure = toolText(chosen, ToolText::backupCannotWrite).arg(backups.folder());
+        return path;
+    }
+    unrecorded = BackupRecorder(host_.settings().registryUrl)
+                     .record(path, imei, image, chosen, reason, made);
     return path;
 }
 
@@ -59,7 +66,9 @@ QString UnitBackups::backUpUnit() {
     const QString imei = readImei(command);
     QString failure;
     const auto image = std::make_unique<SettingsImage>(host_.edition());
-    const QString path = backUp(command, imei, failure, *image);
+    QString unrecorded;
+    const QString path =
+        backUp(command, imei, failure, *image, UnitRegistry::BackupReason::byHand, unrecorded);
     if (path.isEmpty()) {
         StatusReport::show(host_, failure);
         host_.showMessage(failure);
@@ -67,6 +76,7 @@ QString UnitBackups::backUpUnit() {
     }
     StatusReport::show(host_, toolText(host_.edition(), ToolText::backupSaved).arg(path));
     showBackupSaved(path);
+    if (!unrecorded.isEmpty()) showUnrecorded(path, unrecorded);
     return path;
 }
 
@@ -95,7 +105,9 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     }
     QString failure;
     auto image = std::make_unique<SettingsImage>(chosen);
-    const QString path = backUp(command, imei, failure, *image);
+    QString unrecorded;
+    const QString path =
+        backUp(command, imei, failure, *image, UnitRegistry::BackupReason::beforeWrite, unrecorded);
     if (path.isEmpty()) {
         guard.proceed = false;
         const QString stops = toolText(chosen, ToolText::backupStopsWrite).arg(failure);
@@ -104,8 +116,12 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
         return guard;
     }
     host_.showStatusLine(toolText(chosen, ToolText::backupSaved).arg(path));
+    // The backup is in its file; the write goes ahead, and the registry's
+    // failure stays in the message area for the user to read.
+    if (!unrecorded.isEmpty()) showUnrecorded(path, unrecorded);
     guard.backup = std::move(image);
     guard.backupPath = path;
+    guard.unrecorded = unrecorded;
     return guard;
 }
 
@@ -113,6 +129,11 @@ void UnitBackups::showBackupSaved(const QString& path) {
     const QString saved = toolText(host_.edition(), ToolText::backupSaved).arg(path);
     host_.showStatusLine(saved);
     host_.showMessage(saved, {openFolder(host_.edition(), path)});
+}
+
+void UnitBackups::showUnrecorded(const QString& path, const QString& why) {
+    host_.showStatusLine(why);
+    host_.showMessage(why, {openFolder(host_.edition(), path)});
 }
 
 MessageAction UnitBackups::openFolder(const Edition& chosen, const QString& file) {

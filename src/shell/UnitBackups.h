@@ -2,6 +2,7 @@
 #pragma once
 #include "device/SettingsImage.h"
 #include "pages/PageHost.h"
+#include "registry/UnitRegistry.h"
 
 #include <QString>
 #include <memory>
@@ -29,6 +30,8 @@ class UnitBackups {
         // The backup taken now: what the unit held just before the write.
         std::unique_ptr<SettingsImage> backup;
         QString backupPath;
+        // Why that backup is not in the unit registry, when it failed there.
+        QString unrecorded;
     };
     // Before a block of a settings file is written to the unit: when the
     // setting asks for it and no backup of this unit (by its IMEI, read now)
@@ -39,6 +42,8 @@ class UnitBackups {
     // A backup written: the message area says where, with a button that
     // opens its folder.
     void showBackupSaved(const QString& path);
+    // A backup in its file that the unit registry did not take: why, in full.
+    void showUnrecorded(const QString& path, const QString& why);
     // The message button that opens the folder of a file.
     static MessageAction openFolder(const Edition& chosen, const QString& file);
 
@@ -54,9 +59,11 @@ class UnitBackups {
     // The unit's IMEI, read now (and kept as the IMEI last read); empty when
     // it cannot be read.
     QString readImei(DeviceCommand& command);
-    // The path of the new backup, or empty with the reason in failure.
+    // The path of the new backup, or empty with the reason in failure. A
+    // backup in its file is recorded in the unit registry too when the
+    // registry knows the unit; unrecorded says why it was not, if it failed.
     QString backUp(DeviceCommand& command, const QString& imei, QString& failure,
-                   SettingsImage& image);
+                   SettingsImage& image, UnitRegistry::BackupReason reason, QString& unrecorded);
     // The backup to the unit, once the user has seen how it differs.
     void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 

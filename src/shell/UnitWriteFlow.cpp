@@ -29,7 +29,7 @@ bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded) {
     DeviceCommand command(host_, host_.link());
     const UnitWrite::Outcome outcome =
         UnitWrite::perform(command, blocks, options(guard.backup == nullptr));
-    return settle(blocks, outcome, guard.backup.get(), guard.backupPath);
+    return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded);
 }
 
 QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) const {
@@ -41,12 +41,15 @@ QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) 
 }
 
 bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
-                           const SettingsImage* backup, const QString& backupPath) {
+                           const SettingsImage* backup, const QString& backupPath,
+                           const QString& unrecorded) {
     const Edition& chosen = host_.edition();
     std::vector<MessageAction> folder;
     QString saved;
     if (!backupPath.isEmpty()) {
-        saved = toolText(chosen, ToolText::backupSaved).arg(backupPath) + u'\n';
+        saved = (unrecorded.isEmpty() ? toolText(chosen, ToolText::backupSaved).arg(backupPath)
+                                      : unrecorded) +
+                u'\n';
         folder.push_back(UnitBackups::openFolder(chosen, backupPath));
     }
     DeviceCommand command(host_, host_.link());

@@ -23,9 +23,10 @@ class UnitWriteFlow {
   private:
     // Shows the outcome; after a write that stopped or differs, offers the
     // ways on until the user closes the dialog. True when the unit holds
-    // the blocks written.
+    // the blocks written. unrecorded: why the backup taken before the write
+    // is not in the unit registry, said with the outcome.
     bool settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
-                const SettingsImage* backup, const QString& backupPath);
+                const SettingsImage* backup, const QString& backupPath, const QString& unrecorded);
     UnitWrite::Options options(bool checkHeld) const;
     QString putBackDone(const std::vector<UnitWrite::Block>& blocks) const;
 

@@ -463,6 +463,31 @@ enum class ToolText {
     registryImeiTaken,      // %1 IMEI, %2 the unit that has it
     registryBlockDamaged,   // %1 backup number: a stored block no longer matches its hash
     registryBackupUnknown,  // %1 backup number
+    menuUnits,              // the menu command that opens the units window
+    unitsTitle,
+    unitsSearch, // the search field's caption
+    unitsList,   // the list of units, as a screen reader says it
+    unitsColumnName,
+    unitsColumnPlace,
+    unitsColumnImei,
+    unitsColumnLastBackup,
+    unitsColumnLastWrite,
+    unitsBackups, // the selected unit's backups
+    unitsJournal, // the selected unit's writes
+    unitsColumnTime,
+    unitsColumnReason,
+    unitsColumnWho,
+    unitsColumnBlocks,
+    unitsColumnVerified,
+    unitsColumnInterrupted,
+    unitsReasonByHand,
+    unitsReasonBeforeWrite,
+    unitsReasonFleetRun,
+    unitsReasonRestore,
+    unitsReasonImported,
+    unitsYes,
+    unitsNo,
+    unitsBackupNotRecorded, // %1 the backup file, %2 why the registry refused it
 
     count
 };

@@ -9,11 +9,18 @@
 #include "device/SettingsImage.h"
 #include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
+#include "platform/Settings.h"
+#include "registry/UnitRegistry.h"
+#include "shell/MessageArea.h"
 #include "sim/Faults.h"
+#include "texts/ToolTexts.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <atomic>
 #include <ostream>
 
@@ -324,5 +331,135 @@ TEST(PageWrites, StartOnlyWhenTheHostLetsThem) {
         press(button);
     EXPECT_EQ(host.unitWritesPrepared, 0);
 }
+
+} // namespace
+
+// ---- Backups recorded in the unit registry ----------------------------------
+
+namespace {
+
+enum class Registry {
+    knowsUnit,
+    knowsOtherUnit,
+    refusesToOpen,
+    embeddedKnowsUnit,
+    embeddedNotMade
+};
+struct RegistryCase {
+    const char* name;
+    Registry registry;
+};
+void PrintTo(const RegistryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BackupInRegistry : public DataToolsFixture,
+                         public ::testing::WithParamInterface<RegistryCase> {
+  protected:
+    QTemporaryDir data_;
+};
+
+// The backup before a write and the backup from the menu both land in the
+// registry under the unit of their IMEI, and nowhere else; a registry that
+// fails leaves the files in place and says so in the message area.
+TEST_P(BackupInRegistry, FileFirstThenTheRegistry) {
+    const RegistryCase& c = GetParam();
+    ASSERT_TRUE(data_.isValid());
+    const bool embedded =
+        c.registry == Registry::embeddedKnowsUnit || c.registry == Registry::embeddedNotMade;
+    const QString file =
+        embedded ? RegistryLocation::defaultPath() : data_.filePath(QStringLiteral("units.sqlite"));
+    ASSERT_FALSE(file.isEmpty());
+    QString url = embedded ? QString() : file;
+    if (c.registry == Registry::refusesToOpen)
+        url = QStringLiteral("postgresql://tech:secret@db.example/fleet");
+    qint64 unitId = 0;
+    if (c.registry != Registry::refusesToOpen && c.registry != Registry::embeddedNotMade) {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(file).ok());
+        UnitRegistry::Unit unit;
+        unit.name = QStringLiteral("Chata Novák");
+        unit.imei =
+            c.registry == Registry::knowsOtherUnit ? QStringLiteral("490154203237518") : imei;
+        ASSERT_TRUE(registry.addUnit(unit).ok());
+        unitId = unit.id;
+    }
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("registry/url"), url);
+    }
+    openOn(UnitPath::serial);
+    pokeText(0x800 + 16 * 100, "+420603555111");
+
+    press(configurationPage(), 1026); // the question's default: back up, then write
+    ASSERT_TRUE(statusShows(QStringLiteral("data uložena"))) << status().toStdString();
+    ASSERT_EQ(backups().size(), 1);
+    const QString beforeWrite = backupFolder() + backups()[0];
+    const QString afterWrite = window->messageArea()->text();
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(c.registry == Registry::refusesToOpen ? QStringLiteral("Záloha je")
+                                                                       : saved))
+        << status().toStdString();
+    QStringList files = backups();
+    ASSERT_EQ(files.size(), 2);
+    files.removeAll(QFileInfo(beforeWrite).fileName());
+    const QString byHand = backupFolder() + files[0];
+
+    UnitRegistry registry;
+    if (c.registry == Registry::refusesToOpen) {
+        const QString why = registry.text(registry.open(url), Edition::czech());
+        ASSERT_FALSE(why.isEmpty());
+        const QString unrecorded =
+            toolText(Edition::czech(), ToolText::unitsBackupNotRecorded).arg(byHand, why);
+        EXPECT_EQ(status(), unrecorded);
+        EXPECT_EQ(window->messageArea()->text(), unrecorded);
+        // The write's outcome keeps it in view.
+        EXPECT_TRUE(afterWrite.startsWith(
+            toolText(Edition::czech(), ToolText::unitsBackupNotRecorded).arg(beforeWrite, why)))
+            << afterWrite.toStdString();
+        return;
+    }
+    if (c.registry == Registry::embeddedNotMade) {
+        // A backup does not make the embedded registry: only its files exist.
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(window->messageArea()->text().startsWith(saved));
+        return;
+    }
+    ASSERT_TRUE(registry.open(file).ok());
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unitId, list).ok());
+    std::vector<UnitRegistry::NumberHolder> holders;
+    ASSERT_TRUE(registry.whoHas(QStringLiteral("603555111"), holders).ok());
+    if (c.registry == Registry::knowsOtherUnit) {
+        EXPECT_TRUE(list.empty());
+        EXPECT_TRUE(holders.empty());
+        return;
+    }
+    ASSERT_EQ(list.size(), 2u);
+    QList<UnitRegistry::BackupReason> reasons{list[0].reason, list[1].reason};
+    EXPECT_TRUE(reasons.contains(UnitRegistry::BackupReason::beforeWrite));
+    EXPECT_TRUE(reasons.contains(UnitRegistry::BackupReason::byHand));
+    EXPECT_EQ(list[0].takenBy, UnitRegistry::currentUser());
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].unit.id, unitId);
+    EXPECT_EQ(holders[0].slot, 100);
+    // What the registry holds is what the file holds.
+    std::optional<SettingsImage> stored;
+    ASSERT_TRUE(registry.backupImage(list[0].id, stored).ok());
+    ASSERT_TRUE(stored.has_value());
+    SettingsImage fromFile(Edition::czech());
+    ASSERT_EQ(fromFile.readFile(byHand), SettingsImage::ReadResult::read);
+    EXPECT_EQ(stored->numberList.number(100, Edition::czech().codePage),
+              fromFile.numberList.number(100, Edition::czech().codePage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registries, BackupInRegistry,
+    ::testing::Values(RegistryCase{"knowsTheUnit", Registry::knowsUnit},
+                      RegistryCase{"knowsAnotherUnit", Registry::knowsOtherUnit},
+                      RegistryCase{"refusesToOpen", Registry::refusesToOpen},
+                      RegistryCase{"embeddedKnowsTheUnit", Registry::embeddedKnowsUnit},
+                      RegistryCase{"embeddedNotMadeYet", Registry::embeddedNotMade}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,6 +19,9 @@ void ShellFixture::SetUp() {
     folders.adapters = nowhere_.filePath(QStringLiteral("dev/serial/by-id"));
     savedHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    // The embedded unit registry lives in the data folder: the test's own.
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", nowhere_.filePath(QStringLiteral("data")).toUtf8());
     {
         // No port of this machine takes part: each leads to a missing file.
         QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
@@ -32,6 +35,7 @@ void ShellFixture::TearDown() {
     window.reset();
     sim.reset();
     qputenv("XDG_CONFIG_HOME", savedHome_);
+    qputenv("XDG_DATA_HOME", savedDataHome_);
 }
 
 SimPort& ShellFixture::simulateDevice(int portNumber) {

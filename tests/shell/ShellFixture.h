@@ -68,4 +68,5 @@ class ShellFixture : public ::testing::Test {
     QTemporaryDir config_;
     QTemporaryDir nowhere_;
     QByteArray savedHome_;
+    QByteArray savedDataHome_;
 };

@@ -5,7 +5,9 @@
 // write cancelled part-way: the dialog that names what went out, over the
 // window with its message area; the port list open, closed and with the
 // other ports opened; the question before a CSV import of an office file
-// in the edition's code page. Not a test: window_screens <folder>.
+// in the edition's code page; the units window on a registry of a few units,
+// one of them selected with its backups and journal. Not a test:
+// window_screens <folder>.
 #include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/HistoryPage.h"
@@ -13,10 +15,12 @@
 #include "pages/WeekProgramPage.h"
 #include "platform/Settings.h"
 #include "platform/Wait.h"
+#include "registry/UnitRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/PortList.h"
 #include "shell/PortSearch.h"
 #include "shell/TransferProgress.h"
+#include "shell/UnitsWindow.h"
 #include "shell/WindowPrompts.h"
 #include "support/SimPort.h"
 
@@ -33,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -150,6 +155,68 @@ void showPage(MainWindow& w, QWidget* page, int readButton) {
 
 } // namespace
 
+// A registry of a few units, each backed up now and then, one written to.
+bool fillRegistry(const QString& path) {
+    UnitRegistry registry;
+    if (!registry.open(path).ok()) return false;
+    struct Fleet {
+        const char* name;
+        const char* place;
+        const char* imei;
+        const char* number;
+    };
+    const Fleet fleet[] = {
+        {"Brána Horní 12", "Stavby Kraus s.r.o.", "356938035643809", "+420777100200"},
+        {"Chata Novák", "Novákovi, Lipno nad Vltavou", "490154203237518", "+420603555111"},
+        {"Kotelna ZŠ Husova", "Město Tábor", "353918057742410", "+420381486111"},
+        {"Čerpadlo Vrt 3", "Zahradnictví Malá", "867530021845633", "+420724300900"},
+    };
+    const QDateTime start(QDate(2026, 4, 2), QTime(9, 30));
+    int day = 0;
+    for (const Fleet& f : fleet) {
+        UnitRegistry::Unit unit;
+        unit.name = QString::fromUtf8(f.name);
+        unit.place = QString::fromUtf8(f.place);
+        unit.imei = QString::fromLatin1(f.imei);
+        if (!registry.addUnit(unit).ok()) return false;
+        SettingsImage image(Edition::czech());
+        image.numberList.setNumber(0, QString::fromLatin1(f.number), Edition::czech().codePage);
+        const UnitRegistry::BackupReason reasons[] = {UnitRegistry::BackupReason::imported,
+                                                      UnitRegistry::BackupReason::byHand,
+                                                      UnitRegistry::BackupReason::beforeWrite};
+        for (UnitRegistry::BackupReason reason : reasons)
+            if (!registry
+                     .recordBackup(unit.id, image, Edition::czech(), reason,
+                                   start.addDays(day += 9), QStringLiteral("jana@servis-pc"))
+                     .ok())
+                return false;
+        for (const bool verified : {true, false}) {
+            UnitRegistry::JournalEntry entry;
+            entry.unitId = unit.id;
+            entry.written = start.addDays(day).addSecs(verified ? 120 : 600);
+            entry.writtenBy = QStringLiteral("petr@notebook");
+            entry.blocks = {UnitRegistry::blockKey(UnitBlocks::Block::numberList)};
+            if (verified) entry.blocks << UnitRegistry::blockKey(UnitBlocks::Block::configuration);
+            entry.verified = verified;
+            entry.interrupted = !verified;
+            if (!registry.appendJournal(entry).ok()) return false;
+        }
+    }
+    return true;
+}
+
+// The units window as the menu opens it, the unit of row selected.
+void saveUnits(MainWindow& w, int row, const QString& path) {
+    w.findChild<QAction*>(QStringLiteral("units"))->trigger();
+    auto* units = w.findChild<UnitsWindow*>();
+    if (units == nullptr) return;
+    if (row < units->unitList()->topLevelItemCount())
+        units->unitList()->setCurrentItem(units->unitList()->topLevelItem(row));
+    QApplication::processEvents();
+    save(*units, path);
+    units->close();
+}
+
 int main(int argc, char** argv) {
     QTemporaryDir config;
     QTemporaryDir nowhere;
@@ -166,6 +233,9 @@ int main(int argc, char** argv) {
         // The write goes without the backup question; the window's own
         // dialogs show what came of it.
         settings.setValue(QStringLiteral("backup/askBeforeWrite"), false);
+        const QString registry = nowhere.filePath(QStringLiteral("units.sqlite"));
+        if (!fillRegistry(registry)) return 1;
+        settings.setValue(QStringLiteral("registry/url"), registry);
     }
     SimPort sim(1);
     if (!sim.started()) return 1;
@@ -216,6 +286,7 @@ int main(int argc, char** argv) {
         savePortList(w, name + QStringLiteral("-ports.png"), false);
         savePortList(w, name + QStringLiteral("-ports-others.png"), true);
         saveImportQuestion(w, name + QStringLiteral("-csv-import.png"));
+        saveUnits(w, 1, name + QStringLiteral("-units.png"));
 
         // The signal meter after a few readings.
         {

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UnitsWindow.h"
+
+#include "MessageArea.h"
+#include "device/UnitBlocks.h"
+#include "texts/ToolTexts.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString timeText(const QDateTime& time) {
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                          : QString();
+}
+
+// The blocks of a journal entry as the edition names them; a key this
+// program does not know (a newer one wrote it) as it is stored.
+QString blockNamesIn(const Edition& chosen, const QStringList& keys) {
+    QStringList names;
+    for (const QString& key : keys) {
+        QString name = key;
+        for (UnitBlocks::Block block : UnitBlocks::order)
+            if (UnitRegistry::blockKey(block) == key) name = UnitBlocks::name(chosen, block);
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QTreeWidget* listOf(const Edition& chosen, ToolText name, std::initializer_list<ToolText> heads,
+                    QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setAccessibleName(toolText(chosen, name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QStringList captions;
+    for (ToolText head : heads)
+        captions << toolText(chosen, head);
+    list->setHeaderLabels(captions);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return list;
+}
+
+// A list under its caption, the caption naming the list for the keyboard too.
+QWidget* captioned(const Edition& chosen, ToolText caption, QTreeWidget* list, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(toolText(chosen, caption), box);
+    label->setBuddy(list);
+    list->setParent(box);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    return box;
+}
+} // namespace
+
+UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* parent)
+    : QWidget(parent, Qt::Window), edition_(chosen) {
+    setObjectName(QStringLiteral("UnitsWindow"));
+    setWindowTitle(toolText(chosen, ToolText::unitsTitle));
+
+    auto* layout = new QVBoxLayout(this);
+    message_ = new MessageArea(chosen, this);
+    message_->setObjectName(QStringLiteral("unitsMessage"));
+    auto* caption = new QLabel(toolText(chosen, ToolText::unitsSearch), this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("unitsSearch"));
+    search_->setClearButtonEnabled(true);
+    search_->setAccessibleName(toolText(chosen, ToolText::unitsSearch));
+    caption->setBuddy(search_);
+
+    units_ =
+        listOf(chosen, ToolText::unitsList,
+               {ToolText::unitsColumnName, ToolText::unitsColumnPlace, ToolText::unitsColumnImei,
+                ToolText::unitsColumnLastBackup, ToolText::unitsColumnLastWrite},
+               this);
+    units_->setObjectName(QStringLiteral("unitList"));
+    backups_ = listOf(
+        chosen, ToolText::unitsBackups,
+        {ToolText::unitsColumnTime, ToolText::unitsColumnReason, ToolText::unitsColumnWho}, this);
+    backups_->setObjectName(QStringLiteral("unitBackups"));
+    journal_ =
+        listOf(chosen, ToolText::unitsJournal,
+               {ToolText::unitsColumnTime, ToolText::unitsColumnWho, ToolText::unitsColumnBlocks,
+                ToolText::unitsColumnVerified, ToolText::unitsColumnInterrupted},
+               this);
+    journal_->setObjectName(QStringLiteral("unitJournal"));
+
+    auto* history = new QSplitter(Qt::Horizontal, this);
+    history->addWidget(captioned(chosen, ToolText::unitsBackups, backups_, history));
+    history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
+    // The journal has the more columns.
+    history->setStretchFactor(0, 2);
+    history->setStretchFactor(1, 3);
+    auto* parts = new QSplitter(Qt::Vertical, this);
+    parts->addWidget(units_);
+    parts->addWidget(history);
+
+    layout->addWidget(message_);
+    layout->addWidget(caption);
+    layout->addWidget(search_);
+    layout->addWidget(parts, 1);
+    // Wide enough for every column of both lists, as far as the screen allows.
+    const QRect room = screen()->availableGeometry();
+    resize(qMin(1000, room.width() - 24), qMin(600, room.height() - 40));
+
+    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
+    if (report(registry_.open(url))) search();
+}
+
+QString UnitsWindow::failureText() const {
+    return message_->isHidden() ? QString() : message_->text();
+}
+
+bool UnitsWindow::report(const UnitRegistry::Status& status) {
+    if (status.ok()) {
+        message_->clearMessage();
+        return true;
+    }
+    message_->showMessage(registry_.text(status, edition_), {});
+    return false;
+}
+
+void UnitsWindow::search() {
+    units_->clear();
+    backups_->clear();
+    journal_->clear();
+    found_.clear();
+    if (!registry_.isOpen() || !report(registry_.findUnitSummaries(search_->text(), found_)))
+        return;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(found_.size()));
+    for (const UnitRegistry::UnitSummary& summary : found_)
+        rows << new QTreeWidgetItem(QStringList{summary.unit.name, summary.unit.place,
+                                                summary.unit.imei, timeText(summary.lastBackup),
+                                                timeText(summary.lastWrite)});
+    units_->addTopLevelItems(rows);
+}
+
+QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
+    switch (reason) {
+    case UnitRegistry::BackupReason::byHand:
+        return toolText(edition_, ToolText::unitsReasonByHand);
+    case UnitRegistry::BackupReason::beforeWrite:
+        return toolText(edition_, ToolText::unitsReasonBeforeWrite);
+    case UnitRegistry::BackupReason::fleetRun:
+        return toolText(edition_, ToolText::unitsReasonFleetRun);
+    case UnitRegistry::BackupReason::restore:
+        return toolText(edition_, ToolText::unitsReasonRestore);
+    case UnitRegistry::BackupReason::imported:
+        return toolText(edition_, ToolText::unitsReasonImported);
+    }
+    return {};
+}
+
+void UnitsWindow::showSelected() {
+    backups_->clear();
+    journal_->clear();
+    const int row = units_->indexOfTopLevelItem(units_->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= found_.size()) return;
+    const qint64 unitId = found_[static_cast<std::size_t>(row)].unit.id;
+
+    std::vector<UnitRegistry::Backup> backups;
+    if (!report(registry_.backups(unitId, backups))) return;
+    for (const UnitRegistry::Backup& backup : backups)
+        backups_->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{timeText(backup.made), reasonText(backup.reason), backup.takenBy}));
+
+    std::vector<UnitRegistry::JournalEntry> entries;
+    if (!report(registry_.journal(unitId, entries))) return;
+    const auto yesNo = [this](bool yes) {
+        return toolText(edition_, yes ? ToolText::unitsYes : ToolText::unitsNo);
+    };
+    for (const UnitRegistry::JournalEntry& entry : entries)
+        journal_->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            timeText(entry.written), entry.writtenBy, blockNamesIn(edition_, entry.blocks),
+            yesNo(entry.verified), yesNo(entry.interrupted)}));
+}
