@@ -52,8 +52,9 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
-    if (const QString problem = PasswordSource::read(plan_.invocation, plan_.words);
-        !problem.isEmpty()) {
+    if (QString problem = PasswordSource::read(plan_.invocation, plan_.words);
+        !problem.isEmpty() ||
+        !(problem = PasswordSource::readNew(plan_.invocation, plan_.words)).isEmpty()) {
         printError(problem);
         return ExitCode::badInput;
     }
@@ -187,6 +188,7 @@ bool CommandRun::showsResult() const {
     case Command::set:
     case Command::productionInfo:
     case Command::outputsSet:
+    case Command::credit:
         return true;
     case Command::restore:
         return invocation_.dryRun;

@@ -30,6 +30,9 @@ constexpr CommandText commandTexts[] = {
     {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
     {Command::ports, ToolText::cliUsagePorts, ToolText::cliHelpPorts},
     {Command::outputsSet, ToolText::cliUsageOutputsSet, ToolText::cliHelpOutputsSet},
+    {Command::passwordChange, ToolText::cliUsagePasswordChange, ToolText::cliHelpPasswordChange},
+    {Command::credit, ToolText::cliUsageCredit, ToolText::cliHelpCredit},
+    {Command::historyClear, ToolText::cliUsageHistoryClear, ToolText::cliHelpHistoryClear},
 };
 
 } // namespace

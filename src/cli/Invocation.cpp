@@ -96,6 +96,12 @@ QString commandName(Command command) {
         return QStringLiteral("ports");
     case Command::outputsSet:
         return QStringLiteral("outputs set");
+    case Command::passwordChange:
+        return QStringLiteral("password change");
+    case Command::credit:
+        return QStringLiteral("credit");
+    case Command::historyClear:
+        return QStringLiteral("history clear");
     }
     return {};
 }

@@ -198,6 +198,12 @@ UnitResult UnitJob::runCommand() {
         break;
     case Command::outputsSet:
         return outputsSet();
+    case Command::passwordChange:
+        return passwordChange();
+    case Command::credit:
+        return credit();
+    case Command::historyClear:
+        return historyClear();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }

@@ -98,6 +98,10 @@ class UnitJob {
     UnitResult numberSlot();
     UnitResult productionInfo();
     UnitResult outputsSet();
+    // The window's one-step buttons (UnitJobActions.cpp).
+    UnitResult passwordChange();
+    UnitResult credit();
+    UnitResult historyClear();
     // The outputs' lines and JSON, as outputs prints them.
     UnitResult outputsShown(const OutputControlBlock::State& state) const;
     // The blocks the fields lie in, read into image; the blocks in the order read.

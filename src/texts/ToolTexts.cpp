@@ -289,6 +289,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
      "  production-info       výrobní informace jednotky\n"
      "  ports                 mapa portů: přítomné, chybějící, bez oprávnění, obsazené\n"
+     "  password change       změní heslo jednotky (--new-password-file)\n"
+     "  credit KÓD            zeptá se jednotky na kredit SIM\n"
+     "  history clear         vyprázdní historii událostí jednotky\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -335,6 +338,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --interval S          signal --watch: sekund mezi čteními (výchozí 2)\n"
      "  --format text|csv|json\n"
      "                        history: řádky okna, CSV nebo JSON; SOUBOR - je výstup\n"
+     "  --new-password-file SOUBOR|-\n"
+     "                        password change: nové heslo z prvního řádku SOUBORU\n"
+     "                        nebo ze standardního vstupu (výchozí: VELACONF_NEW_PASSWORD)\n"
      "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
      "  --version             verze\n"
      "\n"
@@ -394,6 +400,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers clear SLOT    empty a slot of the number list\n"
      "  production-info       the unit's production information\n"
      "  ports                 the port map: present, absent, denied, busy ports\n"
+     "  password change       changes the unit's password (--new-password-file)\n"
+     "  credit CODE           enquires the SIM's credit\n"
+     "  history clear         empties the unit's event history\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -438,6 +447,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --interval S          signal --watch: seconds between readings (default 2)\n"
      "  --format text|csv|json\n"
      "                        history: window lines, CSV or JSON; FILE - is stdout\n"
+     "  --new-password-file FILE|-\n"
+     "                        password change: the new password from FILE's first line\n"
+     "                        or standard input (default: VELACONF_NEW_PASSWORD)\n"
      "  --help                this help, or with a command the command's help\n"
      "  --version             the version\n"
      "\n"
@@ -813,6 +825,53 @@ constexpr ToolTextEntry toolEntries[] = {
      "on for 30 s, 2=off turns output 2 off; an output not named stays as it is.\n"
      "Prints the state the unit reports after the switch; when it is not the one\n"
      "asked for, the exit status is 4.\n"},
+    {ToolText::cliPasswordWantsChange, "za password patří change", "password wants change"},
+    {ToolText::cliNewPasswordWanted,
+     "password change: nové heslo chybí (--new-password-file SOUBOR|- nebo "
+     "VELACONF_NEW_PASSWORD)",
+     "password change: no new password (--new-password-file FILE|- or VELACONF_NEW_PASSWORD)"},
+    {ToolText::cliNewPasswordPrompt, "nové heslo jednotky: ", "new unit password: "},
+    {ToolText::cliNewPasswordConfirm, "potvrzení nového hesla: ", "new password again: "},
+    {ToolText::cliNewPasswordsDiffer, "nové heslo a jeho potvrzení se liší",
+     "the new password and its confirmation differ"},
+    {ToolText::cliNewPasswordLength, "nové heslo musí mít %1 znaky",
+     "the new password must have %1 characters"},
+    {ToolText::cliCreditCodeLength, "kód kreditu má nanejvýš %1 znaků, zadáno %2",
+     "the credit code has at most %1 characters, %2 given"},
+    {ToolText::cliChangingPassword, "změna hesla", "changing the password"},
+    {ToolText::cliPasswordChanged, "heslo jednotky změněno", "the unit's password changed"},
+    {ToolText::cliEnquiringCredit, "dotaz na kredit", "enquiring the credit"},
+    {ToolText::cliClearingHistory, "nulování historie", "clearing the history"},
+    {ToolText::cliHistoryCleared, "historie jednotky vynulována", "the unit's history cleared"},
+    {ToolText::cliUsagePasswordChange, "password change [--new-password-file SOUBOR|-]",
+     "password change [--new-password-file FILE|-]"},
+    {ToolText::cliHelpPasswordChange,
+     "Změní heslo jednotky jako tlačítko „ulož heslo“: nové heslo (4 znaky) se čte\n"
+     "z prvního řádku SOUBORU, ze standardního vstupu (-; z terminálu dvakrát a bez\n"
+     "ozvěny) nebo z VELACONF_NEW_PASSWORD, nikdy z příkazového řádku. Nové heslo\n"
+     "se neobjeví ve stopě, v JSON ani ve zprávách. Odmítne-li jednotka dosavadní\n"
+     "heslo, končí kódem 1 a heslo zůstává.\n",
+     "Changes the unit's password as the \"save password\" button does: the new\n"
+     "password (4 characters) is read from the first line of FILE, from standard\n"
+     "input (-; from a terminal twice and without echo) or from\n"
+     "VELACONF_NEW_PASSWORD, never from the command line. The new password appears\n"
+     "in no trace, JSON or message. When the unit refuses the current password,\n"
+     "the exit status is 1 and the password stays.\n"},
+    {ToolText::cliUsageCredit, "credit KÓD", "credit CODE"},
+    {ToolText::cliHelpCredit,
+     "Zeptá se jednotky na kredit SIM kódem operátora (nanejvýš 15 znaků, např.\n"
+     "*101#) jako tlačítko „načti kredit“ a vypíše její odpověď, s --json jako credit.\n",
+     "Enquires the SIM's credit with the operator's code (at most 15 characters,\n"
+     "e.g. *101#) as the \"enquire credit\" button does and prints the unit's answer,\n"
+     "with --json as credit.\n"},
+    {ToolText::cliUsageHistoryClear, "history clear", "history clear"},
+    {ToolText::cliHelpHistoryClear,
+     "Vyprázdní historii událostí jednotky jako tlačítko „Nuluj historii“ (hlavička\n"
+     "historie na 0). Nic se neptá; kdo historii potřebuje, přečte ji předtím\n"
+     "příkazem history.\n",
+     "Empties the unit's event history as the \"clear history\" button does (the\n"
+     "history header set to 0). It asks nothing; read the history first with the\n"
+     "history command when you need it.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -313,6 +313,24 @@ enum class ToolText {
     cliOutputsNotAsAsked,
     cliUsageOutputsSet,
     cliHelpOutputsSet,
+    cliPasswordWantsChange,
+    cliNewPasswordWanted,
+    cliNewPasswordPrompt,  // asked on the terminal for --new-password-file -
+    cliNewPasswordConfirm, // asked again
+    cliNewPasswordsDiffer,
+    cliNewPasswordLength, // %1 characters
+    cliCreditCodeLength,  // %1 the most, %2 given
+    cliChangingPassword,  // what was being done
+    cliPasswordChanged,
+    cliEnquiringCredit, // what was being done
+    cliClearingHistory, // what was being done
+    cliHistoryCleared,
+    cliUsagePasswordChange,
+    cliHelpPasswordChange,
+    cliUsageCredit,
+    cliHelpCredit,
+    cliUsageHistoryClear,
+    cliHelpHistoryClear,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's one-step buttons from the command line: password change,
+// credit, history clear; on both paths, with the new password kept secret.
+#include "CliRig.h"
+#include "sim/DeviceTexts.h"
+#include "sim/MemoryMap.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray current = "4711";
+const QByteArray fresh = "k9Q2";
+
+DeviceMemory lockedUnit() {
+    DeviceMemory memory = DeviceMemory::initialContents();
+    putText(memory, MemoryMap::password, current);
+    return memory;
+}
+
+QByteArray passwordOf(const DeviceMemory& memory) {
+    QByteArray bytes;
+    for (uint32_t i = 0; i < MemoryMap::passwordSize; ++i)
+        bytes += static_cast<char>(memory.at(MemoryMap::password + i));
+    return bytes;
+}
+
+uint16_t historyHeader(const DeviceMemory& memory) {
+    return static_cast<uint16_t>(memory.at(MemoryMap::history) | memory.at(MemoryMap::history + 1)
+                                                                     << 8);
+}
+
+QStringList kindRequests(const SimUnit& unit, int kind) {
+    return unit.requests().filter(QRegularExpression(QStringLiteral("^kind %1 ").arg(kind)));
+}
+
+} // namespace
+
+TEST(UnitActionsCli, PasswordChangeFromEverySourceNeverShown) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(writeAll(file, fresh + "\r\n"));
+    const QString shortFile = folder.filePath(QStringLiteral("short"));
+    ASSERT_TRUE(writeAll(shortFile, "abc\n"));
+    const QString env = QStringLiteral("VELACONF_NEW_PASSWORD=") + QString::fromLatin1(fresh);
+    const QStringList currentPassword{QStringLiteral("--password-file"),
+                                      folder.filePath(QStringLiteral("current"))};
+    ASSERT_TRUE(writeAll(currentPassword[1], current + '\n'));
+    const struct {
+        const char* name;
+        QStringList options;
+        QByteArray input;
+        QStringList environment;
+        bool json;
+        int exitCode;
+        bool changed;
+    } cases[] = {
+        {"a file", {QStringLiteral("--new-password-file"), file}, {}, {}, false, 0, true},
+        {"the environment", {}, {}, {env}, true, 0, true},
+        {"standard input",
+         {QStringLiteral("--new-password-file"), QStringLiteral("-")},
+         fresh + '\n',
+         {},
+         false,
+         0,
+         true},
+        {"the file before the environment",
+         {QStringLiteral("--new-password-file"), file},
+         {},
+         {QStringLiteral("VELACONF_NEW_PASSWORD=zzzz")},
+         false,
+         0,
+         true},
+        {"three characters",
+         {QStringLiteral("--new-password-file"), shortFile},
+         {},
+         {},
+         false,
+         3,
+         false},
+        {"no source", {}, {}, {}, false, 64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir unitFolder;
+        SimUnit unit(unitFolder.path(), QStringLiteral("unit"));
+        const DeviceMemory locked = lockedUnit();
+        ASSERT_TRUE(unit.start(&locked));
+        QStringList arguments{QStringLiteral("--port"), unit.link()};
+        arguments << currentPassword << c.options;
+        if (c.json) arguments << QStringLiteral("--json");
+        arguments << QStringLiteral("password") << QStringLiteral("change");
+        const CliOutput out = runCliWith(arguments, c.input, c.environment);
+        EXPECT_EQ(out.exitCode, c.exitCode) << out.err.toStdString();
+        EXPECT_FALSE(out.out.contains(QString::fromLatin1(fresh))) << out.out.toStdString();
+        EXPECT_FALSE(out.err.contains(QString::fromLatin1(fresh))) << out.err.toStdString();
+        // A refused new password costs the unit nothing.
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(kindRequests(unit, 7).isEmpty());
+        }
+        const DeviceMemory after = unit.stop();
+        EXPECT_EQ(passwordOf(after), c.changed ? fresh : current);
+    }
+}
+
+// The unit refuses the current password: exit 1, its password stays; and
+// the relay path changes it as the serial one does.
+TEST(UnitActionsCli, PasswordChangeRefusedOrThroughTheRelay) {
+    QTemporaryDir folder;
+    const QString env = QStringLiteral("VELACONF_NEW_PASSWORD=") + QString::fromLatin1(fresh);
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory locked = lockedUnit();
+    ASSERT_TRUE(unit.start(&locked));
+    const CliOutput refused =
+        runCliWith({QStringLiteral("--port"), unit.link(), QStringLiteral("--password"),
+                    QStringLiteral("0000"), QStringLiteral("password"), QStringLiteral("change")},
+                   {}, {env});
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("refused the password")))
+        << refused.err.toStdString();
+    EXPECT_EQ(passwordOf(unit.stop()), current);
+
+    // Through the relay: afterwards the old password is refused, the new one taken.
+    const QString memoryFile = folder.filePath(QStringLiteral("relay.bin"));
+    std::string error;
+    ASSERT_TRUE(locked.save(memoryFile.toStdString(), error)) << error;
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--memory"), memoryFile}));
+    const QStringList route{QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+                            QStringLiteral("ID-unit"), QStringLiteral("--quick-waits")};
+    const CliOutput changed =
+        runCliWith(route + QStringList{QStringLiteral("--password"), QString::fromLatin1(current),
+                                       QStringLiteral("password"), QStringLiteral("change")},
+                   {}, {env});
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    const struct {
+        QByteArray password;
+        int exitCode;
+    } afterwards[] = {{current, 1}, {fresh, 0}};
+    for (const auto& after : afterwards) {
+        const CliOutput info = runCli(route + QStringList{QStringLiteral("--password"),
+                                                          QString::fromLatin1(after.password),
+                                                          QStringLiteral("production-info")});
+        EXPECT_EQ(info.exitCode, after.exitCode) << after.password.constData();
+    }
+}
+
+TEST(UnitActionsCli, CreditAsksWithTheCodeAndPrintsTheAnswer) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    ASSERT_TRUE(unit.start());
+    const DeviceTexts texts;
+    const struct {
+        QString code;
+        int exitCode;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("*101#"), 0, QString::fromLatin1(texts.creditAnswer.c_str()) + u'\n'},
+        {QStringLiteral("101"), 0, QString::fromLatin1(texts.creditRefusal.c_str()) + u'\n'},
+        // Longer than the code field: refused before anything is sent.
+        {QStringLiteral("*1234567890123456#"), 64, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const qsizetype before = kindRequests(unit, 5).size();
+        const CliOutput out =
+            runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("credit"), c.code});
+        EXPECT_EQ(out.exitCode, c.exitCode) << out.err.toStdString();
+        EXPECT_EQ(out.out, c.out);
+        EXPECT_EQ(kindRequests(unit, 5).size() - before, c.exitCode == 0 ? 1 : 0);
+    }
+    const CliOutput json = runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("--json"),
+                                   QStringLiteral("credit"), QStringLiteral("*22#")});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.contains(QStringLiteral("\"credit\"")));
+    EXPECT_TRUE(json.out.contains(QString::fromLatin1(texts.creditAnswer.c_str())));
+}
+
+TEST(UnitActionsCli, HistoryClearEmptiesTheRingAndNothingElse) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory initial = DeviceMemory::initialContents();
+    ASSERT_NE(historyHeader(initial), 0) << "the simulator's history must start non-empty";
+    ASSERT_TRUE(unit.start(&initial));
+    const CliOutput out = runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("history"),
+                                  QStringLiteral("clear")});
+    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+    const QStringList writes = unit.writeRequests();
+    ASSERT_EQ(writes.size(), 1) << writes.join(u'\n').toStdString();
+    EXPECT_TRUE(writes.front().startsWith(
+        QStringLiteral("kind 1 w address %1 length 2 ").arg(MemoryMap::history)))
+        << writes.front().toStdString();
+    const DeviceMemory after = unit.stop();
+    EXPECT_EQ(historyHeader(after), 0);
+    for (uint32_t address = 0; address < MemoryMap::size; ++address) {
+        if (address == MemoryMap::history || address == MemoryMap::history + 1) continue;
+        if (after.at(address) != initial.at(address)) {
+            ADD_FAILURE() << "byte " << address << " changed";
+            break;
+        }
+    }
+}
