@@ -212,6 +212,7 @@ constexpr CommandName commandNames[] = {
     {"signal", nullptr, Command::signal},
     {"password", "change", Command::passwordChange},
     {"credit", nullptr, Command::credit},
+    {"image", "read", Command::imageRead},
 };
 
 // A bash completion function for the commands and the options the help
@@ -316,6 +317,8 @@ QString unknownCommand(const Edition& texts, const QStringList& words) {
         return toolText(texts, ToolText::cliNumbersWantsVerb);
     if (words.value(0) == QLatin1String("clock"))
         return toolText(texts, ToolText::cliClockWantsSet);
+    if (words.value(0) == QLatin1String("image"))
+        return toolText(texts, ToolText::cliImageWantsVerb);
     if (words.value(0) == QLatin1String("password"))
         return toolText(texts, ToolText::cliPasswordWantsChange);
     return toolText(texts, ToolText::cliUnknownCommand).arg(words.value(0));

@@ -33,6 +33,7 @@ constexpr CommandText commandTexts[] = {
     {Command::passwordChange, ToolText::cliUsagePasswordChange, ToolText::cliHelpPasswordChange},
     {Command::credit, ToolText::cliUsageCredit, ToolText::cliHelpCredit},
     {Command::historyClear, ToolText::cliUsageHistoryClear, ToolText::cliHelpHistoryClear},
+    {Command::imageRead, ToolText::cliUsageImageRead, ToolText::cliHelpImageRead},
 };
 
 } // namespace

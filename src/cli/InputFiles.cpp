@@ -5,6 +5,7 @@
 #include "texts/ToolTexts.h"
 
 #include "device/HistoryFormat.h"
+#include "device/MemoryImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,8 @@ qint64 outputSize(Command command, const Edition& chosen) {
     case Command::numbersExport:
         // Every slot's row: slot, a 15-digit number and eight flags.
         return static_cast<qint64>(NumberListBlock::slotCount) * 48;
+    case Command::imageRead:
+        return static_cast<qint64>(MemoryImage::size);
     case Command::history:
         // Every record's line, UTF-16.
         return static_cast<qint64>(HistoryBlock::recordCount) * 160;

@@ -10,7 +10,7 @@ bool Invocation::readsFile() const {
 
 bool Invocation::writesFile() const {
     return command == Command::backup || command == Command::numbersExport ||
-           command == Command::history;
+           command == Command::history || command == Command::imageRead;
 }
 
 QStringList Invocation::fieldNames() const {
@@ -102,6 +102,8 @@ QString commandName(Command command) {
         return QStringLiteral("credit");
     case Command::historyClear:
         return QStringLiteral("history clear");
+    case Command::imageRead:
+        return QStringLiteral("image read");
     }
     return {};
 }

@@ -36,6 +36,7 @@ enum class Command {
     passwordChange, // the unit's password replaced
     credit,         // the credit enquiry with the operator's code
     historyClear,   // the event history emptied
+    imageRead,      // the whole 64 KiB memory into a file
 };
 
 // What one run of velaconf-cli is to do, as its command line says.

@@ -204,6 +204,8 @@ UnitResult UnitJob::runCommand() {
         return credit();
     case Command::historyClear:
         return historyClear();
+    case Command::imageRead:
+        return imageRead();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }

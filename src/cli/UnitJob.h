@@ -102,6 +102,8 @@ class UnitJob {
     UnitResult passwordChange();
     UnitResult credit();
     UnitResult historyClear();
+    // The raw memory (UnitJobImage.cpp).
+    UnitResult imageRead();
     // The outputs' lines and JSON, as outputs prints them.
     UnitResult outputsShown(const OutputControlBlock::State& state) const;
     // The blocks the fields lie in, read into image; the blocks in the order read.

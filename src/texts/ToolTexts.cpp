@@ -292,6 +292,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  password change       změní heslo jednotky (--new-password-file)\n"
      "  credit KÓD            zeptá se jednotky na kredit SIM\n"
      "  history clear         vyprázdní historii událostí jednotky\n"
+     "  image read SOUBOR     celá paměť jednotky (64 KiB) do souboru\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -403,6 +404,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  password change       changes the unit's password (--new-password-file)\n"
      "  credit CODE           enquires the SIM's credit\n"
      "  history clear         empties the unit's event history\n"
+     "  image read FILE       the unit's whole memory (64 KiB) into a file\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -872,6 +874,14 @@ constexpr ToolTextEntry toolEntries[] = {
      "Empties the unit's event history as the \"clear history\" button does (the\n"
      "history header set to 0). It asks nothing; read the history first with the\n"
      "history command when you need it.\n"},
+    {ToolText::cliImageWantsVerb, "za image patří read", "image wants read"},
+    {ToolText::cliBlockImage, "obraz paměti", "the memory image"},
+    {ToolText::cliUsageImageRead, "image read SOUBOR", "image read FILE"},
+    {ToolText::cliHelpImageRead,
+     "Přečte celou paměť jednotky (64 KiB od adresy 0) po úsecích protokolu a zapíše\n"
+     "ji do SOUBORU tak, jak leží, bajt po bajtu; SOUBOR - je standardní výstup.\n",
+     "Reads the unit's whole memory (64 KiB from address 0) in the protocol's chunks\n"
+     "and writes it to FILE as it lies, byte for byte; FILE - is standard output.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

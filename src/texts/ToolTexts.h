@@ -331,6 +331,10 @@ enum class ToolText {
     cliHelpCredit,
     cliUsageHistoryClear,
     cliHelpHistoryClear,
+    cliImageWantsVerb,
+    cliBlockImage, // the block, in what was being done
+    cliUsageImageRead,
+    cliHelpImageRead,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -201,3 +201,45 @@ TEST(UnitActionsCli, HistoryClearEmptiesTheRingAndNothingElse) {
         }
     }
 }
+
+// The image is the unit's memory byte for byte, on both paths; the
+// requests stay within the memory.
+TEST(UnitActionsCli, ImageReadIsTheWholeMemory) {
+    QTemporaryDir folder;
+    DeviceMemory memory = DeviceMemory::initialContents();
+    // Bytes at both ends and across the spans' borders, so that a lost or
+    // shifted span shows.
+    for (uint32_t address : {0u, 1u, 0xAFFFu, 0xB000u, 0xFFFEu, 0xFFFFu}) {
+        const auto byte = static_cast<uint8_t>(0x5A ^ (address & 0xFF));
+        memory.write(address, &byte, 1);
+    }
+    const QString memoryFile = folder.filePath(QStringLiteral("memory.bin"));
+    std::string error;
+    ASSERT_TRUE(memory.save(memoryFile.toStdString(), error)) << error;
+    const QByteArray expected = readAll(memoryFile);
+    ASSERT_EQ(expected.size(), qsizetype(MemoryMap::size));
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    ASSERT_TRUE(unit.start(&memory));
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--memory"), memoryFile}));
+    const QStringList routes[] = {
+        {QStringLiteral("--port"), unit.link()},
+        {QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+         QStringLiteral("ID-unit"), QStringLiteral("--quick-waits")},
+    };
+    for (const QStringList& route : routes) {
+        SCOPED_TRACE(route.first().toStdString());
+        const QString image = folder.filePath(QStringLiteral("image") + route.first());
+        const CliOutput out =
+            runCli(route + QStringList{QStringLiteral("image"), QStringLiteral("read"), image});
+        ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+        EXPECT_TRUE(readAll(image) == expected);
+    }
+    const QRegularExpression request(QStringLiteral("address (\\d+) length (\\d+)"));
+    for (const QString& line : unit.requests()) {
+        const QRegularExpressionMatch match = request.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        EXPECT_LE(match.captured(1).toULong() + match.captured(2).toULong(), MemoryMap::size)
+            << line.toStdString();
+    }
+}
