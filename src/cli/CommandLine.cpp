@@ -54,6 +54,7 @@ struct Options {
     QCommandLineOption watch{QStringLiteral("watch"), QString()};
     QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("S")};
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    QCommandLineOption range{QStringLiteral("range"), QString(), QStringLiteral("A-B")};
     QCommandLineOption newPasswordFile{QStringLiteral("new-password-file"), QString(),
                                        QStringLiteral("FILE")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
@@ -64,12 +65,38 @@ struct Options {
     QCommandLineOption bashCompletion{QStringLiteral("bash-completion"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,           version,  port,     relay,        userId,   allSlots,
-                units,          jobs,     password, edition,      json,     quiet,
-                dryRun,         noBackup, replace,  listedOnly,   now,      at,
-                quickWaits,     terse,    fields,   passwordFile, progress, timeout,
-                retries,        flags,    encoding, watch,        interval, format,
-                newPasswordFile};
+        return {help,
+                version,
+                port,
+                relay,
+                userId,
+                allSlots,
+                units,
+                jobs,
+                password,
+                edition,
+                json,
+                quiet,
+                dryRun,
+                noBackup,
+                replace,
+                listedOnly,
+                now,
+                at,
+                quickWaits,
+                terse,
+                fields,
+                passwordFile,
+                progress,
+                timeout,
+                retries,
+                flags,
+                encoding,
+                watch,
+                interval,
+                format,
+                newPasswordFile,
+                range};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -213,6 +240,7 @@ constexpr CommandName commandNames[] = {
     {"password", "change", Command::passwordChange},
     {"credit", nullptr, Command::credit},
     {"image", "read", Command::imageRead},
+    {"image", "write", Command::imageWrite},
 };
 
 // A bash completion function for the commands and the options the help
@@ -344,6 +372,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.format, Command::history},
         {options.flags, Command::numbersSet},
         {options.newPasswordFile, Command::passwordChange},
+        {options.range, Command::imageWrite},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -679,7 +708,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
           routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
           readSettingsOptions(parser, options, settings, texts, invocation),
           NewPasswordOptions::read(parser.isSet(options.newPasswordFile),
-                                   parser.value(options.newPasswordFile), texts, invocation)}) {
+                                   parser.value(options.newPasswordFile), texts, invocation),
+          NewPasswordOptions::readImageRange(parser.isSet(options.range),
+                                             parser.value(options.range), texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
     if (invocation.command == Command::outputsSet) {

@@ -159,7 +159,9 @@ bool CommandRun::prepareFiles(int& exitCode) {
 
 bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
     QString problem;
-    if (invocation_.command == Command::numbersImport) {
+    if (invocation_.command == Command::imageWrite) {
+        problem = InputFiles::readMemoryImage(input.path, plan_.words, input.memoryImage);
+    } else if (invocation_.command == Command::numbersImport) {
         problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows,
                                              invocation_.csvEncoding);
     } else if (invocation_.readsFile()) {

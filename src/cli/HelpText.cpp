@@ -34,6 +34,7 @@ constexpr CommandText commandTexts[] = {
     {Command::credit, ToolText::cliUsageCredit, ToolText::cliHelpCredit},
     {Command::historyClear, ToolText::cliUsageHistoryClear, ToolText::cliHelpHistoryClear},
     {Command::imageRead, ToolText::cliUsageImageRead, ToolText::cliHelpImageRead},
+    {Command::imageWrite, ToolText::cliUsageImageWrite, ToolText::cliHelpImageWrite},
 };
 
 } // namespace

@@ -56,6 +56,28 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
     return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
 }
 
+QString readMemoryImage(const QString& path, const Edition& words, QByteArray& bytes) {
+    if (DashFile::is(path)) {
+        if (!DashFile::readInput(MemoryImage::size, bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
+        // One byte more than an image: a longer file shows as such.
+        bytes = file.read(qint64{MemoryImage::size} + 1);
+        if (file.error() != QFileDevice::NoError)
+            return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
+    }
+    if (bytes.size() == qsizetype{MemoryImage::size}) return {};
+    return toolText(words, ToolText::cliImageSize)
+        .arg(path)
+        .arg(bytes.size() > qsizetype{MemoryImage::size}
+                 ? QStringLiteral(">%1").arg(MemoryImage::size)
+                 : QString::number(bytes.size()))
+        .arg(MemoryImage::size);
+}
+
 QString readNumbersCsv(const QString& path, const Edition& words,
                        std::vector<NumberListCsv::Row>& rows, CsvEncoding::Encoding encoding) {
     NumberListCsv::Reading reading;

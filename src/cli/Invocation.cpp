@@ -5,7 +5,7 @@
 
 bool Invocation::readsFile() const {
     return command == Command::restore || command == Command::diff ||
-           command == Command::numbersImport;
+           command == Command::numbersImport || command == Command::imageWrite;
 }
 
 bool Invocation::writesFile() const {
@@ -104,6 +104,8 @@ QString commandName(Command command) {
         return QStringLiteral("history clear");
     case Command::imageRead:
         return QStringLiteral("image read");
+    case Command::imageWrite:
+        return QStringLiteral("image write");
     }
     return {};
 }

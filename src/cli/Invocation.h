@@ -37,6 +37,7 @@ enum class Command {
     credit,         // the credit enquiry with the operator's code
     historyClear,   // the event history emptied
     imageRead,      // the whole 64 KiB memory into a file
+    imageWrite,     // an image's settings blocks (or a range of them) into the unit
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -66,6 +67,9 @@ struct Invocation {
     QString newPasswordFile;
     // credit: the operator's code.
     QString creditCode;
+    // image write --range A-B: the addresses written, both included.
+    uint32_t rangeFirst = 0;
+    uint32_t rangeLast = 0xFFFF;
     const Edition* edition = &Edition::czech();
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;

@@ -2,6 +2,7 @@
 #include "NewPasswordOptions.h"
 
 #include "DashFile.h"
+#include "device/MemoryImage.h"
 #include "device/UnitActions.h"
 #include "texts/ToolTexts.h"
 
@@ -37,6 +38,28 @@ QString readCreditCode(const Edition& texts, const Invocation& invocation) {
         return toolText(texts, ToolText::cliCreditCodeLength)
             .arg(UnitActions::creditCodeLength)
             .arg(invocation.creditCode.size());
+    return {};
+}
+
+QString readImageRange(bool given, const QString& range, const Edition& texts,
+                       Invocation& invocation) {
+    if (!given || invocation.command != Command::imageWrite) return {};
+    const QStringList ends = range.trimmed().split(u'-');
+    bool firstOk = false;
+    bool lastOk = false;
+    const uint first = ends.value(0).trimmed().toUInt(&firstOk, 0);
+    const uint last = ends.value(1).trimmed().toUInt(&lastOk, 0);
+    if (ends.size() != 2 || !firstOk || !lastOk || first > last || last >= MemoryImage::size)
+        return toolText(texts, ToolText::cliImageRange).arg(range);
+    QStringList areas;
+    for (const MemoryImage::Area& area : MemoryImage::writableAreas(*invocation.edition))
+        areas << QStringLiteral("0x%1-0x%2")
+                     .arg(area.address, 4, 16, QChar(u'0'))
+                     .arg(area.address + area.size - 1, 4, 16, QChar(u'0'));
+    if (!MemoryImage::writable(*invocation.edition, first, last))
+        return toolText(texts, ToolText::cliImageRangeNotWritable).arg(range, areas.join(u','));
+    invocation.rangeFirst = first;
+    invocation.rangeLast = last;
     return {};
 }
 

@@ -206,6 +206,8 @@ UnitResult UnitJob::runCommand() {
         return historyClear();
     case Command::imageRead:
         return imageRead();
+    case Command::imageWrite:
+        return imageWrite();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }

@@ -52,6 +52,7 @@ struct UnitInput {
     QString path;
     std::optional<SettingsImage> image;   // restore, diff
     std::vector<NumberListCsv::Row> rows; // numbers import
+    QByteArray memoryImage;               // image write
 };
 
 // What came of one unit.
@@ -104,6 +105,7 @@ class UnitJob {
     UnitResult historyClear();
     // The raw memory (UnitJobImage.cpp).
     UnitResult imageRead();
+    UnitResult imageWrite();
     // The outputs' lines and JSON, as outputs prints them.
     UnitResult outputsShown(const OutputControlBlock::State& state) const;
     // The blocks the fields lie in, read into image; the blocks in the order read.

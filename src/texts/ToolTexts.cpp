@@ -293,6 +293,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  credit KÓD            zeptá se jednotky na kredit SIM\n"
      "  history clear         vyprázdní historii událostí jednotky\n"
      "  image read SOUBOR     celá paměť jednotky (64 KiB) do souboru\n"
+     "  image write SOUBOR [--range A-B]\n"
+     "                        bloky nastavení z obrazu paměti do jednotky\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -342,6 +344,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --new-password-file SOUBOR|-\n"
      "                        password change: nové heslo z prvního řádku SOUBORU\n"
      "                        nebo ze standardního vstupu (výchozí: VELACONF_NEW_PASSWORD)\n"
+     "  --range A-B           image write: jen bajty od adresy A do B včetně\n"
      "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
      "  --version             verze\n"
      "\n"
@@ -405,6 +408,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  credit CODE           enquires the SIM's credit\n"
      "  history clear         empties the unit's event history\n"
      "  image read FILE       the unit's whole memory (64 KiB) into a file\n"
+     "  image write FILE [--range A-B]\n"
+     "                        the settings blocks of a memory image into the unit\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -452,6 +457,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --new-password-file FILE|-\n"
      "                        password change: the new password from FILE's first line\n"
      "                        or standard input (default: VELACONF_NEW_PASSWORD)\n"
+     "  --range A-B           image write: only the bytes from address A to B, both included\n"
      "  --help                this help, or with a command the command's help\n"
      "  --version             the version\n"
      "\n"
@@ -874,7 +880,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "Empties the unit's event history as the \"clear history\" button does (the\n"
      "history header set to 0). It asks nothing; read the history first with the\n"
      "history command when you need it.\n"},
-    {ToolText::cliImageWantsVerb, "za image patří read", "image wants read"},
+    {ToolText::cliImageWantsVerb, "za image patří read nebo write", "image wants read or write"},
     {ToolText::cliBlockImage, "obraz paměti", "the memory image"},
     {ToolText::cliUsageImageRead, "image read SOUBOR", "image read FILE"},
     {ToolText::cliHelpImageRead,
@@ -882,6 +888,30 @@ constexpr ToolTextEntry toolEntries[] = {
      "ji do SOUBORU tak, jak leží, bajt po bajtu; SOUBOR - je standardní výstup.\n",
      "Reads the unit's whole memory (64 KiB from address 0) in the protocol's chunks\n"
      "and writes it to FILE as it lies, byte for byte; FILE - is standard output.\n"},
+    {ToolText::cliImageRange,
+     "--range chce A-B, adresy od 0 do 0xffff (desítkově nebo 0x šestnáctkově), A ≤ B: %1",
+     "--range wants A-B, addresses 0 to 0xffff (decimal or 0x hex), A <= B: %1"},
+    {ToolText::cliImageRangeNotWritable,
+     "--range %1: obraz se zapisuje jen do bloků nastavení (%2); zbytek paměti patří "
+     "jednotce",
+     "--range %1: an image is written only into the settings blocks (%2); the rest of the "
+     "memory is the unit's"},
+    {ToolText::cliImageSize, "%1: obraz paměti má %3 bajtů, tento soubor %2",
+     "%1: a memory image has %3 bytes, this file %2"},
+    {ToolText::cliUsageImageWrite, "image write SOUBOR [--range A-B]",
+     "image write FILE [--range A-B]"},
+    {ToolText::cliHelpImageWrite,
+     "Zapíše z obrazu paměti (64 KiB, jako ho dává image read) bloky nastavení\n"
+     "(konfigurace, seznam čísel, server, týdenní program), s --range A-B jen bajty\n"
+     "od A do B včetně, které v nich musí ležet. Heslo, výrobní informace, historie\n"
+     "a zbytek paměti se nezapisují. Bloky se nejdřív přečtou, zapíše se jen to, co\n"
+     "se liší, a přečte se zpět: kód 4, když zpět přečtené nesouhlasí, 130 po Ctrl+C.\n",
+     "Writes the settings blocks (configuration, number list, server, week program)\n"
+     "of a memory image (64 KiB, as image read gives it), with --range A-B only the\n"
+     "bytes from A to B, both included, which must lie in them. The password, the\n"
+     "production information, the history and the rest of the memory are not\n"
+     "written. The blocks are read first, only what differs is written and read\n"
+     "back: exit status 4 when the read-back differs, 130 after Ctrl+C.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

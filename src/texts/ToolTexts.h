@@ -335,6 +335,11 @@ enum class ToolText {
     cliBlockImage, // the block, in what was being done
     cliUsageImageRead,
     cliHelpImageRead,
+    cliImageRange,            // %1 the range given
+    cliImageRangeNotWritable, // %1 the range given, %2 the writable areas
+    cliImageSize,             // %1 file, %2 its size, %3 an image's
+    cliUsageImageWrite,
+    cliHelpImageWrite,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

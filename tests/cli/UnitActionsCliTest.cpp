@@ -243,3 +243,109 @@ TEST(UnitActionsCli, ImageReadIsTheWholeMemory) {
             << line.toStdString();
     }
 }
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    QStringList options;
+    int exitCode;
+    // Addresses whose byte the image changes and that the unit must then hold.
+    std::vector<uint32_t> written;
+    // Addresses whose byte the image changes and that the unit must keep.
+    std::vector<uint32_t> kept;
+};
+
+} // namespace
+
+// image write: only the settings blocks (and of them only the range), what
+// differs, read back; the password, the production information, the history
+// and the memory outside stay, and a range outside is refused before any request.
+TEST(UnitActionsCli, ImageWriteOnlyIntoTheSettingsBlocks) {
+    const uint32_t configuration = MemoryMap::configuration + 10;
+    const uint32_t number = MemoryMap::numberList + 3;
+    const uint32_t server = MemoryMap::serverBlock + 5;
+    const uint32_t week = MemoryMap::weekProgram + 1;
+    const uint32_t password = MemoryMap::password;
+    const uint32_t production = MemoryMap::productionInfo + 2;
+    const uint32_t history = MemoryMap::history;
+    const uint32_t free = 0xF000;
+    const std::vector<uint32_t> changed{configuration, number,     server,  week,
+                                        password,      production, history, free};
+    const auto hex = [](uint32_t address) { return QStringLiteral("0x%1").arg(address, 0, 16); };
+    const WriteCase cases[] = {
+        {"the whole image",
+         {},
+         0,
+         {configuration, number, server, week},
+         {password, production, history, free}},
+        {"a range in the configuration",
+         {QStringLiteral("--range"), hex(configuration) + u'-' + hex(configuration)},
+         0,
+         {configuration},
+         {number, server, week, password, production, history, free}},
+        {"a range over the password",
+         {QStringLiteral("--range"), QStringLiteral("0x80-0x84")},
+         64,
+         {},
+         changed},
+        {"a range running out of the configuration",
+         {QStringLiteral("--range"), hex(configuration) + QStringLiteral("-0x7ff")},
+         64,
+         {},
+         changed},
+        {"a range past the memory",
+         {QStringLiteral("--range"), QStringLiteral("0-65536")},
+         64,
+         {},
+         changed},
+        {"a range backwards",
+         {QStringLiteral("--range"), QStringLiteral("0x500-0x400")},
+         64,
+         {},
+         changed},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const DeviceMemory before = DeviceMemory::initialContents();
+        DeviceMemory wanted = before;
+        for (uint32_t address : changed) {
+            const auto byte = static_cast<uint8_t>(before.at(address) ^ 0x21);
+            wanted.write(address, &byte, 1);
+        }
+        const QString image = folder.filePath(QStringLiteral("image.bin"));
+        std::string error;
+        ASSERT_TRUE(wanted.save(image.toStdString(), error)) << error;
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(&before));
+        const CliOutput out =
+            runCli(QStringList{QStringLiteral("--port"), unit.link()} + c.options +
+                   QStringList{QStringLiteral("image"), QStringLiteral("write"), image});
+        EXPECT_EQ(out.exitCode, c.exitCode) << out.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(unit.requests().isEmpty());
+        }
+        const DeviceMemory after = unit.stop();
+        for (uint32_t address : c.written)
+            EXPECT_EQ(after.at(address), wanted.at(address)) << "at " << address;
+        for (uint32_t address : c.kept)
+            EXPECT_EQ(after.at(address), before.at(address)) << "at " << address;
+    }
+}
+
+TEST(UnitActionsCli, ImageWriteRefusesAnImageOfTheWrongSize) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    ASSERT_TRUE(unit.start());
+    const QByteArray whole(MemoryMap::size, '\0');
+    for (const QByteArray& bytes : {whole.left(100), whole + 'x'}) {
+        const QString image = folder.filePath(QStringLiteral("image.bin"));
+        ASSERT_TRUE(writeAll(image, bytes));
+        const CliOutput out = runCli({QStringLiteral("--port"), unit.link(),
+                                      QStringLiteral("image"), QStringLiteral("write"), image});
+        EXPECT_EQ(out.exitCode, 3) << out.err.toStdString();
+        EXPECT_TRUE(out.err.contains(QString::number(MemoryMap::size))) << out.err.toStdString();
+    }
+    EXPECT_TRUE(unit.requests().isEmpty());
+}
