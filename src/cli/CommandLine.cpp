@@ -54,6 +54,7 @@ struct Options {
     QCommandLineOption watch{QStringLiteral("watch"), QString()};
     QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("S")};
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    QCommandLineOption probe{QStringLiteral("probe"), QString()};
     QCommandLineOption range{QStringLiteral("range"), QString(), QStringLiteral("A-B")};
     QCommandLineOption newPasswordFile{QStringLiteral("new-password-file"), QString(),
                                        QStringLiteral("FILE")};
@@ -96,7 +97,8 @@ struct Options {
                 interval,
                 format,
                 newPasswordFile,
-                range};
+                range,
+                probe};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -373,6 +375,7 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.flags, Command::numbersSet},
         {options.newPasswordFile, Command::passwordChange},
         {options.range, Command::imageWrite},
+        {options.probe, Command::ports},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -701,7 +704,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
-    // ports reaches no unit: it takes no route.
+    // ports reaches no unit: it takes no route (--probe takes the ports of the map).
+    invocation.probe = parser.isSet(options.probe);
     const bool routed = invocation.command != Command::ports;
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),

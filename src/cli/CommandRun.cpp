@@ -59,7 +59,9 @@ int CommandRun::run() {
         return ExitCode::badInput;
     }
     if (invocation_.command == Command::ports) {
-        const FieldTable ports = PortList::table(plan_.settings, plan_.words);
+        const FieldTable ports = invocation_.probe
+                                     ? probedPorts(PortList::table(plan_.settings, plan_.words))
+                                     : PortList::table(plan_.settings, plan_.words);
         if (invocation_.json) {
             QJsonArray list;
             for (const QStringList& row : ports.rows()) {
@@ -179,6 +181,30 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
     }
     input.ready = true;
     return true;
+}
+
+// Each free port of the table gets the firmware request, sent once: the
+// field answer holds the firmware, or why there is none.
+FieldTable CommandRun::probedPorts(const FieldTable& ports) {
+    // A probe asks once unless --retries says otherwise, as the port search does.
+    if (plan_.invocation.retries < 0) plan_.invocation.retries = 0;
+    FieldTable probed(ports.names() + QStringList{QStringLiteral("answer")});
+    const qsizetype state = ports.names().indexOf(QStringLiteral("state"));
+    for (QStringList row : ports.rows()) {
+        QString answer;
+        if (row.value(state) == QLatin1String("free")) {
+            const UnitRoute route = UnitRoute::serialPort(row.value(0));
+            UnitInput input;
+            UnitProgress progress;
+            const UnitResult result = UnitJob(plan_, route, input, progress).run();
+            answer = result.error.isEmpty()
+                         ? result.text
+                         : toolText(plan_.words, ToolText::cliProbeOpen).arg(result.error);
+        }
+        row << answer;
+        probed.add(std::move(row));
+    }
+    return probed;
 }
 
 bool CommandRun::showsResult() const {

@@ -20,8 +20,9 @@ QStringList Invocation::fieldNames() const {
         names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
                  QStringLiteral("clock")};
     else if (command == Command::ports)
-        return {QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
-                QStringLiteral("device"), QStringLiteral("reason")};
+        return QStringList{QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
+                           QStringLiteral("device"), QStringLiteral("reason")} +
+               (probe ? QStringList{QStringLiteral("answer")} : QStringList());
     else if (command == Command::outputs)
         names = {QStringLiteral("output"), QStringLiteral("state"), QStringLiteral("seconds")};
     else if (fleet())

@@ -70,6 +70,8 @@ struct Invocation {
     // image write --range A-B: the addresses written, both included.
     uint32_t rangeFirst = 0;
     uint32_t rangeLast = 0xFFFF;
+    // ports --probe: the firmware request sent to each free port.
+    bool probe = false;
     const Edition* edition = &Edition::czech();
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;

@@ -194,8 +194,8 @@ UnitResult UnitJob::runCommand() {
         return numberSlot();
     case Command::productionInfo:
         return productionInfo();
-    case Command::ports: // runs without a unit (CommandRun)
-        break;
+    case Command::ports: // --probe: one port of the map
+        return portProbe();
     case Command::outputsSet:
         return outputsSet();
     case Command::passwordChange:

@@ -103,6 +103,8 @@ class UnitJob {
     UnitResult passwordChange();
     UnitResult credit();
     UnitResult historyClear();
+    // ports --probe: the firmware request, once; the answer in text.
+    UnitResult portProbe();
     // The raw memory (UnitJobImage.cpp).
     UnitResult imageRead();
     UnitResult imageWrite();

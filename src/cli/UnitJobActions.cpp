@@ -5,6 +5,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/UnitActions.h"
+#include "device/UnitQueries.h"
 
 UnitResult UnitJob::passwordChange() {
     const Outcome outcome = UnitActions::changePassword(*command_, plan_.invocation.newPassword);
@@ -22,6 +23,18 @@ UnitResult UnitJob::credit() {
     UnitResult result;
     result.text = read.text + u'\n';
     result.data.insert(QLatin1String("credit"), read.text);
+    return result;
+}
+
+UnitResult UnitJob::portProbe() {
+    const UnitQueries::TextReading read = UnitQueries::readText(*command_, RequestKind::firmware);
+    UnitResult result;
+    if (read.outcome.accepted())
+        result.text = read.text;
+    else if (read.outcome.refused())
+        result.text = text(ToolText::cliProbeRefused);
+    else
+        result.text = text(ToolText::cliProbeSilent);
     return result;
 }
 

@@ -345,6 +345,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        password change: nové heslo z prvního řádku SOUBORU\n"
      "                        nebo ze standardního vstupu (výchozí: VELACONF_NEW_PASSWORD)\n"
      "  --range A-B           image write: jen bajty od adresy A do B včetně\n"
+     "  --probe               ports: každému volnému portu pošle dotaz na firmware\n"
+     "                        a vypíše odpověď (pole answer)\n"
      "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
      "  --version             verze\n"
      "\n"
@@ -458,6 +460,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        password change: the new password from FILE's first line\n"
      "                        or standard input (default: VELACONF_NEW_PASSWORD)\n"
      "  --range A-B           image write: only the bytes from address A to B, both included\n"
+     "  --probe               ports: sends the firmware request to each free port and\n"
+     "                        prints the answer (field answer)\n"
      "  --help                this help, or with a command the command's help\n"
      "  --version             the version\n"
      "\n"
@@ -812,11 +816,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "Vypíše mapu portů tak, jak ji vidí hledání portu v okně: každý port\n"
      "nastavený ručně nebo se zařízením, jeho cestu, stav (free volný, absent chybí,\n"
      "denied bez oprávnění, busy drží ho jiný proces), co je to za zařízení a proč\n"
-     "nejde otevřít. Nic neotevře a nic neodešle; nepotřebuje trasu.\n",
+     "nejde otevřít. Bez --probe nic neotevře a nic neodešle; nepotřebuje trasu.\n"
+     "S --probe pošle každému volnému portu jednou dotaz na firmware a v poli answer\n"
+     "uvede firmware, odmítnuté heslo nebo že port neodpovídá.\n",
      "Lists the port map as the window's port search sees it: each port mapped by\n"
      "hand or with a device, its path, its state (free, absent, denied: no\n"
      "permission, busy: another process holds it), what the device is and why it\n"
-     "cannot be opened. Opens nothing and sends nothing; it takes no route.\n"},
+     "cannot be opened. Without --probe it opens nothing and sends nothing; it takes\n"
+     "no route. With --probe each free port gets the firmware request once, and the\n"
+     "field answer names the firmware, a refused password or no answer.\n"},
     {ToolText::cliOutputChange,
      "„%1“: výstup se zadává 1=on[,SEKUNDYs] nebo 1=off (2 stejně), každý nanejvýš jednou",
      "\"%1\": an output is given as 1=on[,SECONDSs] or 1=off (2 alike), each once at most"},
@@ -912,6 +920,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "production information, the history and the rest of the memory are not\n"
      "written. The blocks are read first, only what differs is written and read\n"
      "back: exit status 4 when the read-back differs, 130 after Ctrl+C.\n"},
+    {ToolText::cliProbeRefused, "odpovídá, odmítá heslo", "answers, refuses the password"},
+    {ToolText::cliProbeSilent, "bez odpovědi", "no answer"},
+    {ToolText::cliProbeOpen, "neotevřen: %1", "not opened: %1"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

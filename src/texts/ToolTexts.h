@@ -340,6 +340,9 @@ enum class ToolText {
     cliImageSize,             // %1 file, %2 its size, %3 an image's
     cliUsageImageWrite,
     cliHelpImageWrite,
+    cliProbeRefused, // ports --probe: a unit that refuses the password
+    cliProbeSilent,  // ports --probe: no answer
+    cliProbeOpen,    // ports --probe: the port did not open; %1 why
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
