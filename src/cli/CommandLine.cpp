@@ -4,8 +4,8 @@
 #include "DashFile.h"
 #include "FieldTable.h"
 #include "HelpText.h"
-#include "NewPasswordOptions.h"
 #include "PictureOptions.h"
+#include "UnitActionOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
 
@@ -697,7 +697,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
             return failure(toolText(texts, ToolText::cliOneArgument)
                                .arg(name, QStringLiteral("CODE"), rest[1]));
         invocation.creditCode = rest.first();
-        if (const QString problem = NewPasswordOptions::readCreditCode(texts, invocation);
+        if (const QString problem = UnitActionOptions::readCreditCode(texts, invocation);
             !problem.isEmpty())
             return failure(problem);
     } else if (!rest.isEmpty() && !takesWords(invocation.command)) {
@@ -711,10 +711,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
          {misplacedOption(parser, options, invocation.command, texts),
           routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
           readSettingsOptions(parser, options, settings, texts, invocation),
-          NewPasswordOptions::read(parser.isSet(options.newPasswordFile),
-                                   parser.value(options.newPasswordFile), texts, invocation),
-          NewPasswordOptions::readImageRange(parser.isSet(options.range),
-                                             parser.value(options.range), texts, invocation)}) {
+          UnitActionOptions::read(parser.isSet(options.newPasswordFile),
+                                  parser.value(options.newPasswordFile), texts, invocation),
+          UnitActionOptions::readImageRange(parser.isSet(options.range),
+                                            parser.value(options.range), texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
     if (invocation.command == Command::outputsSet) {

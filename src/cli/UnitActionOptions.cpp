@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NewPasswordOptions.h"
+#include "UnitActionOptions.h"
 
 #include "DashFile.h"
 #include "device/MemoryImage.h"
 #include "device/UnitActions.h"
 #include "texts/ToolTexts.h"
 
-namespace NewPasswordOptions {
+namespace UnitActionOptions {
 
 QString read(bool fileSet, const QString& file, const Edition& texts, Invocation& invocation) {
     using From = Invocation::PasswordFrom;
@@ -63,4 +63,4 @@ QString readImageRange(bool given, const QString& range, const Edition& texts,
     return {};
 }
 
-} // namespace NewPasswordOptions
+} // namespace UnitActionOptions

@@ -9,7 +9,7 @@
 // change's new password comes from (never the command line itself, where ps
 // shows it), credit's code, image write's range. Each gives the usage
 // error, or an empty text.
-namespace NewPasswordOptions {
+namespace UnitActionOptions {
 
 // fileSet, file: --new-password-file and its value; VELACONF_NEW_PASSWORD otherwise.
 QString read(bool fileSet, const QString& file, const Edition& texts, Invocation& invocation);
@@ -19,4 +19,4 @@ QString readCreditCode(const Edition& texts, const Invocation& invocation);
 QString readImageRange(bool given, const QString& range, const Edition& texts,
                        Invocation& invocation);
 
-} // namespace NewPasswordOptions
+} // namespace UnitActionOptions
