@@ -5,6 +5,7 @@
 #include "FieldTable.h"
 #include "HelpText.h"
 #include "PictureOptions.h"
+#include "UnitActionOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
 
@@ -53,6 +54,10 @@ struct Options {
     QCommandLineOption watch{QStringLiteral("watch"), QString()};
     QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("S")};
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    QCommandLineOption probe{QStringLiteral("probe"), QString()};
+    QCommandLineOption range{QStringLiteral("range"), QString(), QStringLiteral("A-B")};
+    QCommandLineOption newPasswordFile{QStringLiteral("new-password-file"), QString(),
+                                       QStringLiteral("FILE")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
@@ -61,10 +66,39 @@ struct Options {
     QCommandLineOption bashCompletion{QStringLiteral("bash-completion"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,     version, port,       relay, userId,   allSlots,     units,    jobs,
-                password, edition, json,       quiet, dryRun,   noBackup,     replace,  listedOnly,
-                now,      at,      quickWaits, terse, fields,   passwordFile, progress, timeout,
-                retries,  flags,   encoding,   watch, interval, format};
+        return {help,
+                version,
+                port,
+                relay,
+                userId,
+                allSlots,
+                units,
+                jobs,
+                password,
+                edition,
+                json,
+                quiet,
+                dryRun,
+                noBackup,
+                replace,
+                listedOnly,
+                now,
+                at,
+                quickWaits,
+                terse,
+                fields,
+                passwordFile,
+                progress,
+                timeout,
+                retries,
+                flags,
+                encoding,
+                watch,
+                interval,
+                format,
+                newPasswordFile,
+                range,
+                probe};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -193,6 +227,7 @@ constexpr CommandName commandNames[] = {
     {"diff", nullptr, Command::diff},
     {"numbers", "export", Command::numbersExport},
     {"numbers", "import", Command::numbersImport},
+    {"history", "clear", Command::historyClear},
     {"history", nullptr, Command::history},
     {"clock", "set", Command::clockSet},
     {"outputs", "set", Command::outputsSet},
@@ -204,6 +239,10 @@ constexpr CommandName commandNames[] = {
     {"production-info", nullptr, Command::productionInfo},
     {"ports", nullptr, Command::ports},
     {"signal", nullptr, Command::signal},
+    {"password", "change", Command::passwordChange},
+    {"credit", nullptr, Command::credit},
+    {"image", "read", Command::imageRead},
+    {"image", "write", Command::imageWrite},
 };
 
 // A bash completion function for the commands and the options the help
@@ -273,8 +312,9 @@ QString bashCompletion(const Options& options) {
                "    _filedir\n"
                "}\n"
                "complete -F _velaconf_cli velaconf-cli\n")
-        .arg(valueCases, QStringLiteral("--units|--password-file"), names.join(u' '),
-             firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '), seconds);
+        .arg(valueCases, QStringLiteral("--units|--password-file|--new-password-file"),
+             names.join(u' '), firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '),
+             seconds);
 }
 
 // The command named by the first one or two words; how many words it took
@@ -297,7 +337,9 @@ int readCommand(const QStringList& words, Command& command) {
 bool takesFile(Command command) {
     return command != Command::info && command != Command::clockSet &&
            command != Command::outputs && command != Command::productionInfo &&
-           command != Command::ports && command != Command::signal && !takesWords(command);
+           command != Command::ports && command != Command::signal &&
+           command != Command::passwordChange && command != Command::credit &&
+           command != Command::historyClear && !takesWords(command);
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -305,6 +347,10 @@ QString unknownCommand(const Edition& texts, const QStringList& words) {
         return toolText(texts, ToolText::cliNumbersWantsVerb);
     if (words.value(0) == QLatin1String("clock"))
         return toolText(texts, ToolText::cliClockWantsSet);
+    if (words.value(0) == QLatin1String("image"))
+        return toolText(texts, ToolText::cliImageWantsVerb);
+    if (words.value(0) == QLatin1String("password"))
+        return toolText(texts, ToolText::cliPasswordWantsChange);
     return toolText(texts, ToolText::cliUnknownCommand).arg(words.value(0));
 }
 
@@ -327,6 +373,9 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.interval, Command::signal},
         {options.format, Command::history},
         {options.flags, Command::numbersSet},
+        {options.newPasswordFile, Command::passwordChange},
+        {options.range, Command::imageWrite},
+        {options.probe, Command::ports},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -640,16 +689,32 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         if (rest.size() > 1)
             return failure(toolText(texts, ToolText::cliOneArgument).arg(name, argument, rest[1]));
         invocation.file = FileNamePattern(rest.first());
+    } else if (invocation.command == Command::credit) {
+        if (rest.isEmpty() || rest.first().isEmpty())
+            return failure(
+                toolText(texts, ToolText::cliWantsArgument).arg(name, QStringLiteral("CODE")));
+        if (rest.size() > 1)
+            return failure(toolText(texts, ToolText::cliOneArgument)
+                               .arg(name, QStringLiteral("CODE"), rest[1]));
+        invocation.creditCode = rest.first();
+        if (const QString problem = UnitActionOptions::readCreditCode(texts, invocation);
+            !problem.isEmpty())
+            return failure(problem);
     } else if (!rest.isEmpty() && !takesWords(invocation.command)) {
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
-    // ports reaches no unit: it takes no route.
+    // ports reaches no unit: it takes no route (--probe takes the ports of the map).
+    invocation.probe = parser.isSet(options.probe);
     const bool routed = invocation.command != Command::ports;
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),
           routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
-          readSettingsOptions(parser, options, settings, texts, invocation)}) {
+          readSettingsOptions(parser, options, settings, texts, invocation),
+          UnitActionOptions::read(parser.isSet(options.newPasswordFile),
+                                  parser.value(options.newPasswordFile), texts, invocation),
+          UnitActionOptions::readImageRange(parser.isSet(options.range),
+                                            parser.value(options.range), texts, invocation)}) {
         if (!problem.isEmpty()) return failure(problem);
     }
     if (invocation.command == Command::outputsSet) {

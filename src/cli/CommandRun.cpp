@@ -52,13 +52,16 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
-    if (const QString problem = PasswordSource::read(plan_.invocation, plan_.words);
-        !problem.isEmpty()) {
+    if (QString problem = PasswordSource::read(plan_.invocation, plan_.words);
+        !problem.isEmpty() ||
+        !(problem = PasswordSource::readNew(plan_.invocation, plan_.words)).isEmpty()) {
         printError(problem);
         return ExitCode::badInput;
     }
     if (invocation_.command == Command::ports) {
-        const FieldTable ports = PortList::table(plan_.settings, plan_.words);
+        const FieldTable ports = invocation_.probe
+                                     ? probedPorts(PortList::table(plan_.settings, plan_.words))
+                                     : PortList::table(plan_.settings, plan_.words);
         if (invocation_.json) {
             QJsonArray list;
             for (const QStringList& row : ports.rows()) {
@@ -158,7 +161,9 @@ bool CommandRun::prepareFiles(int& exitCode) {
 
 bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
     QString problem;
-    if (invocation_.command == Command::numbersImport) {
+    if (invocation_.command == Command::imageWrite) {
+        problem = InputFiles::readMemoryImage(input.path, plan_.words, input.memoryImage);
+    } else if (invocation_.command == Command::numbersImport) {
         problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows,
                                              invocation_.csvEncoding);
     } else if (invocation_.readsFile()) {
@@ -178,6 +183,30 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
     return true;
 }
 
+// Each free port of the table gets the firmware request, sent once: the
+// field answer holds the firmware, or why there is none.
+FieldTable CommandRun::probedPorts(const FieldTable& ports) {
+    // A probe asks once unless --retries says otherwise, as the port search does.
+    if (plan_.invocation.retries < 0) plan_.invocation.retries = 0;
+    FieldTable probed(ports.names() + QStringList{QStringLiteral("answer")});
+    const qsizetype state = ports.names().indexOf(QStringLiteral("state"));
+    for (QStringList row : ports.rows()) {
+        QString answer;
+        if (row.value(state) == QLatin1String("free")) {
+            const UnitRoute route = UnitRoute::serialPort(row.value(0));
+            UnitInput input;
+            UnitProgress progress;
+            const UnitResult result = UnitJob(plan_, route, input, progress).run();
+            answer = result.error.isEmpty()
+                         ? result.text
+                         : toolText(plan_.words, ToolText::cliProbeOpen).arg(result.error);
+        }
+        row << answer;
+        probed.add(std::move(row));
+    }
+    return probed;
+}
+
 bool CommandRun::showsResult() const {
     switch (invocation_.command) {
     case Command::info:
@@ -187,6 +216,7 @@ bool CommandRun::showsResult() const {
     case Command::set:
     case Command::productionInfo:
     case Command::outputsSet:
+    case Command::credit:
         return true;
     case Command::restore:
         return invocation_.dryRun;

@@ -35,6 +35,7 @@ class CommandRun {
     bool prepareFile(UnitInput& input, int& exitCode);
     // The command shows what it read, beyond a line about its file.
     bool showsResult() const;
+    FieldTable probedPorts(const FieldTable& ports);
     void unitEnded(std::size_t unit, const UnitResult& result);
     void printResults(const std::vector<UnitResult>& results) const;
     // The results as -t/--terse and -f/--fields print them.

@@ -30,6 +30,11 @@ constexpr CommandText commandTexts[] = {
     {Command::productionInfo, ToolText::cliUsageProductionInfo, ToolText::cliHelpProductionInfo},
     {Command::ports, ToolText::cliUsagePorts, ToolText::cliHelpPorts},
     {Command::outputsSet, ToolText::cliUsageOutputsSet, ToolText::cliHelpOutputsSet},
+    {Command::passwordChange, ToolText::cliUsagePasswordChange, ToolText::cliHelpPasswordChange},
+    {Command::credit, ToolText::cliUsageCredit, ToolText::cliHelpCredit},
+    {Command::historyClear, ToolText::cliUsageHistoryClear, ToolText::cliHelpHistoryClear},
+    {Command::imageRead, ToolText::cliUsageImageRead, ToolText::cliHelpImageRead},
+    {Command::imageWrite, ToolText::cliUsageImageWrite, ToolText::cliHelpImageWrite},
 };
 
 } // namespace

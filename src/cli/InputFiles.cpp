@@ -5,6 +5,7 @@
 #include "texts/ToolTexts.h"
 
 #include "device/HistoryFormat.h"
+#include "device/MemoryImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,28 @@ QString readSettingsFile(const QString& path, SettingsImage& image, const Editio
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
+}
+
+QString readMemoryImage(const QString& path, const Edition& words, QByteArray& bytes) {
+    if (DashFile::is(path)) {
+        if (!DashFile::readInput(MemoryImage::size, bytes))
+            return toolText(words, ToolText::cliCannotRead).arg(path, qt_error_string());
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
+        // One byte more than an image: a longer file shows as such.
+        bytes = file.read(qint64{MemoryImage::size} + 1);
+        if (file.error() != QFileDevice::NoError)
+            return toolText(words, ToolText::cliCannotRead).arg(path, file.errorString());
+    }
+    if (bytes.size() == qsizetype{MemoryImage::size}) return {};
+    return toolText(words, ToolText::cliImageSize)
+        .arg(path)
+        .arg(bytes.size() > qsizetype{MemoryImage::size}
+                 ? QStringLiteral(">%1").arg(MemoryImage::size)
+                 : QString::number(bytes.size()))
+        .arg(MemoryImage::size);
 }
 
 QString readNumbersCsv(const QString& path, const Edition& words,
@@ -116,6 +139,8 @@ qint64 outputSize(Command command, const Edition& chosen) {
     case Command::numbersExport:
         // Every slot's row: slot, a 15-digit number and eight flags.
         return static_cast<qint64>(NumberListBlock::slotCount) * 48;
+    case Command::imageRead:
+        return static_cast<qint64>(MemoryImage::size);
     case Command::history:
         // Every record's line, UTF-16.
         return static_cast<qint64>(HistoryBlock::recordCount) * 160;

@@ -27,5 +27,7 @@ QString readNumbersCsv(const QString& path, const Edition& words,
 QString checkOutputFolder(const QString& path, qint64 size, const Edition& words);
 // At most how large the command's file grows.
 qint64 outputSize(Command command, const Edition& chosen);
+// A raw memory image: exactly 64 KiB.
+QString readMemoryImage(const QString& path, const Edition& words, QByteArray& bytes);
 
 } // namespace InputFiles

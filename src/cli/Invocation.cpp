@@ -5,12 +5,12 @@
 
 bool Invocation::readsFile() const {
     return command == Command::restore || command == Command::diff ||
-           command == Command::numbersImport;
+           command == Command::numbersImport || command == Command::imageWrite;
 }
 
 bool Invocation::writesFile() const {
     return command == Command::backup || command == Command::numbersExport ||
-           command == Command::history;
+           command == Command::history || command == Command::imageRead;
 }
 
 QStringList Invocation::fieldNames() const {
@@ -20,8 +20,9 @@ QStringList Invocation::fieldNames() const {
         names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
                  QStringLiteral("clock")};
     else if (command == Command::ports)
-        return {QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
-                QStringLiteral("device"), QStringLiteral("reason")};
+        return QStringList{QStringLiteral("port"), QStringLiteral("path"), QStringLiteral("state"),
+                           QStringLiteral("device"), QStringLiteral("reason")} +
+               (probe ? QStringList{QStringLiteral("answer")} : QStringList());
     else if (command == Command::outputs)
         names = {QStringLiteral("output"), QStringLiteral("state"), QStringLiteral("seconds")};
     else if (fleet())
@@ -96,6 +97,16 @@ QString commandName(Command command) {
         return QStringLiteral("ports");
     case Command::outputsSet:
         return QStringLiteral("outputs set");
+    case Command::passwordChange:
+        return QStringLiteral("password change");
+    case Command::credit:
+        return QStringLiteral("credit");
+    case Command::historyClear:
+        return QStringLiteral("history clear");
+    case Command::imageRead:
+        return QStringLiteral("image read");
+    case Command::imageWrite:
+        return QStringLiteral("image write");
     }
     return {};
 }

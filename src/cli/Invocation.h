@@ -33,6 +33,11 @@ enum class Command {
     ports,          // the port map as the port search sees it (no unit)
     outputsSet,     // the outputs switched
     signal,         // the signal strength, once or again and again
+    passwordChange, // the unit's password replaced
+    credit,         // the credit enquiry with the operator's code
+    historyClear,   // the event history emptied
+    imageRead,      // the whole 64 KiB memory into a file
+    imageWrite,     // an image's settings blocks (or a range of them) into the unit
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -55,6 +60,18 @@ struct Invocation {
     QString password;
     PasswordFrom passwordFrom = PasswordFrom::given;
     QString passwordFile;
+    // password change: the new password, from the same kinds of source
+    // (VELACONF_NEW_PASSWORD, --new-password-file FILE or -); never given as a value.
+    QString newPassword;
+    PasswordFrom newPasswordFrom = PasswordFrom::given;
+    QString newPasswordFile;
+    // credit: the operator's code.
+    QString creditCode;
+    // image write --range A-B: the addresses written, both included.
+    uint32_t rangeFirst = 0;
+    uint32_t rangeLast = 0xFFFF;
+    // ports --probe: the firmware request sent to each free port.
+    bool probe = false;
     const Edition* edition = &Edition::czech();
     // The language of what is printed, from the locale; the edition does not choose it.
     Edition::Language language = Edition::Language::english;

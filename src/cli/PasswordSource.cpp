@@ -2,6 +2,7 @@
 #include "PasswordSource.h"
 
 #include "DashFile.h"
+#include "device/UnitActions.h"
 #include "texts/ToolTexts.h"
 
 #include <QFile>
@@ -42,6 +43,44 @@ bool readTerminal(const QString& prompt, QByteArray& line) {
     return read;
 }
 
+// A secret from a file's first line or standard input (a terminal: asked
+// for, its echo off; twice when confirm is set). The error, or an empty text.
+QString readSecret(const QString& path, const QString& prompt, const QString& confirm,
+                   const Edition& words, QString& secret) {
+    QByteArray bytes;
+    bool read = false;
+    errno = 0;
+    if (DashFile::is(path)) {
+        read = isatty(STDIN_FILENO) ? readTerminal(prompt, bytes)
+                                    : DashFile::readInput(longestLine, bytes);
+        if (read && !confirm.isEmpty() && isatty(STDIN_FILENO)) {
+            QByteArray again;
+            read = readTerminal(confirm, again);
+            const bool same = read && firstLine(again) == firstLine(bytes);
+            again.fill('\0');
+            if (read && !same) {
+                bytes.fill('\0');
+                return toolText(words, ToolText::cliNewPasswordsDiffer);
+            }
+        }
+    } else {
+        QFile file(path);
+        read = file.open(QIODevice::ReadOnly);
+        if (read) bytes = file.read(longestLine);
+        read = read && file.error() == QFileDevice::NoError;
+    }
+    if (!read)
+        return toolText(words, ToolText::cliPasswordUnreadable)
+            .arg(path, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                  : toolText(words, ToolText::cliPasswordNoLine));
+    secret = firstLine(bytes);
+    bytes.fill('\0');
+    if (secret.isEmpty())
+        return toolText(words, ToolText::cliPasswordUnreadable)
+            .arg(path, toolText(words, ToolText::cliPasswordNoLine));
+    return {};
+}
+
 } // namespace
 
 namespace PasswordSource {
@@ -60,28 +99,32 @@ QString read(Invocation& invocation, const Edition& words) {
     const QString path = invocation.passwordFrom == Invocation::PasswordFrom::file
                              ? invocation.passwordFile
                              : QStringLiteral("-");
-    QByteArray bytes;
-    bool read = false;
-    errno = 0;
-    if (DashFile::is(path)) {
-        read = isatty(STDIN_FILENO)
-                   ? readTerminal(toolText(words, ToolText::cliPasswordPrompt), bytes)
-                   : DashFile::readInput(longestLine, bytes);
-    } else {
-        QFile file(path);
-        read = file.open(QIODevice::ReadOnly);
-        if (read) bytes = file.read(longestLine);
-        read = read && file.error() == QFileDevice::NoError;
+    return readSecret(path, toolText(words, ToolText::cliPasswordPrompt), QString(), words,
+                      invocation.password);
+}
+
+QString readNew(Invocation& invocation, const Edition& words) {
+    if (invocation.command != Command::passwordChange) return {};
+    switch (invocation.newPasswordFrom) {
+    case Invocation::PasswordFrom::given:
+        break;
+    case Invocation::PasswordFrom::environment:
+        invocation.newPassword = qEnvironmentVariable("VELACONF_NEW_PASSWORD");
+        break;
+    case Invocation::PasswordFrom::file:
+    case Invocation::PasswordFrom::standardInput:
+        if (const QString problem = readSecret(
+                invocation.newPasswordFrom == Invocation::PasswordFrom::file
+                    ? invocation.newPasswordFile
+                    : QStringLiteral("-"),
+                toolText(words, ToolText::cliNewPasswordPrompt),
+                toolText(words, ToolText::cliNewPasswordConfirm), words, invocation.newPassword);
+            !problem.isEmpty())
+            return problem;
+        break;
     }
-    if (!read)
-        return toolText(words, ToolText::cliPasswordUnreadable)
-            .arg(path, errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                  : toolText(words, ToolText::cliPasswordNoLine));
-    invocation.password = firstLine(bytes);
-    bytes.fill('\0');
-    if (invocation.password.isEmpty())
-        return toolText(words, ToolText::cliPasswordUnreadable)
-            .arg(path, toolText(words, ToolText::cliPasswordNoLine));
+    if (!UnitActions::passwordValid(invocation.newPassword))
+        return toolText(words, ToolText::cliNewPasswordLength).arg(UnitActions::passwordLength);
     return {};
 }
 

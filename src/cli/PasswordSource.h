@@ -13,5 +13,8 @@ namespace PasswordSource {
 
 // The password into invocation.password; the error (exit 3) when it could not be read.
 QString read(Invocation& invocation, const Edition& words);
+// password change: the new password into invocation.newPassword, read the
+// same ways and checked (four characters); a terminal asks for it twice.
+QString readNew(Invocation& invocation, const Edition& words);
 
 } // namespace PasswordSource

@@ -194,10 +194,20 @@ UnitResult UnitJob::runCommand() {
         return numberSlot();
     case Command::productionInfo:
         return productionInfo();
-    case Command::ports: // runs without a unit (CommandRun)
-        break;
+    case Command::ports: // --probe: one port of the map
+        return portProbe();
     case Command::outputsSet:
         return outputsSet();
+    case Command::passwordChange:
+        return passwordChange();
+    case Command::credit:
+        return credit();
+    case Command::historyClear:
+        return historyClear();
+    case Command::imageRead:
+        return imageRead();
+    case Command::imageWrite:
+        return imageWrite();
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }

@@ -52,6 +52,7 @@ struct UnitInput {
     QString path;
     std::optional<SettingsImage> image;   // restore, diff
     std::vector<NumberListCsv::Row> rows; // numbers import
+    QByteArray memoryImage;               // image write
 };
 
 // What came of one unit.
@@ -98,6 +99,15 @@ class UnitJob {
     UnitResult numberSlot();
     UnitResult productionInfo();
     UnitResult outputsSet();
+    // The window's one-step buttons (UnitJobActions.cpp).
+    UnitResult passwordChange();
+    UnitResult credit();
+    UnitResult historyClear();
+    // ports --probe: the firmware request, once; the answer in text.
+    UnitResult portProbe();
+    // The raw memory (UnitJobImage.cpp).
+    UnitResult imageRead();
+    UnitResult imageWrite();
     // The outputs' lines and JSON, as outputs prints them.
     UnitResult outputsShown(const OutputControlBlock::State& state) const;
     // The blocks the fields lie in, read into image; the blocks in the order read.

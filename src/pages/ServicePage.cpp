@@ -7,6 +7,7 @@
 #include "device/DeviceLink.h"
 #include "device/HistoryFormat.h"
 #include "device/ProductionInfo.h"
+#include "device/UnitActions.h"
 #include "texts/Edition.h"
 
 #include <QGroupBox>
@@ -90,10 +91,7 @@ void ServicePage::saveInfo() {
 // A header of 0: write position 0, no wrap, an empty history. No question is
 // asked; the history page's view stays as it is.
 void ServicePage::clearHistory() {
-    if (command_.busy()) return;
-    BlockNumber::writeU16(host_.link().transferBuffer(), HistoryBlock::header, 0);
-    runWrite(command_.request(RequestKind::memory, 'w', HistoryBlock::address,
-                              static_cast<uint32_t>(HistoryBlock::header.width)));
+    UnitActions::clearHistory(command_);
 }
 
 void ServicePage::runWrite(const DeviceRequest& request) {

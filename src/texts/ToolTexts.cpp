@@ -289,6 +289,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers clear POZICE  vyprázdní pozici seznamu čísel\n"
      "  production-info       výrobní informace jednotky\n"
      "  ports                 mapa portů: přítomné, chybějící, bez oprávnění, obsazené\n"
+     "  password change       změní heslo jednotky (--new-password-file)\n"
+     "  credit KÓD            zeptá se jednotky na kredit SIM\n"
+     "  history clear         vyprázdní historii událostí jednotky\n"
+     "  image read SOUBOR     celá paměť jednotky (64 KiB) do souboru\n"
+     "  image write SOUBOR [--range A-B]\n"
+     "                        bloky nastavení z obrazu paměti do jednotky\n"
      "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
@@ -335,6 +341,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --interval S          signal --watch: sekund mezi čteními (výchozí 2)\n"
      "  --format text|csv|json\n"
      "                        history: řádky okna, CSV nebo JSON; SOUBOR - je výstup\n"
+     "  --new-password-file SOUBOR|-\n"
+     "                        password change: nové heslo z prvního řádku SOUBORU\n"
+     "                        nebo ze standardního vstupu (výchozí: VELACONF_NEW_PASSWORD)\n"
+     "  --range A-B           image write: jen bajty od adresy A do B včetně\n"
+     "  --probe               ports: každému volnému portu pošle dotaz na firmware\n"
+     "                        a vypíše odpověď (pole answer)\n"
      "  --help                tato nápověda, s příkazem nápověda k příkazu\n"
      "  --version             verze\n"
      "\n"
@@ -394,6 +406,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  numbers clear SLOT    empty a slot of the number list\n"
      "  production-info       the unit's production information\n"
      "  ports                 the port map: present, absent, denied, busy ports\n"
+     "  password change       changes the unit's password (--new-password-file)\n"
+     "  credit CODE           enquires the SIM's credit\n"
+     "  history clear         empties the unit's event history\n"
+     "  image read FILE       the unit's whole memory (64 KiB) into a file\n"
+     "  image write FILE [--range A-B]\n"
+     "                        the settings blocks of a memory image into the unit\n"
      "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
@@ -438,6 +456,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --interval S          signal --watch: seconds between readings (default 2)\n"
      "  --format text|csv|json\n"
      "                        history: window lines, CSV or JSON; FILE - is stdout\n"
+     "  --new-password-file FILE|-\n"
+     "                        password change: the new password from FILE's first line\n"
+     "                        or standard input (default: VELACONF_NEW_PASSWORD)\n"
+     "  --range A-B           image write: only the bytes from address A to B, both included\n"
+     "  --probe               ports: sends the firmware request to each free port and\n"
+     "                        prints the answer (field answer)\n"
      "  --help                this help, or with a command the command's help\n"
      "  --version             the version\n"
      "\n"
@@ -792,11 +816,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "Vypíše mapu portů tak, jak ji vidí hledání portu v okně: každý port\n"
      "nastavený ručně nebo se zařízením, jeho cestu, stav (free volný, absent chybí,\n"
      "denied bez oprávnění, busy drží ho jiný proces), co je to za zařízení a proč\n"
-     "nejde otevřít. Nic neotevře a nic neodešle; nepotřebuje trasu.\n",
+     "nejde otevřít. Bez --probe nic neotevře a nic neodešle; nepotřebuje trasu.\n"
+     "S --probe pošle každému volnému portu jednou dotaz na firmware a v poli answer\n"
+     "uvede firmware, odmítnuté heslo nebo že port neodpovídá.\n",
      "Lists the port map as the window's port search sees it: each port mapped by\n"
      "hand or with a device, its path, its state (free, absent, denied: no\n"
      "permission, busy: another process holds it), what the device is and why it\n"
-     "cannot be opened. Opens nothing and sends nothing; it takes no route.\n"},
+     "cannot be opened. Without --probe it opens nothing and sends nothing; it takes\n"
+     "no route. With --probe each free port gets the firmware request once, and the\n"
+     "field answer names the firmware, a refused password or no answer.\n"},
     {ToolText::cliOutputChange,
      "„%1“: výstup se zadává 1=on[,SEKUNDYs] nebo 1=off (2 stejně), každý nanejvýš jednou",
      "\"%1\": an output is given as 1=on[,SECONDSs] or 1=off (2 alike), each once at most"},
@@ -813,6 +841,88 @@ constexpr ToolTextEntry toolEntries[] = {
      "on for 30 s, 2=off turns output 2 off; an output not named stays as it is.\n"
      "Prints the state the unit reports after the switch; when it is not the one\n"
      "asked for, the exit status is 4.\n"},
+    {ToolText::cliPasswordWantsChange, "za password patří change", "password wants change"},
+    {ToolText::cliNewPasswordWanted,
+     "password change: nové heslo chybí (--new-password-file SOUBOR|- nebo "
+     "VELACONF_NEW_PASSWORD)",
+     "password change: no new password (--new-password-file FILE|- or VELACONF_NEW_PASSWORD)"},
+    {ToolText::cliNewPasswordPrompt, "nové heslo jednotky: ", "new unit password: "},
+    {ToolText::cliNewPasswordConfirm, "potvrzení nového hesla: ", "new password again: "},
+    {ToolText::cliNewPasswordsDiffer, "nové heslo a jeho potvrzení se liší",
+     "the new password and its confirmation differ"},
+    {ToolText::cliNewPasswordLength, "nové heslo musí mít %1 znaky",
+     "the new password must have %1 characters"},
+    {ToolText::cliCreditCodeLength, "kód kreditu má nanejvýš %1 znaků, zadáno %2",
+     "the credit code has at most %1 characters, %2 given"},
+    {ToolText::cliChangingPassword, "změna hesla", "changing the password"},
+    {ToolText::cliPasswordChanged, "heslo jednotky změněno", "the unit's password changed"},
+    {ToolText::cliEnquiringCredit, "dotaz na kredit", "enquiring the credit"},
+    {ToolText::cliClearingHistory, "nulování historie", "clearing the history"},
+    {ToolText::cliHistoryCleared, "historie jednotky vynulována", "the unit's history cleared"},
+    {ToolText::cliUsagePasswordChange, "password change [--new-password-file SOUBOR|-]",
+     "password change [--new-password-file FILE|-]"},
+    {ToolText::cliHelpPasswordChange,
+     "Změní heslo jednotky jako tlačítko „ulož heslo“: nové heslo (4 znaky) se čte\n"
+     "z prvního řádku SOUBORU, ze standardního vstupu (-; z terminálu dvakrát a bez\n"
+     "ozvěny) nebo z VELACONF_NEW_PASSWORD, nikdy z příkazového řádku. Nové heslo\n"
+     "se neobjeví ve stopě, v JSON ani ve zprávách. Odmítne-li jednotka dosavadní\n"
+     "heslo, končí kódem 1 a heslo zůstává.\n",
+     "Changes the unit's password as the \"save password\" button does: the new\n"
+     "password (4 characters) is read from the first line of FILE, from standard\n"
+     "input (-; from a terminal twice and without echo) or from\n"
+     "VELACONF_NEW_PASSWORD, never from the command line. The new password appears\n"
+     "in no trace, JSON or message. When the unit refuses the current password,\n"
+     "the exit status is 1 and the password stays.\n"},
+    {ToolText::cliUsageCredit, "credit KÓD", "credit CODE"},
+    {ToolText::cliHelpCredit,
+     "Zeptá se jednotky na kredit SIM kódem operátora (nanejvýš 15 znaků, např.\n"
+     "*101#) jako tlačítko „načti kredit“ a vypíše její odpověď, s --json jako credit.\n",
+     "Enquires the SIM's credit with the operator's code (at most 15 characters,\n"
+     "e.g. *101#) as the \"enquire credit\" button does and prints the unit's answer,\n"
+     "with --json as credit.\n"},
+    {ToolText::cliUsageHistoryClear, "history clear", "history clear"},
+    {ToolText::cliHelpHistoryClear,
+     "Vyprázdní historii událostí jednotky jako tlačítko „Nuluj historii“ (hlavička\n"
+     "historie na 0). Nic se neptá; kdo historii potřebuje, přečte ji předtím\n"
+     "příkazem history.\n",
+     "Empties the unit's event history as the \"clear history\" button does (the\n"
+     "history header set to 0). It asks nothing; read the history first with the\n"
+     "history command when you need it.\n"},
+    {ToolText::cliImageWantsVerb, "za image patří read nebo write", "image wants read or write"},
+    {ToolText::cliBlockImage, "obraz paměti", "the memory image"},
+    {ToolText::cliUsageImageRead, "image read SOUBOR", "image read FILE"},
+    {ToolText::cliHelpImageRead,
+     "Přečte celou paměť jednotky (64 KiB od adresy 0) po úsecích protokolu a zapíše\n"
+     "ji do SOUBORU tak, jak leží, bajt po bajtu; SOUBOR - je standardní výstup.\n",
+     "Reads the unit's whole memory (64 KiB from address 0) in the protocol's chunks\n"
+     "and writes it to FILE as it lies, byte for byte; FILE - is standard output.\n"},
+    {ToolText::cliImageRange,
+     "--range chce A-B, adresy od 0 do 0xffff (desítkově nebo 0x šestnáctkově), A ≤ B: %1",
+     "--range wants A-B, addresses 0 to 0xffff (decimal or 0x hex), A <= B: %1"},
+    {ToolText::cliImageRangeNotWritable,
+     "--range %1: obraz se zapisuje jen do bloků nastavení (%2); zbytek paměti patří "
+     "jednotce",
+     "--range %1: an image is written only into the settings blocks (%2); the rest of the "
+     "memory is the unit's"},
+    {ToolText::cliImageSize, "%1: obraz paměti má %3 bajtů, tento soubor %2",
+     "%1: a memory image has %3 bytes, this file %2"},
+    {ToolText::cliUsageImageWrite, "image write SOUBOR [--range A-B]",
+     "image write FILE [--range A-B]"},
+    {ToolText::cliHelpImageWrite,
+     "Zapíše z obrazu paměti (64 KiB, jako ho dává image read) bloky nastavení\n"
+     "(konfigurace, seznam čísel, server, týdenní program), s --range A-B jen bajty\n"
+     "od A do B včetně, které v nich musí ležet. Heslo, výrobní informace, historie\n"
+     "a zbytek paměti se nezapisují. Bloky se nejdřív přečtou, zapíše se jen to, co\n"
+     "se liší, a přečte se zpět: kód 4, když zpět přečtené nesouhlasí, 130 po Ctrl+C.\n",
+     "Writes the settings blocks (configuration, number list, server, week program)\n"
+     "of a memory image (64 KiB, as image read gives it), with --range A-B only the\n"
+     "bytes from A to B, both included, which must lie in them. The password, the\n"
+     "production information, the history and the rest of the memory are not\n"
+     "written. The blocks are read first, only what differs is written and read\n"
+     "back: exit status 4 when the read-back differs, 130 after Ctrl+C.\n"},
+    {ToolText::cliProbeRefused, "odpovídá, odmítá heslo", "answers, refuses the password"},
+    {ToolText::cliProbeSilent, "bez odpovědi", "no answer"},
+    {ToolText::cliProbeOpen, "neotevřen: %1", "not opened: %1"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -313,6 +313,36 @@ enum class ToolText {
     cliOutputsNotAsAsked,
     cliUsageOutputsSet,
     cliHelpOutputsSet,
+    cliPasswordWantsChange,
+    cliNewPasswordWanted,
+    cliNewPasswordPrompt,  // asked on the terminal for --new-password-file -
+    cliNewPasswordConfirm, // asked again
+    cliNewPasswordsDiffer,
+    cliNewPasswordLength, // %1 characters
+    cliCreditCodeLength,  // %1 the most, %2 given
+    cliChangingPassword,  // what was being done
+    cliPasswordChanged,
+    cliEnquiringCredit, // what was being done
+    cliClearingHistory, // what was being done
+    cliHistoryCleared,
+    cliUsagePasswordChange,
+    cliHelpPasswordChange,
+    cliUsageCredit,
+    cliHelpCredit,
+    cliUsageHistoryClear,
+    cliHelpHistoryClear,
+    cliImageWantsVerb,
+    cliBlockImage, // the block, in what was being done
+    cliUsageImageRead,
+    cliHelpImageRead,
+    cliImageRange,            // %1 the range given
+    cliImageRangeNotWritable, // %1 the range given, %2 the writable areas
+    cliImageSize,             // %1 file, %2 its size, %3 an image's
+    cliUsageImageWrite,
+    cliHelpImageWrite,
+    cliProbeRefused, // ports --probe: a unit that refuses the password
+    cliProbeSilent,  // ports --probe: no answer
+    cliProbeOpen,    // ports --probe: the port did not open; %1 why
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

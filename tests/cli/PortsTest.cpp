@@ -57,3 +57,48 @@ TEST(Ports, PresentAbsentDeniedAndBusyPortsWithTheirReasons) {
     }
     EXPECT_EQ(present.requests(), QStringList());
 }
+
+// --probe: the firmware request to each free port of the map; the answer
+// names the firmware, a refused password or the silence.
+TEST(Ports, ProbeSaysWhichPortsAnswer) {
+    QTemporaryDir folder;
+    SimUnit answering(folder.path(), QStringLiteral("answering"));
+    SimUnit silent(folder.path(), QStringLiteral("silent"));
+    SimUnit locked(folder.path(), QStringLiteral("locked"));
+    ASSERT_TRUE(answering.start());
+    ASSERT_TRUE(silent.start(nullptr, {QStringLiteral("--drop"), QStringLiteral("1")}));
+    ASSERT_TRUE(locked.start(nullptr, {QStringLiteral("--refuse"), QStringLiteral("kind=4")}));
+    mapPort(211, answering.link());
+    mapPort(212, folder.filePath(QStringLiteral("none")));
+    mapPort(213, silent.link());
+    mapPort(214, locked.link());
+
+    const CliOutput output = runCli({QStringLiteral("-f"), QStringLiteral("port,state,answer"),
+                                     QStringLiteral("-t"), QStringLiteral("--quick-waits"),
+                                     QStringLiteral("--probe"), QStringLiteral("ports")});
+    ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+    QStringList ours;
+    for (const QString& line : output.out.split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("com21"))) ours << line;
+    const QStringList expected{
+        QStringLiteral("com211:free:DGR-2 v3.14 (12.05.2021)"),
+        QStringLiteral("com212:absent:"),
+        QStringLiteral("com213:free:no answer"),
+        QStringLiteral("com214:free:answers, refuses the password"),
+    };
+    EXPECT_EQ(ours, expected) << output.out.toStdString();
+    // One request each, the firmware's; the absent port costs nothing.
+    for (const SimUnit* unit : {&answering, &locked}) {
+        const QStringList requests = unit->requests();
+        ASSERT_EQ(requests.size(), 1) << requests.join(u'\n').toStdString();
+        EXPECT_TRUE(requests.front().startsWith(QStringLiteral("kind 4 r ")))
+            << requests.front().toStdString();
+    }
+    // Without --probe nothing is sent, and --probe belongs to ports alone.
+    EXPECT_EQ(runCli({QStringLiteral("ports")}).exitCode, 0);
+    EXPECT_EQ(answering.requests().size(), 1);
+    EXPECT_EQ(runCli({QStringLiteral("--port"), answering.link(), QStringLiteral("--probe"),
+                      QStringLiteral("info")})
+                  .exitCode,
+              64);
+}
