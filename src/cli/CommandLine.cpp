@@ -17,6 +17,7 @@ namespace {
 constexpr int maxJobs = 64;
 constexpr int maxTimeoutSeconds = 24 * 3600;
 constexpr int maxRetries = 99;
+constexpr int maxRetryFailed = 10;
 const QString clockFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Options {
@@ -40,6 +41,9 @@ struct Options {
                                 QStringLiteral("bar|lines|none")};
     QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
     QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+    QCommandLineOption failFast{QStringLiteral("fail-fast"), QString()};
+    QCommandLineOption retryFailed{QStringLiteral("retry-failed"), QString(), QStringLiteral("N")};
+    QCommandLineOption summary{QStringLiteral("summary"), QString(), QStringLiteral("FILE")};
     QCommandLineOption flags{QStringLiteral("flags"), QString(), QStringLiteral("LIST")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
@@ -61,10 +65,11 @@ struct Options {
     QCommandLineOption bashCompletion{QStringLiteral("bash-completion"), QString()};
 
     QList<QCommandLineOption> all() const {
-        return {help,     version, port,       relay, userId,   allSlots,     units,    jobs,
-                password, edition, json,       quiet, dryRun,   noBackup,     replace,  listedOnly,
-                now,      at,      quickWaits, terse, fields,   passwordFile, progress, timeout,
-                retries,  flags,   encoding,   watch, interval, format};
+        return {help,         version,    port,     relay,       userId,     allSlots, units,
+                jobs,         password,   edition,  json,        quiet,      dryRun,   noBackup,
+                replace,      listedOnly, now,      at,          quickWaits, terse,    fields,
+                passwordFile, progress,   timeout,  retries,     flags,      encoding, watch,
+                interval,     format,     failFast, retryFailed, summary};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -385,6 +390,8 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
         if (invocation.unitsFile.isEmpty()) return toolText(texts, ToolText::cliUnitsWantsFile);
     } else {
         if (parser.isSet(options.jobs)) return onlyWith("--jobs", "--units");
+        if (parser.isSet(options.failFast)) return onlyWith("--fail-fast", "--units");
+        if (parser.isSet(options.retryFailed)) return onlyWith("--retry-failed", "--units");
         if (port && relay) return exclusive("--port", "--relay");
         if (!port && !relay) return toolText(texts, ToolText::cliNoUnit);
     }
@@ -479,6 +486,7 @@ QString readLimits(const QCommandLineParser& parser, const Options& options, con
     } numbers[] = {
         {options.timeout, "--timeout", 1, maxTimeoutSeconds, invocation.timeoutSeconds},
         {options.retries, "--retries", 0, maxRetries, invocation.retries},
+        {options.retryFailed, "--retry-failed", 0, maxRetryFailed, invocation.retryFailed},
     };
     for (const auto& number : numbers) {
         if (!parser.isSet(number.option)) continue;
@@ -549,6 +557,8 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
+    invocation.failFast = parser.isSet(options.failFast);
+    invocation.summaryFile = parser.value(options.summary);
     if (const QString problem = readLimits(parser, options, texts, invocation); !problem.isEmpty())
         return problem;
     if (const QString problem = readFieldOptions(parser, options, texts, invocation);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandRun.h"
 
+#include "DashFile.h"
 #include "ExitCode.h"
 #include "FleetRunner.h"
 #include "InputFiles.h"
@@ -8,6 +9,7 @@
 #include "PortList.h"
 #include "ProgressBar.h"
 #include "RunReport.h"
+#include "SummaryFile.h"
 #include "UnitList.h"
 #include "texts/ToolTexts.h"
 
@@ -96,6 +98,15 @@ int CommandRun::run() {
     progress.clear();
     progress_ = nullptr;
     printResults(results);
+    if (!invocation_.summaryFile.isEmpty()) {
+        QString why;
+        if (!DashFile::write(invocation_.summaryFile, SummaryFile::document(units_, results),
+                             why)) {
+            printError(toolText(plan_.words, ToolText::cliCannotWriteWhy)
+                           .arg(invocation_.summaryFile, why));
+            return ExitCode::badInput;
+        }
+    }
     if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
     const int status =
         invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
@@ -138,6 +149,15 @@ bool CommandRun::readUnits(int& exitCode) {
 
 bool CommandRun::prepareFiles(int& exitCode) {
     inputs_.resize(units_.size());
+    if (!invocation_.summaryFile.isEmpty()) {
+        if (const QString problem = InputFiles::checkOutputFolder(
+                invocation_.summaryFile, SummaryFile::sizeFor(units_.size()), plan_.words);
+            !problem.isEmpty()) {
+            printError(problem);
+            exitCode = ExitCode::badInput;
+            return false;
+        }
+    }
     const FileNamePattern& pattern = invocation_.file;
     if (pattern.isEmpty() || pattern.needsImei()) return true;
     // Units that share a file read it once.

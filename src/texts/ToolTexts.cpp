@@ -301,6 +301,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        jednotky na serveru potřebují --relay\n"
      "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
+     "  --fail-fast           s --units: po prvním selhání žádnou další jednotku\n"
+     "                        nezačínat (ve výsledcích „nespuštěno“)\n"
+     "  --retry-failed N      s --units: jednotku, která neodpověděla, zkusit znovu až\n"
+     "                        N krát (ne odmítnuté heslo ani neověřený zápis)\n"
+     "  --summary SOUBOR      výsledek každé jednotky do SOUBORU JSON (trasa, název,\n"
+     "                        výsledek, návratový kód, sekundy, pokusy, zpráva)\n"
      "\n"
      "Volby:\n"
      "  --password HESLO      heslo jednotky (výchozí: VELACONF_PASSWORD, jinak nastavení\n"
@@ -405,6 +411,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        user id, then an optional name; relay units need --relay\n"
      "  --jobs N              with --units: relay units served at once (default 4);\n"
      "                        serial units go one port after another\n"
+     "  --fail-fast           with --units: start no further unit once one has failed\n"
+     "                        (the results say \"not run\")\n"
+     "  --retry-failed N      with --units: run a unit that did not answer again up to\n"
+     "                        N times (not a refused password or an unverified write)\n"
+     "  --summary FILE        each unit's result into the JSON FILE (route, name,\n"
+     "                        result, exit code, seconds, attempts, message)\n"
      "\n"
      "Options:\n"
      "  --password PASSWORD   the unit's password (default: VELACONF_PASSWORD, else the\n"
@@ -813,6 +825,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "on for 30 s, 2=off turns output 2 off; an output not named stays as it is.\n"
      "Prints the state the unit reports after the switch; when it is not the one\n"
      "asked for, the exit status is 4.\n"},
+    {ToolText::cliResultNotRun, "nespuštěno", "not run"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -313,6 +313,7 @@ enum class ToolText {
     cliOutputsNotAsAsked,
     cliUsageOutputsSet,
     cliHelpOutputsSet,
+    cliResultNotRun, // a unit that never started: --fail-fast stopped the fleet first
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
