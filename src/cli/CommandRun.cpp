@@ -122,6 +122,8 @@ bool CommandRun::readUnits(int& exitCode) {
     if (!invocation_.fleet()) {
         units_.push_back(invocation_.relay() ? UnitRoute::relayUser(invocation_.userId)
                                              : UnitRoute::serialPort(invocation_.port));
+        units_.front().relayHost = invocation_.relayHost;
+        units_.front().relayPort = invocation_.relayPort;
         return true;
     }
     const UnitList list = UnitList::read(invocation_.unitsFile, plan_.words);
@@ -130,8 +132,17 @@ bool CommandRun::readUnits(int& exitCode) {
         exitCode = ExitCode::badInput;
         return false;
     }
-    for (const UnitRoute& unit : list.units) {
-        if (unit.path == UnitRoute::Path::relay && !invocation_.relay()) {
+    units_ = list.units;
+    for (UnitRoute& unit : units_) {
+        if (unit.path != UnitRoute::Path::relay) continue;
+        // A server of its own without a port: the port of the settings, as --relay HOST has.
+        if (!unit.relayHost.isEmpty()) {
+            if (unit.relayPort == 0) unit.relayPort = plan_.settings.relayPort;
+            continue;
+        }
+        unit.relayHost = invocation_.relayHost;
+        unit.relayPort = invocation_.relayPort;
+        if (!invocation_.relay()) {
             printError(toolText(plan_.words, ToolText::cliUnitWantsRelay)
                            .arg(invocation_.unitsFile, unit.userId));
             exitCode = ExitCode::usage;
@@ -143,7 +154,6 @@ bool CommandRun::readUnits(int& exitCode) {
         exitCode = ExitCode::usage;
         return false;
     }
-    units_ = list.units;
     return true;
 }
 

@@ -298,7 +298,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (výchozí: nastavení relay/userId)\n"
      "  --units SOUBOR        skupina jednotek: na řádku jedna, cesta k zařízení, comN\n"
      "                        nebo ID uživatele na serveru, pak volitelně název;\n"
-     "                        jednotky na serveru potřebují --relay\n"
+     "                        jednotky na serveru potřebují --relay, nemají-li\n"
+     "                        vlastní: relay://SERVER[:PORT]/ID\n"
      "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
      "  --fail-fast           s --units: po prvním selhání žádnou další jednotku\n"
@@ -409,6 +410,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (default: the setting relay/userId)\n"
      "  --units FILE          a fleet: one unit a line, a device path, comN or a relay\n"
      "                        user id, then an optional name; relay units need --relay\n"
+     "                        unless they name their own: relay://HOST[:PORT]/ID\n"
      "  --jobs N              with --units: relay units served at once (default 4);\n"
      "                        serial units go one port after another\n"
      "  --fail-fast           with --units: start no further unit once one has failed\n"
@@ -826,6 +828,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "Prints the state the unit reports after the switch; when it is not the one\n"
      "asked for, the exit status is 4.\n"},
     {ToolText::cliResultNotRun, "nespuštěno", "not run"},
+    {ToolText::cliUnitsBadRelay,
+     "„%1“ není server a ID uživatele v podobě relay://SERVER[:PORT]/ID",
+     "“%1” is not a server and user id as relay://HOST[:PORT]/ID"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

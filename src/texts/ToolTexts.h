@@ -313,7 +313,8 @@ enum class ToolText {
     cliOutputsNotAsAsked,
     cliUsageOutputsSet,
     cliHelpOutputsSet,
-    cliResultNotRun, // a unit that never started: --fail-fast stopped the fleet first
+    cliResultNotRun,  // a unit that never started: --fail-fast stopped the fleet first
+    cliUnitsBadRelay, // %1 the route as the units file gives it
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -249,3 +249,37 @@ TEST_F(FleetTest, SummaryFolderCheckedBeforeTheFirstRequestAndFleetOptionsNeedUn
         EXPECT_TRUE(usage.err.contains(QStringLiteral("--units"))) << usage.err.toStdString();
     }
 }
+
+TEST_F(FleetTest, UnitsOnServersOfTheirOwn) {
+    RelaySim first;
+    RelaySim second;
+    ASSERT_TRUE(first.start({QStringLiteral("--unit-per-id")}));
+    // The second server refuses unit-1: a unit that reached it says so.
+    ASSERT_TRUE(second.start({QStringLiteral("--unit-per-id"), QStringLiteral("--refuse-id"),
+                              QStringLiteral("unit-1")}));
+    const QString list = QStringLiteral("relay://%1/unit-1 north\n"
+                                        "relay://%2/unit-1 south\n"
+                                        "unit-2 east\n")
+                             .arg(first.address(), second.address());
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), list.toUtf8()));
+    const QStringList fleet = {QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+                               QStringLiteral("--quick-waits"), QStringLiteral("--json"),
+                               QStringLiteral("info")};
+
+    // unit-2 has no server of its own: without --relay the list is refused.
+    const CliOutput noRelay = runCli(fleet);
+    EXPECT_EQ(noRelay.exitCode, 64);
+    EXPECT_TRUE(noRelay.err.contains(QStringLiteral("unit-2"))) << noRelay.err.toStdString();
+
+    const CliOutput run = runCli(fleet + QStringList{QStringLiteral("--relay"), first.address()});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonArray units =
+        QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("units")).toArray();
+    ASSERT_EQ(units.size(), 3);
+    QStringList results;
+    for (const QJsonValue unit : units)
+        results << unit.toObject().value(QStringLiteral("result")).toString();
+    EXPECT_EQ(results,
+              (QStringList{QStringLiteral("ok"), QStringLiteral("refused"), QStringLiteral("ok")}));
+    EXPECT_FALSE(units[1].toObject().value(QStringLiteral("error")).toString().isEmpty());
+}
