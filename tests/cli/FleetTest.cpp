@@ -7,11 +7,9 @@
 #include "sim/MemoryMap.h"
 
 #include <QDir>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -207,14 +205,14 @@ TEST_F(FleetTest, FailFastRetryFailedAndTheSummaryFile) {
     EXPECT_EQ(units[2].toObject().value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(units[2].toObject().value(QStringLiteral("attempts")).toInt(), 1);
 
-    // A server that is not there: every unit tried three times in all.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString nowhere = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-    const CliOutput silent = runCli(
-        fleet + QStringList{QStringLiteral("--relay"), nowhere, QStringLiteral("--retry-failed"),
-                            QStringLiteral("2"), QStringLiteral("info")});
+    // A server that knows none of them: each ends without a reply from its
+    // unit (exit status 2), so each is tried three times in all.
+    RelaySim strange;
+    ASSERT_TRUE(strange.start({QStringLiteral("--unregistered")}));
+    const CliOutput silent =
+        runCli(fleet + QStringList{QStringLiteral("--relay"), strange.address(),
+                                   QStringLiteral("--retry-failed"), QStringLiteral("2"),
+                                   QStringLiteral("info")});
     EXPECT_EQ(silent.exitCode, 2);
     units = summaryUnits(summary);
     ASSERT_EQ(units.size(), 3);
