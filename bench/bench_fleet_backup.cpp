@@ -8,6 +8,15 @@
 //                               a second; about three minutes)
 //   bench_fleet_backup --quick  the tests' short waits (polls of 20 ms), where
 //                               the work itself, not the waiting, is measured
+//   bench_fleet_backup --scale  one unit, then 64, 256 and 512 units at --jobs
+//                               equal to their count: each run's elapsed time
+//                               over the one unit's, and its peak resident set
+//                               (the aims: within 1.2 times, at most 64 MiB);
+//                               with --quick too, the short waits; while
+//                               --jobs stops at 64 the larger runs are refused
+//   --status-after N            relay-sim reports each session ready at the
+//                               N-th status poll only (2: the floor of a
+//                               real unit, about a second and a half)
 #include "BenchRow.h"
 
 #include <QCoreApplication>
@@ -26,6 +35,7 @@
 namespace {
 
 constexpr int units = 16;
+constexpr int scaleCounts[] = {64, 256, 512};
 
 struct FleetRun {
     int exitCode = -1;
@@ -62,6 +72,49 @@ FleetRun runFleet(const QStringList& arguments, const QString& outFolder) {
     return run;
 }
 
+bool writeUnits(const QString& path, int count) {
+    QString list;
+    for (int i = 1; i <= count; ++i)
+        list += QStringLiteral("unit-%1\n").arg(i);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(list.toUtf8()) == list.toUtf8().size();
+}
+
+// A backup of count units, all at once.
+FleetRun scaleRun(const QTemporaryDir& dir, const QString& relay, int count, bool quick) {
+    const QString out = dir.filePath(QStringLiteral("scale%1").arg(count));
+    const QString list = dir.filePath(QStringLiteral("scale%1.txt").arg(count));
+    QDir().mkpath(out);
+    if (!writeUnits(list, count)) return {};
+    QStringList arguments = {QStringLiteral("--relay"), relay,
+                             QStringLiteral("--units"), list,
+                             QStringLiteral("--jobs"),  QString::number(count),
+                             QStringLiteral("--quiet")};
+    if (quick) arguments << QStringLiteral("--quick-waits");
+    arguments << QStringLiteral("backup") << out + QStringLiteral("/{name}.cfg");
+    return runFleet(arguments, out);
+}
+
+// One unit, then ever more at once, against the same relay server.
+int scale(const QTemporaryDir& dir, const QString& relay, bool quick) {
+    const FleetRun one = scaleRun(dir, relay, 1, quick);
+    std::printf("%s waits: 1 unit: %.2f s, exit %d, peak RSS %.1f MiB\n", quick ? "short" : "real",
+                one.seconds, one.exitCode, static_cast<double>(one.peakKib) / 1024.0);
+    bool allWritten = one.exitCode == 0 && one.files == 1;
+    for (const int count : scaleCounts) {
+        const FleetRun run = scaleRun(dir, relay, count, quick);
+        std::printf("%d units, --jobs %d: %.2f s = %.2f times one unit's, exit %d, %d files, "
+                    "peak RSS %.1f MiB\n",
+                    count, count, run.seconds, run.seconds / one.seconds, run.exitCode, run.files,
+                    static_cast<double>(run.peakKib) / 1024.0);
+        printRatio(
+            qPrintable(QStringLiteral("fleet backup: %1 units at once over one unit").arg(count)),
+            run.seconds, one.seconds, 1.2);
+        allWritten = allWritten && run.exitCode == 0 && run.files == count;
+    }
+    return allWritten ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +124,15 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
 
     QProcess relay;
-    relay.start(QStringLiteral(RELAY_SIM_PATH),
-                {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--unit-per-id")});
+    // --status-after N: the server reports a session ready only at its N-th
+    // status poll, as a real unit's answer takes its time; the polls, once
+    // each change of the second, then set each unit's floor.
+    QStringList simOptions = {QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--unit-per-id")};
+    const qsizetype statusAfter = app.arguments().indexOf(QStringLiteral("--status-after"));
+    if (statusAfter > 0)
+        simOptions << QStringLiteral("--status-after") << app.arguments().value(statusAfter + 1);
+    relay.start(QStringLiteral(RELAY_SIM_PATH), simOptions);
     QByteArray said;
     const QRegularExpression listening(QStringLiteral("listening on (\\S+)"));
     QRegularExpressionMatch match;
@@ -83,12 +143,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relay-sim did not start\n");
         return 1;
     }
-    QString list;
-    for (int i = 1; i <= units; ++i)
-        list += QStringLiteral("unit-%1\n").arg(i);
+    if (app.arguments().contains(QStringLiteral("--scale"))) {
+        const int status = scale(dir, match.captured(1), quick);
+        relay.terminate();
+        relay.waitForFinished(5000);
+        return status;
+    }
     QFile unitsFile(dir.filePath(QStringLiteral("units.txt")));
-    if (!unitsFile.open(QIODevice::WriteOnly) || unitsFile.write(list.toUtf8()) < 0) return 1;
-    unitsFile.close();
+    if (!writeUnits(unitsFile.fileName(), units)) return 1;
 
     FleetRun runs[2];
     const int jobs[2] = {1, 8};

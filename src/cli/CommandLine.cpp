@@ -18,6 +18,7 @@ namespace {
 constexpr int maxJobs = 64;
 constexpr int maxTimeoutSeconds = 24 * 3600;
 constexpr int maxRetries = 99;
+constexpr int maxRetryFailed = 10;
 const QString clockFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Options {
@@ -41,6 +42,9 @@ struct Options {
                                 QStringLiteral("bar|lines|none")};
     QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
     QCommandLineOption retries{QStringLiteral("retries"), QString(), QStringLiteral("N")};
+    QCommandLineOption failFast{QStringLiteral("fail-fast"), QString()};
+    QCommandLineOption retryFailed{QStringLiteral("retry-failed"), QString(), QStringLiteral("N")};
+    QCommandLineOption summary{QStringLiteral("summary"), QString(), QStringLiteral("FILE")};
     QCommandLineOption flags{QStringLiteral("flags"), QString(), QStringLiteral("LIST")};
     QCommandLineOption dryRun{QStringLiteral("dry-run"), QString()};
     QCommandLineOption noBackup{QStringLiteral("no-backup"), QString()};
@@ -98,7 +102,10 @@ struct Options {
                 format,
                 newPasswordFile,
                 range,
-                probe};
+                probe,
+                failFast,
+                retryFailed,
+                summary};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -434,6 +441,8 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
         if (invocation.unitsFile.isEmpty()) return toolText(texts, ToolText::cliUnitsWantsFile);
     } else {
         if (parser.isSet(options.jobs)) return onlyWith("--jobs", "--units");
+        if (parser.isSet(options.failFast)) return onlyWith("--fail-fast", "--units");
+        if (parser.isSet(options.retryFailed)) return onlyWith("--retry-failed", "--units");
         if (port && relay) return exclusive("--port", "--relay");
         if (!port && !relay) return toolText(texts, ToolText::cliNoUnit);
     }
@@ -528,6 +537,7 @@ QString readLimits(const QCommandLineParser& parser, const Options& options, con
     } numbers[] = {
         {options.timeout, "--timeout", 1, maxTimeoutSeconds, invocation.timeoutSeconds},
         {options.retries, "--retries", 0, maxRetries, invocation.retries},
+        {options.retryFailed, "--retry-failed", 0, maxRetryFailed, invocation.retryFailed},
     };
     for (const auto& number : numbers) {
         if (!parser.isSet(number.option)) continue;
@@ -598,6 +608,8 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
     }
     invocation.json = parser.isSet(options.json);
     invocation.quiet = parser.isSet(options.quiet);
+    invocation.failFast = parser.isSet(options.failFast);
+    invocation.summaryFile = parser.value(options.summary);
     if (const QString problem = readLimits(parser, options, texts, invocation); !problem.isEmpty())
         return problem;
     if (const QString problem = readFieldOptions(parser, options, texts, invocation);

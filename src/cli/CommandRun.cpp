@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandRun.h"
 
+#include "DashFile.h"
 #include "ExitCode.h"
 #include "FleetRunner.h"
 #include "InputFiles.h"
@@ -8,6 +9,7 @@
 #include "PortList.h"
 #include "ProgressBar.h"
 #include "RunReport.h"
+#include "SummaryFile.h"
 #include "UnitList.h"
 #include "texts/ToolTexts.h"
 
@@ -99,6 +101,15 @@ int CommandRun::run() {
     progress.clear();
     progress_ = nullptr;
     printResults(results);
+    if (!invocation_.summaryFile.isEmpty()) {
+        QString why;
+        if (!DashFile::write(invocation_.summaryFile, SummaryFile::document(units_, results),
+                             why)) {
+            printError(toolText(plan_.words, ToolText::cliCannotWriteWhy)
+                           .arg(invocation_.summaryFile, why));
+            return ExitCode::badInput;
+        }
+    }
     if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
     const int status =
         invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
@@ -114,6 +125,8 @@ bool CommandRun::readUnits(int& exitCode) {
     if (!invocation_.fleet()) {
         units_.push_back(invocation_.relay() ? UnitRoute::relayUser(invocation_.userId)
                                              : UnitRoute::serialPort(invocation_.port));
+        units_.front().relayHost = invocation_.relayHost;
+        units_.front().relayPort = invocation_.relayPort;
         return true;
     }
     const UnitList list = UnitList::read(invocation_.unitsFile, plan_.words);
@@ -122,8 +135,17 @@ bool CommandRun::readUnits(int& exitCode) {
         exitCode = ExitCode::badInput;
         return false;
     }
-    for (const UnitRoute& unit : list.units) {
-        if (unit.path == UnitRoute::Path::relay && !invocation_.relay()) {
+    units_ = list.units;
+    for (UnitRoute& unit : units_) {
+        if (unit.path != UnitRoute::Path::relay) continue;
+        // A server of its own without a port: the port of the settings, as --relay HOST has.
+        if (!unit.relayHost.isEmpty()) {
+            if (unit.relayPort == 0) unit.relayPort = plan_.settings.relayPort;
+            continue;
+        }
+        unit.relayHost = invocation_.relayHost;
+        unit.relayPort = invocation_.relayPort;
+        if (!invocation_.relay()) {
             printError(toolText(plan_.words, ToolText::cliUnitWantsRelay)
                            .arg(invocation_.unitsFile, unit.userId));
             exitCode = ExitCode::usage;
@@ -135,12 +157,20 @@ bool CommandRun::readUnits(int& exitCode) {
         exitCode = ExitCode::usage;
         return false;
     }
-    units_ = list.units;
     return true;
 }
 
 bool CommandRun::prepareFiles(int& exitCode) {
     inputs_.resize(units_.size());
+    if (!invocation_.summaryFile.isEmpty()) {
+        if (const QString problem = InputFiles::checkOutputFolder(
+                invocation_.summaryFile, SummaryFile::sizeFor(units_.size()), plan_.words);
+            !problem.isEmpty()) {
+            printError(problem);
+            exitCode = ExitCode::badInput;
+            return false;
+        }
+    }
     const FileNamePattern& pattern = invocation_.file;
     if (pattern.isEmpty() || pattern.needsImei()) return true;
     // Units that share a file read it once.

@@ -23,6 +23,9 @@ constexpr int differ = 1;
 constexpr int refusedInDiff = 5;
 // The command line is wrong.
 constexpr int usage = 64;
+// A unit of a fleet that never started (--fail-fast): what its result
+// says, never the exit status of the program.
+constexpr int notRun = -1;
 // Ctrl-C or SIGTERM stopped the run (128 + SIGINT).
 constexpr int interrupted = 130;
 } // namespace ExitCode

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FleetRunner.h"
 
+#include "ExitCode.h"
 #include "platform/Wait.h"
 
 #include <QThread>
@@ -12,6 +13,14 @@ FleetRunner::FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& unit
     : plan_(plan), units_(units), inputs_(inputs) {
     for (std::size_t i = 0; i < units_.size(); ++i)
         progress_.push_back(std::make_unique<UnitProgress>());
+}
+
+bool FleetRunner::worthRetrying(const UnitResult& result) {
+    // Only silence passes: a refused password stays refused (and a wrong one
+    // sent again and again may lock the unit), a write that did not verify
+    // or found the unit changed must be looked at, and a file that cannot be
+    // written or read stays so.
+    return result.exitCode == ExitCode::noReply;
 }
 
 std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
@@ -28,8 +37,28 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
     // Each result is written by its unit's thread alone and published by
     // its flag; this thread takes it once the flag is up.
     const auto ended = std::make_unique<std::atomic<bool>[]>(count);
+    std::atomic<bool> stopping{false};
     const auto runUnit = [&](std::size_t i) {
-        results[i] = UnitJob(plan_, units_[i], inputs_[i], *progress_[i]).run();
+        // Once a unit has failed under --fail-fast, the units not yet
+        // started stay so: their result says they never ran.
+        if (stopping.load()) {
+            results[i].exitCode = ExitCode::notRun;
+        } else {
+            UnitProgress& progress = *progress_[i];
+            for (int attempt = 1;; ++attempt) {
+                results[i] = UnitJob(plan_, units_[i], inputs_[i], progress).run();
+                results[i].attempts = attempt;
+                if (attempt > plan_.invocation.retryFailed || !worthRetrying(results[i]) ||
+                    (plan_.interrupt && plan_.interrupt->load()))
+                    break;
+                progress.ended.store(0);
+                progress.current.store(0);
+                progress.currentTotal.store(0);
+                progress.done.store(false);
+            }
+            if (plan_.invocation.failFast && results[i].exitCode != ExitCode::success)
+                stopping.store(true);
+        }
         ended[i].store(true, std::memory_order_release);
         Wait::wakeUp();
     };

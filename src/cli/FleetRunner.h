@@ -10,7 +10,8 @@
 // Runs the command for every unit, each in a thread of its own (with its own
 // event loop) on a device link of its own: relay units up to `jobs` at a
 // time, serial units one port after another in one more thread. One unit's
-// failure does not stop the others. The calling thread keeps its event loop
+// failure does not stop the others, unless --fail-fast says so; a unit that
+// did not answer runs again up to --retry-failed times. The calling thread keeps its event loop
 // running meanwhile and hears of each unit as it ends.
 class FleetRunner {
   public:
@@ -27,6 +28,9 @@ class FleetRunner {
     // is called on it as each unit ends, tick at least every tickMs.
     std::vector<UnitResult> run(int jobs, const Finished& finished,
                                 const std::function<void()>& tick, int tickMs = 100);
+
+    // A failure that another attempt may mend.
+    static bool worthRetrying(const UnitResult& result);
 
   private:
     const RunPlan& plan_;

@@ -53,6 +53,12 @@ struct Invocation {
     // A fleet instead: the units list, and how many relay units run at once.
     QString unitsFile;
     int jobs = 4;
+    // --fail-fast: no unit starts after one has failed; --retry-failed: a
+    // unit that did not answer runs again up to this many times.
+    bool failFast = false;
+    int retryFailed = 0;
+    // --summary: a JSON file with a line of results per unit; empty: none.
+    QString summaryFile;
 
     // The password: given (by --password VALUE or the settings) or read
     // before the run from VELACONF_PASSWORD, a file, or standard input.

@@ -19,6 +19,8 @@ ToolText resultText(int exitCode) {
         return ToolText::cliResultNoReply;
     case ExitCode::badInput:
         return ToolText::cliResultBadInput;
+    case ExitCode::notRun:
+        return ToolText::cliResultNotRun;
     default:
         return ToolText::cliResultFailed;
     }
@@ -39,6 +41,8 @@ QString resultWord(int exitCode) {
         return QStringLiteral("no reply");
     case ExitCode::badInput:
         return QStringLiteral("bad input");
+    case ExitCode::notRun:
+        return QStringLiteral("not run");
     default:
         return QStringLiteral("failed");
     }
@@ -50,7 +54,8 @@ QJsonObject unitObject(const UnitRoute& route, const UnitResult& result) {
     object.insert(QStringLiteral("route"),
                   route.path == UnitRoute::Path::relay ? route.userId : route.port);
     object.insert(QStringLiteral("result"), resultWord(result.exitCode));
-    object.insert(QStringLiteral("exitCode"), result.exitCode);
+    object.insert(QStringLiteral("exitCode"),
+                  result.exitCode == ExitCode::notRun ? QJsonValue() : QJsonValue(result.exitCode));
     object.insert(QStringLiteral("seconds"), qRound(result.seconds * 1000.0) / 1000.0);
     object.insert(QStringLiteral("file"),
                   result.file.isEmpty() ? QJsonValue() : QJsonValue(result.file));
@@ -91,7 +96,8 @@ QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<Unit
 
 int fleetExitCode(const std::vector<UnitResult>& results) {
     for (const UnitResult& result : results)
-        if (result.exitCode != ExitCode::success) return result.exitCode;
+        if (result.exitCode != ExitCode::success && result.exitCode != ExitCode::notRun)
+            return result.exitCode;
     return ExitCode::success;
 }
 

@@ -10,7 +10,7 @@
 // The results of a run as standard output shows them.
 namespace RunReport {
 
-// "ok", "refused", "no reply", "bad input" for an exit status: the words of
+// "ok", "refused", "no reply", "bad input", "not run" for an exit status: the words of
 // the JSON documents, the same in every language.
 QString resultWord(int exitCode);
 

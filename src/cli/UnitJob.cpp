@@ -124,8 +124,8 @@ UnitResult UnitJob::run() {
 bool UnitJob::openRoute(UnitResult& result) {
     if (route_.path == UnitRoute::Path::relay) {
         RelaySession& relay = link_->relay();
-        relay.setPort(plan_.invocation.relayPort);
-        relay.setAddressee(plan_.invocation.relayHost, route_.userId);
+        relay.setPort(route_.relayPort);
+        relay.setAddressee(route_.relayHost, route_.userId);
         relay.showMessage = [this](const QString& message) {
             if (message == notRegisteredMessage) unregistered_ = true;
         };
@@ -337,9 +337,7 @@ QString UnitJob::restoreCommand(const QString& backup) const {
         words << QStringLiteral("--port") << route_.port;
     } else {
         words << QStringLiteral("--relay")
-              << QStringLiteral("%1:%2")
-                     .arg(plan_.invocation.relayHost)
-                     .arg(plan_.invocation.relayPort)
+              << QStringLiteral("%1:%2").arg(route_.relayHost).arg(route_.relayPort)
               << QStringLiteral("--user-id") << route_.userId;
     }
     if (&plan_.edition() == &Edition::english())
@@ -753,8 +751,7 @@ UnitResult UnitJob::refusedOrFailed(bool refused, const QString& doing) const {
         return result;
     }
     const RelaySession& relay = link_->relay();
-    const QString server =
-        QStringLiteral("%1:%2").arg(plan_.invocation.relayHost).arg(plan_.invocation.relayPort);
+    const QString server = QStringLiteral("%1:%2").arg(route_.relayHost).arg(route_.relayPort);
     if (relay.lastAnswerCode() == RequestFormat::loginRefused)
         result.error = text(ToolText::cliLoginRefused).arg(server, route_.userId);
     else if (unregistered_)

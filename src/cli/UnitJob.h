@@ -64,6 +64,7 @@ struct UnitResult {
     QJsonObject data;     // the same for --json
     bool differs = false; // diff, restore --dry-run: unit and file differ
     double seconds = 0;
+    int attempts = 0; // times the unit ran; 0: never started (--fail-fast)
 };
 
 // The command for one unit, run in the calling thread on a device link of

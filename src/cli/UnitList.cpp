@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -15,11 +17,39 @@ QString lineError(const QString& path, int line, const QString& reason) {
     return QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(reason);
 }
 
-// The key under which a route must be unique.
+// The key under which a route must be unique: one user id on two servers
+// is two units.
 QString routeKey(const UnitRoute& route) {
-    if (route.path == UnitRoute::Path::relay) return QStringLiteral("id:") + route.userId;
+    if (route.path == UnitRoute::Path::relay)
+        return QStringLiteral("id:%1:%2/").arg(route.relayHost).arg(route.relayPort) + route.userId;
     if (route.portNumber > 0) return QStringLiteral("com:%1").arg(route.portNumber);
     return QStringLiteral("path:") + route.port;
+}
+
+constexpr QLatin1StringView relayScheme("relay://");
+
+// relay://HOST[:PORT]/ID: a host name, an IPv4 address or an [IPv6] address,
+// a port from 1 to 65535, and a user id (which may hold '/' and '@' itself).
+bool readRelayRoute(const QString& text, UnitRoute& unit) {
+    const QString rest = text.mid(relayScheme.size());
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash <= 0 || slash == rest.size() - 1) return false;
+    QUrl server;
+    server.setScheme(QStringLiteral("relay"));
+    server.setAuthority(rest.left(slash), QUrl::StrictMode);
+    const QString host = server.host(QUrl::FullyEncoded);
+    if (!server.isValid() || host.isEmpty() || !server.userInfo().isEmpty()) return false;
+    // QUrl lets through what DNS has no use for: only letters, digits, '-'
+    // and '.' in a name, and no empty label.
+    static const QRegularExpression hostName(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
+                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\\.?$"));
+    if (!host.contains(u':') && !hostName.match(host).hasMatch()) return false;
+    if (server.port() == 0) return false;
+    unit = UnitRoute::relayUser(rest.mid(slash + 1));
+    unit.relayHost = host;
+    unit.relayPort = std::max(server.port(), 0);
+    return true;
 }
 
 } // namespace
@@ -81,7 +111,14 @@ UnitList UnitList::parse(const QString& text, const QString& path, const Edition
             return list;
         }
         UnitRoute unit;
-        if (UnitRoute::looksLikePort(route)) {
+        if (route.startsWith(relayScheme, Qt::CaseInsensitive)) {
+            if (!readRelayRoute(route, unit)) {
+                list = {};
+                list.error = lineError(path, lineNumber,
+                                       toolText(words, ToolText::cliUnitsBadRelay).arg(route));
+                return list;
+            }
+        } else if (UnitRoute::looksLikePort(route)) {
             if (UnitRoute::looksLikeComName(route) && UnitRoute::comNumber(route) == 0) {
                 list = {};
                 list.error = lineError(path, lineNumber,

@@ -13,9 +13,12 @@
 //   com3              south
 //   356938035643809   cottage
 //
-// first the route (a device path or comN, else a user id on the relay
-// server), then the unit's name, the rest of the line; without a name the
-// unit is named by its route. Blank lines and lines that start with '#' are
+//   relay://relay2.example.net:8080/KW7096Q  depot
+//
+// first the route (a device path or comN, a user id on the relay server of
+// --relay, or relay://HOST[:PORT]/ID for a unit on a server of its own), then
+// the unit's name, the rest of the line; without a name the unit is named by
+// its user id or port. Blank lines and lines that start with '#' are
 // skipped. A unit or a name that comes twice is refused: two units would
 // write one file, or one unit would be served twice at once.
 struct UnitList {

@@ -11,7 +11,11 @@ struct UnitRoute {
     QString port;       // serial: the path or "comN" as given
     int portNumber = 0; // serial: N of comN; 0 for a device path
     QString userId;     // relay
-    QString name;       // the unit's name in file names ({name}) and the summary
+    // relay: the server, from the units file or else --relay; port 0 until
+    // the run fills in the default.
+    QString relayHost;
+    int relayPort = 0;
+    QString name; // the unit's name in file names ({name}) and the summary
 
     static constexpr int maxPortNumber = 256;
 

@@ -304,9 +304,16 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (výchozí: nastavení relay/userId)\n"
      "  --units SOUBOR        skupina jednotek: na řádku jedna, cesta k zařízení, comN\n"
      "                        nebo ID uživatele na serveru, pak volitelně název;\n"
-     "                        jednotky na serveru potřebují --relay\n"
+     "                        jednotky na serveru potřebují --relay, nemají-li\n"
+     "                        vlastní: relay://SERVER[:PORT]/ID\n"
      "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
+     "  --fail-fast           s --units: po prvním selhání žádnou další jednotku\n"
+     "                        nezačínat (ve výsledcích „nespuštěno“)\n"
+     "  --retry-failed N      s --units: jednotku, která neodpověděla, zkusit znovu až\n"
+     "                        N krát (ne odmítnuté heslo ani neověřený zápis)\n"
+     "  --summary SOUBOR      výsledek každé jednotky do SOUBORU JSON (trasa, název,\n"
+     "                        výsledek, návratový kód, sekundy, pokusy, zpráva)\n"
      "\n"
      "Volby:\n"
      "  --password HESLO      heslo jednotky (výchozí: VELACONF_PASSWORD, jinak nastavení\n"
@@ -421,8 +428,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        (default: the setting relay/userId)\n"
      "  --units FILE          a fleet: one unit a line, a device path, comN or a relay\n"
      "                        user id, then an optional name; relay units need --relay\n"
+     "                        unless they name their own: relay://HOST[:PORT]/ID\n"
      "  --jobs N              with --units: relay units served at once (default 4);\n"
      "                        serial units go one port after another\n"
+     "  --fail-fast           with --units: start no further unit once one has failed\n"
+     "                        (the results say \"not run\")\n"
+     "  --retry-failed N      with --units: run a unit that did not answer again up to\n"
+     "                        N times (not a refused password or an unverified write)\n"
+     "  --summary FILE        each unit's result into the JSON FILE (route, name,\n"
+     "                        result, exit code, seconds, attempts, message)\n"
      "\n"
      "Options:\n"
      "  --password PASSWORD   the unit's password (default: VELACONF_PASSWORD, else the\n"
@@ -923,6 +937,10 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliProbeRefused, "odpovídá, odmítá heslo", "answers, refuses the password"},
     {ToolText::cliProbeSilent, "bez odpovědi", "no answer"},
     {ToolText::cliProbeOpen, "neotevřen: %1", "not opened: %1"},
+    {ToolText::cliResultNotRun, "nespuštěno", "not run"},
+    {ToolText::cliUnitsBadRelay,
+     "„%1“ není server a ID uživatele v podobě relay://SERVER[:PORT]/ID",
+     "“%1” is not a server and user id as relay://HOST[:PORT]/ID"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

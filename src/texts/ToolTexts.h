@@ -340,9 +340,11 @@ enum class ToolText {
     cliImageSize,             // %1 file, %2 its size, %3 an image's
     cliUsageImageWrite,
     cliHelpImageWrite,
-    cliProbeRefused, // ports --probe: a unit that refuses the password
-    cliProbeSilent,  // ports --probe: no answer
-    cliProbeOpen,    // ports --probe: the port did not open; %1 why
+    cliProbeRefused,  // ports --probe: a unit that refuses the password
+    cliProbeSilent,   // ports --probe: no answer
+    cliProbeOpen,     // ports --probe: the port did not open; %1 why
+    cliResultNotRun,  // a unit that never started: --fail-fast stopped the fleet first
+    cliUnitsBadRelay, // %1 the route as the units file gives it
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -140,3 +140,144 @@ TEST_F(FleetTest, SerialUnitsOneAfterAnotherWriteHistoryFilesAsTheWindow) {
     EXPECT_TRUE(southFile.isEmpty());
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("boiler_room-%1.txt").arg(day))));
 }
+
+namespace {
+QJsonArray summaryUnits(const QString& path) {
+    return QJsonDocument::fromJson(readAll(path)).object().value(QStringLiteral("units")).toArray();
+}
+} // namespace
+
+// --fail-fast, --retry-failed and the --summary file: what each unit came
+// to, and how often it was tried.
+TEST_F(FleetTest, FailFastRetryFailedAndTheSummaryFile) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--unit-per-id"), QStringLiteral("--refuse-id"),
+                             QStringLiteral("unit-1")}));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")),
+                         QByteArray("unit-1\nunit-2  boiler\nunit-3\n")));
+    const QString summary = file(QStringLiteral("summary.json"));
+    const QStringList fleet = {QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+                               QStringLiteral("--quick-waits"), QStringLiteral("--summary"),
+                               summary};
+
+    // One at a time, the first refused: the others never start, and a
+    // refused password is not tried again.
+    const CliOutput stopped =
+        runCli(fleet + QStringList{QStringLiteral("--relay"), relay.address(),
+                                   QStringLiteral("--jobs"), QStringLiteral("1"),
+                                   QStringLiteral("--fail-fast"), QStringLiteral("--retry-failed"),
+                                   QStringLiteral("2"), QStringLiteral("info")});
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    QJsonArray units = summaryUnits(summary);
+    ASSERT_EQ(units.size(), 3);
+    const struct {
+        const char* route;
+        const char* name;
+        const char* result;
+        QJsonValue exitCode;
+        int attempts;
+        bool message;
+    } expected[] = {
+        {"unit-1", "unit-1", "refused", 1, 1, true},
+        {"unit-2", "boiler", "not run", QJsonValue(), 0, false},
+        {"unit-3", "unit-3", "not run", QJsonValue(), 0, false},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject unit = units[i].toObject();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(unit.value(QStringLiteral("route")).toString(), QLatin1String(expected[i].route));
+        EXPECT_EQ(unit.value(QStringLiteral("name")).toString(), QLatin1String(expected[i].name));
+        EXPECT_EQ(unit.value(QStringLiteral("result")).toString(),
+                  QLatin1String(expected[i].result));
+        EXPECT_EQ(unit.value(QStringLiteral("exitCode")), expected[i].exitCode);
+        EXPECT_EQ(unit.value(QStringLiteral("attempts")).toInt(-1), expected[i].attempts);
+        EXPECT_EQ(unit.value(QStringLiteral("message")).isString(), expected[i].message);
+        EXPECT_TRUE(unit.value(QStringLiteral("seconds")).isDouble());
+    }
+    EXPECT_TRUE(stopped.out.contains(QStringLiteral("not run"))) << stopped.out.toStdString();
+
+    // Without --fail-fast every unit runs.
+    const CliOutput all = runCli(
+        fleet + QStringList{QStringLiteral("--relay"), relay.address(), QStringLiteral("info")});
+    EXPECT_EQ(all.exitCode, 1);
+    units = summaryUnits(summary);
+    ASSERT_EQ(units.size(), 3);
+    EXPECT_EQ(units[2].toObject().value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(units[2].toObject().value(QStringLiteral("attempts")).toInt(), 1);
+
+    // A server that knows none of them: each ends without a reply from its
+    // unit (exit status 2), so each is tried three times in all.
+    RelaySim strange;
+    ASSERT_TRUE(strange.start({QStringLiteral("--unregistered")}));
+    const CliOutput silent =
+        runCli(fleet + QStringList{QStringLiteral("--relay"), strange.address(),
+                                   QStringLiteral("--retry-failed"), QStringLiteral("2"),
+                                   QStringLiteral("info")});
+    EXPECT_EQ(silent.exitCode, 2);
+    units = summaryUnits(summary);
+    ASSERT_EQ(units.size(), 3);
+    for (const QJsonValue unit : units) {
+        EXPECT_EQ(unit.toObject().value(QStringLiteral("result")).toString(),
+                  QStringLiteral("no reply"));
+        EXPECT_EQ(unit.toObject().value(QStringLiteral("attempts")).toInt(), 3);
+    }
+}
+
+TEST_F(FleetTest, SummaryFolderCheckedBeforeTheFirstRequestAndFleetOptionsNeedUnits) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--unit-per-id")}));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), QByteArray("unit-1\nunit-2\n")));
+    const CliOutput refused =
+        runCli({QStringLiteral("--relay"), relay.address(), QStringLiteral("--quick-waits"),
+                QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+                QStringLiteral("--summary"), file(QStringLiteral("missing/summary.json")),
+                QStringLiteral("backup"), file(QStringLiteral("{name}.cfg"))});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(refused.err.contains(file(QStringLiteral("missing")))) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("unit-1.cfg"))));
+
+    for (const QStringList& options :
+         {QStringList{QStringLiteral("--fail-fast")},
+          QStringList{QStringLiteral("--retry-failed"), QStringLiteral("1")}}) {
+        const CliOutput usage =
+            runCli(QStringList{QStringLiteral("--relay"), relay.address(),
+                               QStringLiteral("--user-id"), QStringLiteral("unit-1")} +
+                   options + QStringList{QStringLiteral("info")});
+        EXPECT_EQ(usage.exitCode, 64) << options.join(u' ').toStdString();
+        EXPECT_TRUE(usage.err.contains(QStringLiteral("--units"))) << usage.err.toStdString();
+    }
+}
+
+TEST_F(FleetTest, UnitsOnServersOfTheirOwn) {
+    RelaySim first;
+    RelaySim second;
+    ASSERT_TRUE(first.start({QStringLiteral("--unit-per-id")}));
+    // The second server refuses unit-1: a unit that reached it says so.
+    ASSERT_TRUE(second.start({QStringLiteral("--unit-per-id"), QStringLiteral("--refuse-id"),
+                              QStringLiteral("unit-1")}));
+    const QString list = QStringLiteral("relay://%1/unit-1 north\n"
+                                        "relay://%2/unit-1 south\n"
+                                        "unit-2 east\n")
+                             .arg(first.address(), second.address());
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), list.toUtf8()));
+    const QStringList fleet = {QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+                               QStringLiteral("--quick-waits"), QStringLiteral("--json"),
+                               QStringLiteral("info")};
+
+    // unit-2 has no server of its own: without --relay the list is refused.
+    const CliOutput noRelay = runCli(fleet);
+    EXPECT_EQ(noRelay.exitCode, 64);
+    EXPECT_TRUE(noRelay.err.contains(QStringLiteral("unit-2"))) << noRelay.err.toStdString();
+
+    const CliOutput run = runCli(fleet + QStringList{QStringLiteral("--relay"), first.address()});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonArray units =
+        QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("units")).toArray();
+    ASSERT_EQ(units.size(), 3);
+    QStringList results;
+    for (const QJsonValue unit : units)
+        results << unit.toObject().value(QStringLiteral("result")).toString();
+    EXPECT_EQ(results,
+              (QStringList{QStringLiteral("ok"), QStringLiteral("refused"), QStringLiteral("ok")}));
+    EXPECT_FALSE(units[1].toObject().value(QStringLiteral("error")).toString().isEmpty());
+}

@@ -12,9 +12,10 @@
 namespace {
 
 QString routeOf(const UnitRoute& unit) {
-    return unit.path == UnitRoute::Path::relay
-               ? QStringLiteral("relay ") + unit.userId
-               : QStringLiteral("serial %1 %2").arg(unit.port).arg(unit.portNumber);
+    if (unit.path == UnitRoute::Path::serial)
+        return QStringLiteral("serial %1 %2").arg(unit.port).arg(unit.portNumber);
+    if (unit.relayHost.isEmpty()) return QStringLiteral("relay ") + unit.userId;
+    return QStringLiteral("relay %1 at %2:%3").arg(unit.userId, unit.relayHost).arg(unit.relayPort);
 }
 
 } // namespace
@@ -27,7 +28,11 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
                                                          "./tty-sim   sim\n"
                                                          "356938035643809 cottage\n"
                                                          "comfort-7\r"
-                                                         "com1 north\rcom2 south\r"),
+                                                         "com1 north\rcom2 south\r"
+                                                         "relay://Relay2.example.net:8080/KW7096Q"
+                                                         "  depot\n"
+                                                         "RELAY://10.0.0.5/356938035643809 barn\n"
+                                                         "relay://[::1]:81/a@b/c\n"),
                                           QStringLiteral("units.txt"), Edition::english());
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     QStringList seen;
@@ -41,6 +46,10 @@ TEST(UnitList, ReadsRoutesAndNamesSkippingCommentsAndBlankLines) {
                         QStringLiteral("relay comfort-7 / comfort-7"),
                         QStringLiteral("serial com1 1 / north"),
                         QStringLiteral("serial com2 2 / south"),
+                        QStringLiteral("relay KW7096Q at relay2.example.net:8080 / depot"),
+                        // The same user id on a server of its own is another unit.
+                        QStringLiteral("relay 356938035643809 at 10.0.0.5:0 / barn"),
+                        QStringLiteral("relay a@b/c at ::1:81 / a@b/c"),
                     }));
 }
 
@@ -68,6 +77,9 @@ TEST(UnitList, RefusesWhatWouldMakeTwoUnitsOneNamingTheLine) {
          "units.txt:1: v názvu nebo trase je řídicí znak U+0009"},
         {"id\x7f-1 a\n", "units.txt:1: a control character (U+007F) in the name or route",
          "units.txt:1: v názvu nebo trase je řídicí znak U+007F"},
+        {"relay://h.example/x a\nrelay://h.example/x b\n",
+         "units.txt:2: relay://h.example/x is already on line 1",
+         "units.txt:2: relay://h.example/x už je na řádku 1"},
     };
     for (const auto& c : cases) {
         for (const Edition* words : {&Edition::english(), &Edition::czech()}) {
@@ -164,5 +176,35 @@ TEST(LocaleLanguage, FollowsTheMessagesLocaleAndLanguageUnlessTheLocaleIsC) {
         }
         EXPECT_EQ(localeLanguage() == Edition::Language::czech, c.czech)
             << c.lcAll << " / " << c.lcMessages << " / " << c.lang << " / " << c.language;
+    }
+}
+
+TEST(UnitList, RefusesABadRelayServerWithItsLine) {
+    const char* routes[] = {
+        "relay://bad_host/x",
+        "relay://-a.example/x",
+        "relay://a..example/x",
+        "relay://a.example:0/x",
+        "relay://a.example:70000/x",
+        "relay://a.example:80a/x",
+        "relay://a.example/",
+        "relay://a.example",
+        "relay:///x",
+        "relay://me@a.example/x",
+        "relay://[::1/x",
+        "relay://a b/x",
+    };
+    for (const char* route : routes) {
+        const QString text =
+            QStringLiteral("com1 north\n") + QString::fromUtf8(route) + QStringLiteral(" south\n");
+        const UnitList english =
+            UnitList::parse(text, QStringLiteral("units.txt"), Edition::english());
+        EXPECT_EQ(english.error, QStringLiteral("units.txt:2: “%1” is not a server and user id as "
+                                                "relay://HOST[:PORT]/ID")
+                                     .arg(QString::fromUtf8(route).section(u' ', 0, 0)))
+            << route;
+        EXPECT_TRUE(english.units.empty()) << route;
+        const UnitList czech = UnitList::parse(text, QStringLiteral("units.txt"), Edition::czech());
+        EXPECT_TRUE(czech.error.startsWith(QStringLiteral("units.txt:2: „"))) << route;
     }
 }
