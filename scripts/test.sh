@@ -43,6 +43,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELA_SANITIZE=ON "${unity[@]}"
 # Everything below the window builds and passes without Qt Widgets. This
 # tree proves the build, not the optimiser (the first tree does that), so it
-# compiles unoptimised, a third faster, with its assertions on.
-run_suite build-core -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELA_GUI=OFF \
-    "${unity[@]}"
+# compiles unoptimised, a third faster, with its assertions on, and with
+# clang, in half gcc's time.
+run_suite build-core -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELA_GUI=OFF "${unity[@]}"
