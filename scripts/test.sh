@@ -35,12 +35,15 @@ run_suite() {
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 # As shipped: optimised, without debug information.
 run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "${unity[@]}"
-# Line tables are enough for the sanitizers' stack traces.
+# Line tables are enough for the sanitizers' stack traces. clang compiles
+# the sanitized units in less than half gcc's time; the shipped tree stays
+# with gcc, the compiler the package is built with.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELA_SANITIZE=ON \
-    "${unity[@]}"
+    run_suite build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELA_SANITIZE=ON "${unity[@]}"
 # Everything below the window builds and passes without Qt Widgets. This
 # tree proves the build, not the optimiser (the first tree does that), so it
-# compiles unoptimised, a third faster, with its assertions on.
-run_suite build-core -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELA_GUI=OFF \
-    "${unity[@]}"
+# compiles unoptimised, a third faster, with its assertions on, and with
+# clang, in half gcc's time.
+run_suite build-core -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELA_GUI=OFF "${unity[@]}"

@@ -4,9 +4,10 @@
 #include "ExitCode.h"
 #include "platform/Wait.h"
 
-#include <QThread>
+#include <QEventLoop>
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 FleetRunner::FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& units,
                          const std::vector<UnitInput>& inputs)
@@ -63,23 +64,33 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
         Wait::wakeUp();
     };
 
-    std::vector<std::unique_ptr<QThread>> threads;
+    // std::thread rather than QThread: a join returns once the thread has
+    // ended and Qt has released its per-thread data. QThread::wait() returns
+    // while Qt's detached thread is still ending; a program that exits right
+    // then, as this one does, hands the leak checker that data unreleased.
+    std::vector<std::thread> threads;
+    const auto startThread = [&threads](auto body) {
+        threads.emplace_back([body] {
+            // A thread Qt did not start has no event dispatcher until an event
+            // loop is made; the unit's timers and waits need one from the start.
+            const QEventLoop dispatcherMaker;
+            body();
+        });
+    };
     if (!serial.empty()) {
-        threads.emplace_back(QThread::create([&] {
+        startThread([&] {
             for (const std::size_t i : serial)
                 runUnit(i);
-        }));
+        });
     }
     std::atomic<std::size_t> nextRelay{0};
     const std::size_t relayThreads = std::min<std::size_t>(relay.size(), std::max(jobs, 1));
     for (std::size_t t = 0; t < relayThreads; ++t) {
-        threads.emplace_back(QThread::create([&] {
+        startThread([&] {
             for (std::size_t k = nextRelay++; k < relay.size(); k = nextRelay++)
                 runUnit(relay[k]);
-        }));
+        });
     }
-    for (const auto& thread : threads)
-        thread->start();
 
     std::vector<bool> told(count, false);
     std::size_t toldCount = 0;
@@ -98,7 +109,7 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
         }
         if (tick) tick();
     }
-    for (const auto& thread : threads)
-        thread->wait();
+    for (std::thread& thread : threads)
+        thread.join();
     return results;
 }

@@ -17,6 +17,12 @@ struct EstimateCase {
     std::chrono::milliseconds elapsed;
     const char* label;
 };
+// The case's name in the test list; printed as bytes, the padding between the
+// fields would give it another name in every build.
+void PrintTo(const EstimateCase& c, std::ostream* out) {
+    *out << (c.unit == Unit::bytes ? "bytes " : "pieces ") << c.done << " of " << c.total
+         << " after " << c.elapsed.count() << " ms";
+}
 
 class EstimateLabels : public ::testing::TestWithParam<EstimateCase> {};
 
