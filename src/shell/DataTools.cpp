@@ -138,3 +138,7 @@ void DataTools::showAbout() {
         toolText(host_.edition(), ToolText::aboutText)
             .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
 }
+
+UnitsWindow* DataTools::unitsWindow() const {
+    return unitsWindow_;
+}

@@ -48,7 +48,7 @@ class DataTools {
     // setting registry/url, one for the window, brought up again when open.
     void addUnitsCommand();
     // The units window, once opened.
-    UnitsWindow* unitsWindow() const { return unitsWindow_; }
+    UnitsWindow* unitsWindow() const;
 
   private:
     void buildMenus(QWidget* window);
