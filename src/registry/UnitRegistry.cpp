@@ -142,6 +142,12 @@ void UnitRegistry::close() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
+bool UnitRegistry::madeAt(const QString& url) {
+    if (!url.trimmed().isEmpty()) return true;
+    const QString embedded = RegistryLocation::defaultPath();
+    return !embedded.isEmpty() && QFileInfo::exists(embedded);
+}
+
 bool UnitRegistry::isOpen() const {
     return QSqlDatabase::contains(connection_) &&
            QSqlDatabase::database(connection_, false).isOpen();

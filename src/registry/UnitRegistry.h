@@ -134,6 +134,10 @@ class UnitRegistry {
     // default), creating it on first use and bringing its schema forward.
     Status open(const QString& url);
     bool isOpen() const;
+    // False only for the embedded registry before its first use. It is made
+    // when the units window or the command line first uses it, not by a
+    // backup or a write: until then it knows no unit to record them under.
+    static bool madeAt(const QString& url);
     void close();
     const RegistryLocation& location() const { return location_; }
     // The schema version this program writes.

@@ -1210,6 +1210,9 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsBackupNotRecorded,
      "Záloha je uložena v souboru %1, ale do registru jednotek se nezapsala:\n%2",
      "The backup is saved in %1, but it was not recorded in the unit registry:\n%2"},
+    {ToolText::unitsWriteNotRecorded,
+     "Zápis do jednotky se nezapsal do deníku v registru jednotek:\n%1",
+     "The write to the unit was not entered in the unit registry's journal:\n%1"},
 };
 
 constexpr bool inEnumerationOrder() {

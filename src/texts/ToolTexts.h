@@ -520,6 +520,7 @@ enum class ToolText {
     unitsYes,
     unitsNo,
     unitsBackupNotRecorded, // %1 the backup file, %2 why the registry refused it
+    unitsWriteNotRecorded,  // %1 why the registry refused it
 
     count
 };

@@ -3,6 +3,7 @@
 #include "device/UnitComparison.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
+#include "registry/WriteRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -477,6 +478,45 @@ TEST_P(RegistryTest, JournalKeepsEveryWriteAndHowItEnded) {
                            UnitRegistry::blockKey(UnitBlocks::Block::weekProgram)}));
     ASSERT_TRUE(registry_.journal(0, entries).ok());
     EXPECT_EQ(entries.size(), 3u);
+}
+
+// The window and the command line enter their writes through WriteRecorder:
+// under the unit of the IMEI, with only what the blocks sent change.
+TEST_P(RegistryTest, WriteIsEnteredUnderItsUnitWithWhatItChanged) {
+    const qint64 gate = addUnit(QStringLiteral("Brána"), QStringLiteral("356938035643809"));
+    const SettingsImage before =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123456"), 1}});
+    SettingsImage after = imageWith(Edition::czech(), {{16, QStringLiteral("+420777123457"), 1}});
+    std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(after);
+    UnitWrite::setHeld(blocks, before);
+    // Configuration, server and week program go out unchanged; only the number differs.
+    UnitWrite::Outcome outcome;
+    outcome.result = UnitWrite::Result::verified;
+    const WriteRecorder recorder(url_);
+    EXPECT_EQ(recorder.record(QStringLiteral("356938035643809"), outcome, blocks, Edition::czech(),
+                              night),
+              QString());
+    // A unit the registry does not know, and no IMEI: nothing to enter, no failure.
+    EXPECT_EQ(recorder.record(QStringLiteral("111111111111111"), outcome, blocks, Edition::czech(),
+                              night),
+              QString());
+    EXPECT_EQ(recorder.record(QString(), outcome, blocks, Edition::czech(), night), QString());
+
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry_.journal(0, entries).ok());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].unitId, gate);
+    EXPECT_TRUE(entries[0].verified);
+    EXPECT_EQ(entries[0].changes, UnitComparison::differences(before, after, Edition::czech()));
+    ASSERT_EQ(entries[0].changes.size(), 1);
+    EXPECT_TRUE(entries[0].changes[0].contains(QStringLiteral("+420777123457")));
+    EXPECT_EQ(entries[0].blocks.size(), 4);
+
+    // A write of a part of a block (one slot) names its block, with no fields.
+    std::vector<UnitWrite::Block> slot{blocks[1]};
+    slot[0].bytes.truncate(17);
+    slot[0].held.truncate(17);
+    EXPECT_TRUE(WriteRecorder::changesOf(slot, Edition::czech()).isEmpty());
 }
 
 TEST_P(RegistryTest, UnitListShowsTheLastBackupAndTheLastWrite) {
