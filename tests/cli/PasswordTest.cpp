@@ -10,8 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,4 +187,57 @@ TEST(Password, NeverInTheArgumentsNorInWhatIsPrinted) {
                 QStringLiteral("--password"), QStringLiteral("9876"), QStringLiteral("info")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_FALSE((refused.out + refused.err).contains(QStringLiteral("9876")));
+}
+
+// --password - on a terminal asks for it with the echo off, and gives the
+// terminal back as it was: the test is the terminal, at a pseudo-terminal's
+// master end, and types the password once the echo is off.
+TEST(Password, FromTheTerminalWithoutEcho) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory locked = lockedUnit();
+    ASSERT_TRUE(unit.start(&locked));
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const QString slaveName = QString::fromLocal8Bit(::ttyname(slave));
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("VELACONF_PASSWORD"));
+    cli.setProcessEnvironment(environment);
+    cli.setStandardInputFile(slaveName);
+    cli.start(QStringLiteral(VELACONF_CLI_PATH),
+              {QStringLiteral("--port"), unit.link(), QStringLiteral("--password"),
+               QStringLiteral("-"), QStringLiteral("info")});
+    ASSERT_TRUE(cli.waitForStarted(10000));
+    // Typed before the echo is off, it would be flushed with the terminal's change.
+    termios asking{};
+    const QDeadlineTimer bound(30000);
+    while (!bound.hasExpired() && ::tcgetattr(slave, &asking) == 0 && (asking.c_lflag & ECHO))
+        QThread::msleep(5);
+    ASSERT_FALSE(asking.c_lflag & ECHO);
+    ASSERT_EQ(::write(master, secret.constData(), static_cast<size_t>(secret.size())),
+              secret.size());
+    ASSERT_EQ(::write(master, "\n", 1), 1);
+
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(cli.readAllStandardOutput().contains("IMEI"));
+    EXPECT_FALSE(err.contains(secret)) << err.toStdString();
+    // What the terminal shows: the newline only, never the password.
+    char shown[256];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const ssize_t count = ::read(master, shown, sizeof shown);
+    EXPECT_FALSE(QByteArray(shown, static_cast<int>(std::max<ssize_t>(count, 0))).contains(secret));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    ::close(master);
+    ::close(slave);
 }
