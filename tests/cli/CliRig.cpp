@@ -115,6 +115,12 @@ CliOutput runCli(const QStringList& arguments, const QString& locale) {
 
 CliOutput runCliWith(const QStringList& arguments, const QByteArray& input,
                      const QStringList& variables, const QString& locale) {
+    return runCliUnder({}, arguments, input, variables, locale);
+}
+
+CliOutput runCliUnder(const QStringList& wrapper, const QStringList& arguments,
+                      const QByteArray& input, const QStringList& variables,
+                      const QString& locale) {
     QProcess process;
     // The messages' language follows the locale; the tests choose it, not the machine.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -125,7 +131,11 @@ CliOutput runCliWith(const QStringList& arguments, const QByteArray& input,
     for (const QString& variable : variables)
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VELACONF_CLI_PATH), arguments);
+    if (wrapper.isEmpty())
+        process.start(QStringLiteral(VELACONF_CLI_PATH), arguments);
+    else
+        process.start(wrapper.front(),
+                      wrapper.mid(1) + QStringList{QStringLiteral(VELACONF_CLI_PATH)} + arguments);
     // Standard input ends after the input, so that a program that reads it never waits.
     if (process.waitForStarted(startBound)) {
         process.write(input);

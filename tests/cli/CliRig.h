@@ -77,6 +77,10 @@ CliOutput runCli(const QStringList& arguments, const QString& locale = QStringLi
 CliOutput runCliWith(const QStringList& arguments, const QByteArray& input,
                      const QStringList& variables = {},
                      const QString& locale = QStringLiteral("C.UTF-8"));
+// The same, started by a wrapper program (wrapper's first entry) with its arguments.
+CliOutput runCliUnder(const QStringList& wrapper, const QStringList& arguments,
+                      const QByteArray& input = {}, const QStringList& variables = {},
+                      const QString& locale = QStringLiteral("C.UTF-8"));
 
 // The four blocks of a settings file as they lie in a unit's memory: what a
 // backup of it must hold, byte for byte.

@@ -27,7 +27,17 @@ TEST(Ports, PresentAbsentDeniedAndBusyPortsWithTheirReasons) {
     mapPort(203, held.link());
     mapPort(204, closed);
 
-    const CliOutput output = runCli({QStringLiteral("-t"), QStringLiteral("ports")});
+    // root may open any file, unless it runs without the capability to
+    // override file modes: then the mode refuses it as it refuses a technician.
+    const QStringList withoutOverride =
+        ::geteuid() == 0
+            ? QStringList{QStringLiteral("setpriv"),
+                          QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                          QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
+                          QStringLiteral("--")}
+            : QStringList{};
+    const CliOutput output =
+        runCliUnder(withoutOverride, {QStringLiteral("-t"), QStringLiteral("ports")});
     ::close(lock);
     ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
     QStringList ours;
@@ -47,14 +57,9 @@ TEST(Ports, PresentAbsentDeniedAndBusyPortsWithTheirReasons) {
     EXPECT_TRUE(ours.value(2).contains(QStringLiteral("in use by another program")))
         << ours.value(2).toStdString();
     EXPECT_TRUE(ours.value(2).contains(QStringLiteral("cli_tests"))) << ours.value(2).toStdString();
-    // root may open any file: the refusal is seen by other users only.
-    if (::geteuid() != 0) {
-        EXPECT_EQ(field(3, 2), QStringLiteral("denied"));
-        EXPECT_TRUE(ours.value(3).contains(QStringLiteral("No permission to open")))
-            << ours.value(3).toStdString();
-    } else {
-        EXPECT_EQ(field(3, 2), QStringLiteral("free"));
-    }
+    EXPECT_EQ(field(3, 2), QStringLiteral("denied"));
+    EXPECT_TRUE(ours.value(3).contains(QStringLiteral("No permission to open")))
+        << ours.value(3).toStdString();
     EXPECT_EQ(present.requests(), QStringList());
 }
 
