@@ -394,3 +394,22 @@ TEST(UnitActionsCli, ImageWriteThatDoesNotStickIsNamedAndCanBePutBack) {
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(settingsBlocks(unit->stop()), settingsBlocks(before));
 }
+
+// The password change is sent once: a repeat under the current password
+// would be refused by a unit that took the new one and whose answer was
+// late, and the change would read as refused.
+TEST(UnitActionsCli, PasswordChangeIsNotRepeatedWhenItsAnswerIsLate) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory locked = lockedUnit();
+    ASSERT_TRUE(unit.start(&locked,
+                           {QStringLiteral("--late-to"), QStringLiteral("kind=password,ms=3000")}));
+    const QString env = QStringLiteral("VELACONF_NEW_PASSWORD=") + QString::fromLatin1(fresh);
+    const CliOutput out =
+        runCliWith({QStringLiteral("--port"), unit.link(), QStringLiteral("--password"),
+                    QString::fromLatin1(current), QStringLiteral("--quick-waits"),
+                    QStringLiteral("password"), QStringLiteral("change")},
+                   {}, {env});
+    EXPECT_EQ(out.exitCode, 2) << out.err.toStdString();
+    EXPECT_EQ(kindRequests(unit, 7).size(), 1) << unit.requests().join(u'\n').toStdString();
+}
