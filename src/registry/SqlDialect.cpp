@@ -65,6 +65,13 @@ QString SqlDialect::lockSchema() const {
                : QStringLiteral("LOCK TABLE registry_meta IN EXCLUSIVE MODE");
 }
 
+QString SqlDialect::lockUnitNames() const {
+    // Conflicts with itself and with every writer of units, never with a reader.
+    return engine_ == RegistryLocation::Engine::sqlite
+               ? QString()
+               : QStringLiteral("LOCK TABLE units IN SHARE ROW EXCLUSIVE MODE");
+}
+
 QStringList SqlDialect::appendOnly(const QString& table) const {
     if (engine_ == RegistryLocation::Engine::sqlite) {
         QStringList statements;

@@ -35,6 +35,10 @@ class SqlDialect {
     // Taken inside beginWrite before the schema is checked, so that two
     // programs opening a new registry at once do not both create it.
     QString lockSchema() const;
+    // Taken inside beginWrite before a unit's name is checked and written:
+    // two clients adding the same name at once then take turns, and the
+    // second finds the first's unit (SQLite's beginWrite already does this).
+    QString lockUnitNames() const;
 
     // Statements that make a table refuse every UPDATE and DELETE: what is
     // history stays history, whatever program or person reaches the database.

@@ -369,6 +369,8 @@ UnitRegistry::Status UnitRegistry::select(QSqlQuery& query, const QString& state
 
 UnitRegistry::Status UnitRegistry::checkUnique(const Unit& unit) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (const QString lock = dialect_->lockUnitNames(); !lock.isEmpty() && !query.exec(lock))
+        return failure(query.lastError().text());
     query.prepare(QStringLiteral("SELECT name, imei FROM units WHERE retired_at IS NULL AND "
                                  "id <> ? AND (name = ? OR imei = ?)"));
     query.addBindValue(unit.id);

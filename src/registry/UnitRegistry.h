@@ -216,6 +216,8 @@ class UnitRegistry {
     Status storeImage(const SettingsImage& image, const Edition& edition, qint64& imageId);
     Status reindexNumbers(qint64 unitId, qint64 backupId, qint64 made, const SettingsImage& image,
                           const Edition& edition);
+    // Inside a write transaction: the names and IMEIs of the active units are
+    // locked against other clients until it ends, then compared with unit's.
     Status checkUnique(const Unit& unit);
     Status units(const QString& where, const QVariantList& values, std::vector<Unit>& list,
                  std::vector<UnitSummary>* summaries = nullptr);

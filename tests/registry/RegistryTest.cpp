@@ -4,6 +4,7 @@
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -616,6 +618,61 @@ TEST_P(RegistryTest, TwoWritersAtOnceLoseNothing) {
     // Each distinct number list once, each of the other blocks once.
     RawConnection look = raw();
     EXPECT_EQ(look.count(QStringLiteral("blocks")), 3 + 2 * rounds);
+}
+
+// Two clients add the same name at once: the other client's unit is written
+// but not yet committed when this one checks. This one waits for it and is
+// told the name is taken; never two units, never a raw database error.
+TEST_P(RegistryTest, TwoClientsAddingOneNameAtOnceMakeOneUnit) {
+    const QString name = QStringLiteral("Kotelna Dvořák");
+    RawConnection other = raw();
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run(GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                     : QStringLiteral("BEGIN")),
+              QString());
+    QSqlQuery insert = other.query();
+    insert.prepare(QStringLiteral(
+        "INSERT INTO units (name, place, notes, imei, edition, relay_user, relay_server, "
+        "port_link, search_text, added_at) VALUES (?, '', '', NULL, 'cz', '', '', '', ?, 0)"));
+    insert.addBindValue(name);
+    insert.addBindValue(name.toLower());
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+
+    std::atomic<bool> done{false};
+    UnitRegistry::Status status;
+    std::thread adding([&] {
+        UnitRegistry own;
+        if (own.open(url_).ok()) {
+            UnitRegistry::Unit unit;
+            unit.name = name;
+            status = own.addUnit(unit);
+        } else {
+            status.problem = Problem::cannotOpen;
+        }
+        done = true;
+    });
+    // On PostgreSQL the adding client is seen waiting for the other's
+    // transaction; SQLite lets one writer in at a time whatever comes first.
+    if (GetParam() == Engine::postgresql) {
+        RawConnection look = raw();
+        const QDeadlineTimer bound(60000);
+        bool waiting = false;
+        while (!waiting && !done && !bound.hasExpired()) {
+            QSqlQuery locks = look.query();
+            waiting =
+                locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
+                locks.next() && locks.value(0).toInt() > 0;
+            if (!waiting) QThread::msleep(5);
+        }
+        EXPECT_TRUE(waiting) << "the adding client did not wait";
+    }
+    ASSERT_EQ(other.run(QStringLiteral("COMMIT")), QString());
+    adding.join();
+    EXPECT_EQ(status.problem, Problem::unitExists)
+        << registry_.text(status, Edition::english()).toStdString();
+    std::vector<UnitRegistry::Unit> found;
+    ASSERT_TRUE(registry_.findUnits(QString(), found).ok());
+    EXPECT_EQ(found.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegistryTest, testing::Values(Engine::sqlite, Engine::postgresql),
