@@ -669,19 +669,12 @@ UnitRegistry::Status UnitRegistry::storeTaker(const QString& person, BackupReaso
                                               qint64& takerId) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // Looked up first: an insert that finds the pair would use up a key.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        query.prepare(QStringLiteral("SELECT id FROM takers WHERE person = ? AND reason = ?"));
-        query.addBindValue(textValue(person));
-        query.addBindValue(static_cast<int>(reason));
-        if (!query.exec()) return failure(query.lastError().text());
-        if (query.next()) {
-            takerId = query.value(0).toLongLong();
-            return {};
-        }
-        query.finish();
-        // Another client may add the same pair meanwhile: then it is read again.
-        query.prepare(QStringLiteral("INSERT INTO takers (person, reason) VALUES (?, ?) "
-                                     "ON CONFLICT DO NOTHING RETURNING id"));
+    // Another client may add the same pair between the two: it is read again.
+    const QString lookUp = QStringLiteral("SELECT id FROM takers WHERE person = ? AND reason = ?");
+    const QString add = QStringLiteral(
+        "INSERT INTO takers (person, reason) VALUES (?, ?) ON CONFLICT DO NOTHING RETURNING id");
+    for (const QString& statement : {lookUp, add, lookUp}) {
+        query.prepare(statement);
         query.addBindValue(textValue(person));
         query.addBindValue(static_cast<int>(reason));
         if (!query.exec()) return failure(query.lastError().text());
