@@ -311,15 +311,10 @@ void CommandRun::printResults(const std::vector<UnitResult>& results) const {
             return;
         }
         QJsonArray units;
-        int succeeded = 0;
-        for (std::size_t i = 0; i < units_.size(); ++i) {
+        for (std::size_t i = 0; i < units_.size(); ++i)
             units.append(RunReport::unitObject(units_[i], results[i]));
-            if (results[i].exitCode == ExitCode::success) ++succeeded;
-        }
-        const QJsonObject fleet{
-            {QStringLiteral("units"), units},
-            {QStringLiteral("succeeded"), succeeded},
-            {QStringLiteral("failed"), static_cast<int>(units_.size()) - succeeded}};
+        QJsonObject fleet{{QStringLiteral("units"), units}};
+        RunReport::insertCounts(fleet, results);
         printOut(QString::fromUtf8(QJsonDocument(fleet).toJson()));
         return;
     }

@@ -51,8 +51,7 @@ QString resultWord(int exitCode) {
 QJsonObject unitObject(const UnitRoute& route, const UnitResult& result) {
     QJsonObject object = result.data;
     object.insert(QStringLiteral("unit"), route.name);
-    object.insert(QStringLiteral("route"),
-                  route.path == UnitRoute::Path::relay ? route.userId : route.port);
+    object.insert(QStringLiteral("route"), route.text());
     object.insert(QStringLiteral("result"), resultWord(result.exitCode));
     object.insert(QStringLiteral("exitCode"),
                   result.exitCode == ExitCode::notRun ? QJsonValue() : QJsonValue(result.exitCode));
@@ -92,6 +91,26 @@ QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<Unit
     }
     table += toolText(words, ToolText::cliSucceededCount).arg(succeeded).arg(units.size()) + u'\n';
     return table;
+}
+
+Counts countsOf(const std::vector<UnitResult>& results) {
+    Counts counts;
+    for (const UnitResult& result : results) {
+        if (result.exitCode == ExitCode::success)
+            ++counts.succeeded;
+        else if (result.exitCode == ExitCode::notRun)
+            ++counts.notRun;
+        else
+            ++counts.failed;
+    }
+    return counts;
+}
+
+void insertCounts(QJsonObject& object, const std::vector<UnitResult>& results) {
+    const Counts counts = countsOf(results);
+    object.insert(QStringLiteral("succeeded"), counts.succeeded);
+    object.insert(QStringLiteral("failed"), counts.failed);
+    object.insert(QStringLiteral("notRun"), counts.notRun);
 }
 
 int fleetExitCode(const std::vector<UnitResult>& results) {

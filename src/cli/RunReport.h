@@ -24,6 +24,17 @@ QJsonObject unitObject(const UnitRoute& route, const UnitResult& result);
 QString summaryTable(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results,
                      const Edition& words);
 
+// How a fleet's units came out: a unit that never ran (--fail-fast) has
+// not failed.
+struct Counts {
+    int succeeded = 0;
+    int failed = 0;
+    int notRun = 0;
+};
+Counts countsOf(const std::vector<UnitResult>& results);
+// The counts as JSON: succeeded, failed and notRun.
+void insertCounts(QJsonObject& object, const std::vector<UnitResult>& results);
+
 // The exit status of a fleet: that of the first unit in the list that failed.
 int fleetExitCode(const std::vector<UnitResult>& results);
 

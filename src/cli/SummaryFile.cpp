@@ -16,8 +16,7 @@ QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitR
         const UnitRoute& unit = units[i];
         const UnitResult& result = results[i];
         QJsonObject object{
-            {QStringLiteral("route"),
-             unit.path == UnitRoute::Path::relay ? unit.userId : unit.port},
+            {QStringLiteral("route"), unit.text()},
             {QStringLiteral("name"), unit.name},
             {QStringLiteral("result"), RunReport::resultWord(result.exitCode)},
             {QStringLiteral("exitCode"),
@@ -29,7 +28,9 @@ QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitR
         };
         list.append(object);
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("units"), list}}).toJson();
+    QJsonObject document{{QStringLiteral("units"), list}};
+    RunReport::insertCounts(document, results);
+    return QJsonDocument(document).toJson();
 }
 
 qint64 sizeFor(std::size_t units) {

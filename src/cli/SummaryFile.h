@@ -9,7 +9,8 @@
 // The file of --summary: a JSON document with one object per unit, in the
 // list's order, for the scripts that look after a fleet: route, name,
 // result (the words of --json), exitCode (null for a unit that never ran),
-// seconds, attempts and message (the failure; null when none).
+// seconds, attempts and message (the failure; null when none); then the
+// counts succeeded, failed and notRun.
 namespace SummaryFile {
 
 QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results);

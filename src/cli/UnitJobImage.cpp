@@ -4,11 +4,18 @@
 #include "UnitJob.h"
 
 #include "DashFile.h"
+#include "ExitCode.h"
 #include "InputFiles.h"
+#include "device/BackupStore.h"
 #include "device/DeviceLink.h"
 #include "device/MemoryImage.h"
 
+#include "platform/Settings.h"
+#include "texts/ToolTexts.h"
+
+#include <QDateTime>
 #include <algorithm>
+#include <memory>
 
 UnitResult UnitJob::imageRead() {
     progress_.planned.store(MemoryImage::size);
@@ -44,14 +51,20 @@ UnitResult UnitJob::imageWrite() {
     }
     const uint32_t first = plan_.invocation.rangeFirst;
     const uint32_t last = plan_.invocation.rangeLast;
+    // What the unit holds in all four blocks becomes a backup, so that a
+    // write that stops half-way or does not verify can be put back with
+    // restore; the blocks outside the range are read for it alone.
+    const QString imei = UnitBlocks::readImei(*command_);
+    const auto before = std::make_unique<SettingsImage>(plan_.edition());
     std::vector<UnitWrite::Block> blocks;
     for (const MemoryImage::Area& area : MemoryImage::writableAreas(plan_.edition())) {
-        const uint32_t from = std::max(first, area.address);
-        const uint32_t to = std::min(last, area.address + area.size - 1);
-        if (from > to) continue;
         if (!moveBlock(area.address, area.size, false, UnitBlocks::name(plan_.words, area.block),
                        failure))
             return failure;
+        UnitBlocks::take(*before, area.block, link_->transferBuffer());
+        const uint32_t from = std::max(first, area.address);
+        const uint32_t to = std::min(last, area.address + area.size - 1);
+        if (from > to) continue;
         UnitWrite::Block block;
         block.block = area.block;
         block.held = QByteArray(reinterpret_cast<const char*>(link_->transferBuffer()),
@@ -61,7 +74,12 @@ UnitResult UnitJob::imageWrite() {
                     block.bytes.begin() + (from - area.address));
         blocks.push_back(std::move(block));
     }
-    UnitResult result = writeBlocks(std::move(blocks), QString(), false);
+    const BackupStore store(AppSettings::dataFolder());
+    const QString backup = store.write(*before, imei, QDateTime::currentDateTime());
+    if (backup.isEmpty())
+        return badInput(toolText(plan_.words, ToolText::backupCannotWrite).arg(store.folder()));
+    UnitResult result = writeBlocks(std::move(blocks), backup, false);
     result.file = path;
+    if (result.exitCode == ExitCode::success) result.data.insert(QLatin1String("backup"), backup);
     return result;
 }

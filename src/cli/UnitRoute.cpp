@@ -23,6 +23,12 @@ UnitRoute UnitRoute::relayUser(const QString& userId) {
     return route;
 }
 
+QString UnitRoute::text() const {
+    if (path == Path::serial) return port;
+    const QString host = relayHost.contains(u':') ? u'[' + relayHost + u']' : relayHost;
+    return QStringLiteral("relay://%1:%2/").arg(host).arg(relayPort) + userId;
+}
+
 bool UnitRoute::looksLikeComName(const QString& text) {
     static const QRegularExpression comName(QStringLiteral("^com[0-9]+$"),
                                             QRegularExpression::CaseInsensitiveOption);

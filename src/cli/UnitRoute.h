@@ -29,4 +29,9 @@ struct UnitRoute {
     static bool looksLikeComName(const QString& text);
     // A device path ("/dev/ttyUSB0", "./tty", "../tty") or a com name.
     static bool looksLikePort(const QString& text);
+
+    // The route as a script gets it: the port as given, or the relay unit as
+    // a units file names it, relay://HOST:PORT/ID (an IPv6 host in brackets),
+    // so that one user id on two servers reads as two units.
+    QString text() const;
 };

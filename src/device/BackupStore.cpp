@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackupStore.h"
 
+#include "platform/PrivateFiles.h"
 #include "texts/ToolTexts.h"
 
 #include <QDir>
@@ -94,12 +95,12 @@ bool BackupStore::hasRecentBackup(const QString& imei, const QDateTime& now) con
 
 QString BackupStore::write(const SettingsImage& image, const QString& imei,
                            const QDateTime& now) const {
-    if (!QDir().mkpath(folder_)) return {};
+    if (!makePrivateFolder(folder_, true)) return {};
     int sequence = 1;
     QString path = folder_ + fileName(imei, now);
     while (QFileInfo::exists(path))
         path = folder_ + fileName(imei, now, ++sequence);
-    return image.writeFile(path) ? path : QString();
+    return image.writeFile(path) && makePrivateFile(path) ? path : QString();
 }
 
 BackupStore::Table BackupStore::table(const std::vector<Backup>& backups, const Edition& chosen) {

@@ -48,13 +48,20 @@ Outcome DeviceCommand::transferNow(const Transfer& transfer) {
     outcome.write = transfer.write;
     if (link_.portOpen()) {
         outcome.serial = true;
-        outcome.completed = link_.exchange().transferBlock(transfer.request, transfer.write, 0,
-                                                           transfer.serialChunk);
+        SerialExchange& exchange = link_.exchange();
+        if (transfer.once) {
+            outcome.completed = exchange.waitReply(transfer.request,
+                                                   transfer.write ? transfer.request.length : 0, 0);
+            outcome.done = outcome.completed ? transfer.request.length : 0;
+        } else {
+            outcome.completed =
+                exchange.transferBlock(transfer.request, transfer.write, 0, transfer.serialChunk);
+            outcome.cancelled = exchange.lastCancelled();
+            outcome.done = exchange.lastDone();
+        }
         outcome.replied = outcome.completed;
-        outcome.status = link_.exchange().replyStatus();
+        outcome.status = exchange.replyStatus();
         outcome.replyLength = link_.parser().header().length;
-        outcome.cancelled = link_.exchange().lastCancelled();
-        outcome.done = link_.exchange().lastDone();
     } else {
         RelaySession& relay = link_.relay();
         outcome.sessionResult =

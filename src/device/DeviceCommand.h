@@ -17,6 +17,10 @@ struct Transfer {
     uint32_t sendData = 0;               // server path: 0 for reads, the length for writes
     std::optional<std::size_t> position; // server path: where the data are / belong
     bool background = false;             // a repeated reading: not shown as a transfer
+    // Serial path: one frame, one wait, no retry. For a request that a
+    // repeat would turn against itself (the password change: once the unit
+    // took the new password, a repeat under the old one is refused).
+    bool once = false;
 };
 
 struct Outcome {

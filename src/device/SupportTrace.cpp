@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SupportTrace.h"
 
+#include "platform/PrivateFiles.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -210,8 +211,10 @@ void SupportTrace::append(const TraceRecord& record, std::string& text) {
 bool SupportTrace::openDay(const QDate& day) {
     day_ = day;
     file_.reset();
-    if (!QDir().mkpath(options_.folder)) return false;
-    auto file = std::make_unique<QFile>(options_.folder + QLatin1Char('/') + fileName(day));
+    if (!makePrivateFolder(options_.folder, true)) return false;
+    const QString path = options_.folder + QLatin1Char('/') + fileName(day);
+    if (!makePrivateFile(path)) return false;
+    auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     file_ = std::move(file);
     removeOldFiles();

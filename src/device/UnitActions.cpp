@@ -15,8 +15,9 @@ constexpr uint32_t passwordBlockSize = UnitActions::passwordLength + 1;
 
 // length bytes from the start of the transfer buffer, written.
 Outcome runWrite(DeviceCommand& command, uint8_t kind, uint32_t address, uint32_t length,
-                 bool showTransferText = true) {
+                 bool showTransferText = true, bool once = false) {
     Transfer transfer;
+    transfer.once = once;
     transfer.request = command.request(kind, 'w', address, length);
     transfer.write = true;
     transfer.serialChunk = actionChunk;
@@ -41,7 +42,7 @@ Outcome changePassword(DeviceCommand& command, const QString& newPassword) {
     std::copy(bytes.begin(), bytes.end(), buffer);
     buffer[passwordLength] = 0;
     const Outcome outcome =
-        runWrite(command, RequestKind::newPassword, passwordAddress, passwordBlockSize);
+        runWrite(command, RequestKind::newPassword, passwordAddress, passwordBlockSize, true, true);
     // The new password must not stay where a later read could show it.
     std::fill(buffer, buffer + passwordBlockSize, uint8_t{0});
     command.report(outcome, 7, 6, 6);

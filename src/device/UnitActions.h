@@ -16,8 +16,9 @@ constexpr int creditCodeLength = 15;
 // Four characters, as the password field takes them.
 bool passwordValid(const QString& newPassword);
 // The new password (kind 7 'w', address 0x80, five bytes: the four password
-// bytes and a 0) under the host's current password. Nothing is sent for a
-// password passwordValid refuses (the outcome then has not run).
+// bytes and a 0) under the host's current password, on the serial path in
+// one frame without a repeat. Nothing is sent for a password passwordValid
+// refuses (the outcome then has not run).
 Outcome changePassword(DeviceCommand& command, const QString& newPassword);
 
 struct CreditReading {

@@ -8,6 +8,7 @@
 #include "device/DeviceLink.h"
 #include "device/HistoryFile.h"
 #include "platform/FileReplace.h"
+#include "platform/PrivateFiles.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -154,12 +155,13 @@ void HistoryPage::clearView() {
 void HistoryPage::saveToFile() {
     const QString text = viewText();
     const QString folder = historyFolder();
-    if (!QDir(folder).exists()) QDir().mkdir(folder);
+    makePrivateFolder(folder, true);
     const QString path =
         host_.prompts().saveFileName(host_.text(30), folder, fileFilter, fileSuffix);
     if (path.isEmpty()) return;
     const QByteArray bytes = HistoryFile::encode(text);
-    const bool saved = replaceFile(path, bytes.constData(), bytes.size());
+    const bool saved =
+        replaceFile(path, bytes.constData(), bytes.size()) && keepPrivateIn(path, folder);
     host_.showStatusText(saved ? 31 : 8);
 }
 

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "device/DeviceLink.h"
 #include "platform/FileReplace.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Settings.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
@@ -205,13 +206,14 @@ void InternetPage::resetLog() {
 
 void InternetPage::saveLog() {
     const QString folder = host_.programFolder() + QStringLiteral("internet_log/");
-    QDir().mkpath(folder);
+    makePrivateFolder(folder, true);
     QString path = host_.prompts().saveFileName(
         host_.text(30), folder, QStringLiteral("MyType Files (*.txt);;All Files (*)"),
         QStringLiteral("txt"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
     const std::string bytes = Codec::toCodePage(log_, host_.edition().codePage);
-    const bool saved = replaceFile(path, bytes.data(), static_cast<qint64>(bytes.size()));
+    const bool saved = replaceFile(path, bytes.data(), static_cast<qint64>(bytes.size())) &&
+                       keepPrivateIn(path, folder);
     host_.showStatusText(saved ? 31 : 8);
 }

@@ -32,6 +32,13 @@ bool makePrivateFolder(const QString& path, bool ours) {
     return QFileInfo(path).isDir() && (!ours || setMode(path, 0700));
 }
 
+bool keepPrivateIn(const QString& path, const QString& folder) {
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) !=
+        QDir::cleanPath(QDir(folder).absolutePath()))
+        return true;
+    return makePrivateFile(path);
+}
+
 bool makePrivateFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -15,3 +15,8 @@ bool makePrivateFolder(const QString& path, bool ours);
 // Creates an empty file of mode 0600 when there is none; an existing file is
 // given mode 0600 and keeps its contents. False when neither worked.
 bool makePrivateFile(const QString& path);
+
+// A file just saved where the user picked: mode 0600 when it lies in folder
+// (one of ours, where the save dialog opens), as it is; elsewhere it keeps
+// the mode the user's umask gave it. False only when the change failed.
+bool keepPrivateIn(const QString& path, const QString& folder);

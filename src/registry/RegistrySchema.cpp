@@ -6,6 +6,65 @@ QString RegistrySchema::createMeta() {
                           "name VARCHAR(40) NOT NULL PRIMARY KEY, value BIGINT NOT NULL)");
 }
 
+// A nightly fleet backup of a unit that did not change is one backup row,
+// so the row is as narrow as it can be: who took it and why is a reference
+// to the few pairs there are, its key has no B-tree on PostgreSQL, the one
+// index is by unit (PostgreSQL keeps each unit's key once in it), and the
+// time of each unit's latest backup is kept beside, one row a unit. On
+// PostgreSQL a row is then 52 bytes with its line pointer, against 128 with
+// the text and the two B-trees. The backups keep their keys, times, takers
+// and images.
+QStringList RegistrySchema::narrowBackups(const SqlDialect& dialect) {
+    QStringList statements{
+        QStringLiteral("CREATE TABLE takers ("
+                       "id %1, "
+                       "person VARCHAR(200) NOT NULL, "
+                       "reason SMALLINT NOT NULL, "
+                       "UNIQUE (person, reason))")
+            .arg(dialect.keyColumn()),
+        QStringLiteral("INSERT INTO takers (person, reason) "
+                       "SELECT DISTINCT taken_by, reason FROM backups"),
+        // The widest column first: no padding between the columns.
+        QStringLiteral("CREATE TABLE backup_rows ("
+                       "made_at BIGINT NOT NULL, "
+                       "id %1, "
+                       "unit_id INTEGER NOT NULL REFERENCES units (id), "
+                       "image_id INTEGER NOT NULL REFERENCES images (id), "
+                       "taker_id INTEGER NOT NULL REFERENCES takers (id))")
+            .arg(dialect.appendKeyColumn()),
+        QStringLiteral("INSERT INTO backup_rows (made_at, id, unit_id, image_id, taker_id) "
+                       "SELECT backups.made_at, backups.id, backups.unit_id, backups.image_id, "
+                       "takers.id FROM backups JOIN takers ON takers.person = backups.taken_by "
+                       "AND takers.reason = backups.reason ORDER BY backups.id"),
+        // The names of the files taken in keep their backups' keys, without
+        // a reference that would need a unique index on them.
+        QStringLiteral("CREATE TABLE imported_names ("
+                       "name VARCHAR(300) NOT NULL PRIMARY KEY, "
+                       "backup_id INTEGER)"),
+        QStringLiteral("INSERT INTO imported_names (name, backup_id) "
+                       "SELECT name, backup_id FROM imported_files"),
+        QStringLiteral("DROP TABLE imported_files"),
+        QStringLiteral("ALTER TABLE imported_names RENAME TO imported_files"),
+        QStringLiteral("DROP TABLE backups"),
+        QStringLiteral("ALTER TABLE backup_rows RENAME TO backups"),
+        QStringLiteral("CREATE INDEX backups_unit ON backups (unit_id)"),
+        QStringLiteral("CREATE TABLE latest_backups ("
+                       "unit_id INTEGER NOT NULL PRIMARY KEY REFERENCES units (id), "
+                       "made_at BIGINT NOT NULL, "
+                       "backup_id INTEGER NOT NULL)%1")
+            .arg(dialect.rewrittenTable()),
+        // The newest of each unit; of two at the same time the later key.
+        QStringLiteral("INSERT INTO latest_backups (unit_id, made_at, backup_id) "
+                       "SELECT unit_id, made_at, id FROM backups AS b WHERE NOT EXISTS ("
+                       "SELECT 1 FROM backups AS o WHERE o.unit_id = b.unit_id AND "
+                       "(o.made_at > b.made_at OR (o.made_at = b.made_at AND o.id > b.id)))"),
+    };
+    statements << dialect.continueKey(QStringLiteral("backups"))
+               << dialect.keyRangeIndex(QStringLiteral("backups"))
+               << dialect.appendOnly(QStringLiteral("backups"));
+    return statements;
+}
+
 std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
     const QString key = dialect.keyColumn();
     const QString bytes = dialect.bytesType();
@@ -92,5 +151,6 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
     });
     all.back() << dialect.appendOnly(QStringLiteral("backups"))
                << dialect.appendOnly(QStringLiteral("journal"));
+    all.push_back(narrowBackups(dialect));
     return all;
 }

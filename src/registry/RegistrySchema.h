@@ -14,7 +14,9 @@
 //   units           one row per unit; retired units keep their history
 //   blocks          each block's bytes once, by SHA-256 (compressed)
 //   images          the four blocks of a settings file, by their hashes
-//   backups         immutable: unit, time, reason, who, image
+//   backups         immutable: unit, time, image, who took it and why
+//   takers          who took a backup and why (the reason): the few pairs
+//   latest_backups  the time and key of each unit's newest backup
 //   journal         append-only: every write to a unit and how it ended
 //   numbers         the numbers and flags of each unit's latest backup
 //   imported_files  backup files of the backups folder already taken in
@@ -26,4 +28,7 @@ class RegistrySchema {
     }
     // Creates registry_meta when it is missing (the first statement of all).
     static QString createMeta();
+
+  private:
+    static QStringList narrowBackups(const SqlDialect& dialect);
 };

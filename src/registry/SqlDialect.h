@@ -24,6 +24,18 @@ class SqlDialect {
     // Column types: a generated key, bytes, and text that sorts by its bytes
     // (so a range over digits uses the index whatever the server's locale).
     QString keyColumn() const;
+    // A generated key of a table that only grows, row after row in the
+    // key's order: SQLite's row id; on PostgreSQL a plain column whose index
+    // (keyRangeIndex) keeps a key range per few pages, a few bytes in all
+    // where a B-tree would cost 20 bytes a row.
+    QString appendKeyColumn() const;
+    QStringList keyRangeIndex(const QString& table) const;
+    // After rows were copied in with their keys: the next key follows them.
+    QStringList continueKey(const QString& table) const;
+    // The storage of a small table whose rows are rewritten often: room left
+    // in each page, so that the new version of a row goes beside the old one
+    // and the old one is reclaimed there.
+    QString rewrittenTable() const;
     QString bytesType() const;
     QString byteOrderedText(int length) const;
 
@@ -35,6 +47,10 @@ class SqlDialect {
     // Taken inside beginWrite before the schema is checked, so that two
     // programs opening a new registry at once do not both create it.
     QString lockSchema() const;
+    // Taken inside beginWrite before a unit's name is checked and written:
+    // two clients adding the same name at once then take turns, and the
+    // second finds the first's unit (SQLite's beginWrite already does this).
+    QString lockUnitNames() const;
 
     // Statements that make a table refuse every UPDATE and DELETE: what is
     // history stays history, whatever program or person reaches the database.

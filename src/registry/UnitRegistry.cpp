@@ -375,6 +375,8 @@ UnitRegistry::Status UnitRegistry::select(QSqlQuery& query, const QString& state
 
 UnitRegistry::Status UnitRegistry::checkUnique(const Unit& unit) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (const QString lock = dialect_->lockUnitNames(); !lock.isEmpty() && !query.exec(lock))
+        return failure(query.lastError().text());
     query.prepare(QStringLiteral("SELECT name, imei FROM units WHERE retired_at IS NULL AND "
                                  "id <> ? AND (name = ? OR imei = ?)"));
     query.addBindValue(unit.id);
@@ -468,14 +470,14 @@ UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantLis
                                          std::vector<UnitSummary>* summaries) {
     list.clear();
     if (summaries != nullptr) summaries->clear();
-    // The times of the last backup and the last write, each by the index of
-    // its table, only where they are asked for.
+    // The time of the last backup (kept per unit) and of the last write (by
+    // the journal's index), only where they are asked for.
     const QString times =
         summaries == nullptr
             ? QString()
-            : QStringLiteral(", (SELECT MAX(made_at) FROM backups WHERE backups.unit_id = "
-                             "units.id), (SELECT MAX(written_at) FROM journal WHERE "
-                             "journal.unit_id = units.id)");
+            : QStringLiteral(", (SELECT made_at FROM latest_backups WHERE "
+                             "latest_backups.unit_id = units.id), (SELECT MAX(written_at) FROM "
+                             "journal WHERE journal.unit_id = units.id)");
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const Status status = select(query,
                                  QStringLiteral("SELECT %1%2 FROM units WHERE retired_at IS NULL "
@@ -610,11 +612,10 @@ UnitRegistry::Status UnitRegistry::reindexNumbers(qint64 unitId, qint64 backupId
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // An older backup recorded late (taken in from the folder) does not
     // replace what a newer one says.
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM backups WHERE unit_id = ? AND made_at > ?"));
+    query.prepare(QStringLiteral("SELECT backup_id FROM latest_backups WHERE unit_id = ?"));
     query.addBindValue(unitId);
-    query.addBindValue(made);
     if (!query.exec() || !query.next()) return failure(query.lastError().text());
-    if (query.value(0).toLongLong() > 0) return {};
+    if (query.value(0).toLongLong() != backupId) return {};
     query.finish();
     query.prepare(QStringLiteral("SELECT index_numbers FROM units WHERE id = ?"));
     query.addBindValue(unitId);
@@ -670,6 +671,28 @@ UnitRegistry::Status UnitRegistry::recordBackup(qint64 unitId, const SettingsIma
     return status;
 }
 
+UnitRegistry::Status UnitRegistry::storeTaker(const QString& person, BackupReason reason,
+                                              qint64& takerId) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // Looked up first: an insert that finds the pair would use up a key.
+    // Another client may add the same pair between the two: it is read again.
+    const QString lookUp = QStringLiteral("SELECT id FROM takers WHERE person = ? AND reason = ?");
+    const QString add = QStringLiteral(
+        "INSERT INTO takers (person, reason) VALUES (?, ?) ON CONFLICT DO NOTHING RETURNING id");
+    for (const QString& statement : {lookUp, add, lookUp}) {
+        query.prepare(statement);
+        query.addBindValue(textValue(person));
+        query.addBindValue(static_cast<int>(reason));
+        if (!query.exec()) return failure(query.lastError().text());
+        if (query.next()) {
+            takerId = query.value(0).toLongLong();
+            return {};
+        }
+        query.finish();
+    }
+    return failure(QStringLiteral("takers: %1").arg(person));
+}
+
 UnitRegistry::Status UnitRegistry::recordBackupIn(qint64 unitId, const SettingsImage& image,
                                                   const Edition& edition, BackupReason reason,
                                                   const QDateTime& made, const QString& takenBy,
@@ -677,18 +700,31 @@ UnitRegistry::Status UnitRegistry::recordBackupIn(qint64 unitId, const SettingsI
     qint64 imageId = 0;
     Status status = storeImage(image, edition, imageId);
     if (!status.ok()) return status;
+    qint64 takerId = 0;
+    status = storeTaker(takenBy, reason, takerId);
+    if (!status.ok()) return status;
     const qint64 madeMs = made.toMSecsSinceEpoch();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("INSERT INTO backups (unit_id, made_at, reason, taken_by, "
-                                 "image_id) VALUES (?, ?, ?, ?, ?) RETURNING id"));
-    query.addBindValue(unitId);
+    query.prepare(QStringLiteral("INSERT INTO backups (made_at, unit_id, image_id, taker_id) "
+                                 "VALUES (?, ?, ?, ?) RETURNING id"));
     query.addBindValue(madeMs);
-    query.addBindValue(static_cast<int>(reason));
-    query.addBindValue(textValue(takenBy));
+    query.addBindValue(unitId);
     query.addBindValue(imageId);
+    query.addBindValue(takerId);
     if (!query.exec() || !query.next()) return failure(query.lastError().text());
     backupId = query.value(0).toLongLong();
     query.finish();
+    // The newest backup of the unit: of two at the same time the later one.
+    query.prepare(QStringLiteral(
+        "INSERT INTO latest_backups (unit_id, made_at, backup_id) VALUES (?, ?, ?) "
+        "ON CONFLICT (unit_id) DO UPDATE SET made_at = excluded.made_at, "
+        "backup_id = excluded.backup_id WHERE excluded.made_at > latest_backups.made_at OR "
+        "(excluded.made_at = latest_backups.made_at AND "
+        "excluded.backup_id > latest_backups.backup_id)"));
+    query.addBindValue(unitId);
+    query.addBindValue(madeMs);
+    query.addBindValue(backupId);
+    if (!query.exec()) return failure(query.lastError().text());
     return reindexNumbers(unitId, backupId, madeMs, image, edition);
 }
 
@@ -698,8 +734,9 @@ UnitRegistry::Status UnitRegistry::backups(qint64 unitId, std::vector<Backup>& l
     const Status status = select(
         query,
         QStringLiteral(
-            "SELECT backups.id, backups.made_at, backups.reason, backups.taken_by, images.edition "
-            "FROM backups JOIN images ON images.id = backups.image_id WHERE backups.unit_id = ? "
+            "SELECT backups.id, backups.made_at, takers.reason, takers.person, images.edition "
+            "FROM backups JOIN images ON images.id = backups.image_id "
+            "JOIN takers ON takers.id = backups.taker_id WHERE backups.unit_id = ? "
             "ORDER BY backups.made_at DESC, backups.id DESC"),
         {unitId});
     if (!status.ok()) return status;

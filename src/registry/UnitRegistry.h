@@ -218,8 +218,12 @@ class UnitRegistry {
                           qint64& backupId);
     Status storeBlock(const QByteArray& bytes, QString& hash);
     Status storeImage(const SettingsImage& image, const Edition& edition, qint64& imageId);
+    // The key of who took a backup and why, added when it is new.
+    Status storeTaker(const QString& person, BackupReason reason, qint64& takerId);
     Status reindexNumbers(qint64 unitId, qint64 backupId, qint64 made, const SettingsImage& image,
                           const Edition& edition);
+    // Inside a write transaction: the names and IMEIs of the active units are
+    // locked against other clients until it ends, then compared with unit's.
     Status checkUnique(const Unit& unit);
     Status units(const QString& where, const QVariantList& values, std::vector<Unit>& list,
                  std::vector<UnitSummary>* summaries = nullptr);

@@ -5,6 +5,7 @@
 #include "ProgramIcon.h"
 #include "QtTranslations.h"
 #include "app/Version.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Settings.h"
 #include "texts/Edition.h"
 #include "texts/ToolTexts.h"
@@ -121,7 +122,7 @@ QString Application::findProgramFolder(const QString& executableFolder) {
         QFileInfo(beside.filePath(QStringLiteral("velaconf.portable"))).isFile())
         return withSlash(beside.absolutePath());
     const QString data = AppSettings::dataFolder();
-    if (data.isEmpty() || !QDir().mkpath(data)) return {};
+    if (data.isEmpty() || !makePrivateFolder(data, true)) return {};
     return data;
 }
 

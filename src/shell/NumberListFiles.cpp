@@ -7,6 +7,7 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
+#include "platform/PrivateFiles.h"
 #include "texts/ToolTexts.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ void NumberListFiles::exportNumbers(bool usedOnly, bool forSpreadsheet) {
     // One command at a time, as with the settings files.
     if (host_.link().busy()) return;
     const Edition& chosen = host_.edition();
-    QDir().mkpath(folder());
+    makePrivateFolder(folder(), true);
     QString path = host_.prompts().saveFileName(toolText(chosen, ToolText::menuExportCsv), folder(),
                                                 filter(), csvSuffix);
     if (path.isEmpty()) return;
@@ -45,10 +46,12 @@ void NumberListFiles::exportNumbers(bool usedOnly, bool forSpreadsheet) {
     // The file holds what the list shows, the ticks of the selected number too.
     page_.numberSelectionChanged();
     page_.collectNumberList();
-    const bool saved = NumberListCsv::writeFile(
-        path, page_.numberListBlock(), chosen,
-        usedOnly ? NumberListCsv::Rows::used : NumberListCsv::Rows::all,
-        forSpreadsheet ? NumberListCsv::spreadsheetSeparator(chosen) : u',', forSpreadsheet);
+    const bool saved =
+        NumberListCsv::writeFile(
+            path, page_.numberListBlock(), chosen,
+            usedOnly ? NumberListCsv::Rows::used : NumberListCsv::Rows::all,
+            forSpreadsheet ? NumberListCsv::spreadsheetSeparator(chosen) : u',', forSpreadsheet) &&
+        keepPrivateIn(path, folder());
     if (saved)
         host_.showStatusLine(toolText(chosen, ToolText::csvExported).arg(path));
     else

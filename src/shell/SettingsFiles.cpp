@@ -9,6 +9,7 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "pages/WeekProgramPage.h"
+#include "platform/PrivateFiles.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ void SettingsFiles::markPagesSaved() {
 void SettingsFiles::saveSettingsFile() {
     // The blocks pass through the transfer buffer that a running transfer uses.
     if (host_.link().busy()) return;
-    QDir().mkpath(folder());
+    makePrivateFolder(folder(), true);
     QString path =
         host_.prompts().saveFileName(host_.text(30), folder(), settingsFilter, settingsSuffix);
     if (path.isEmpty()) return;
@@ -109,7 +110,7 @@ void SettingsFiles::saveSettingsFile() {
 
     const auto image = std::make_unique<SettingsImage>(host_.edition());
     collectImage(*image, true);
-    const bool saved = image->writeFile(path);
+    const bool saved = image->writeFile(path) && keepPrivateIn(path, folder());
     if (saved) markPagesSaved();
     host_.showStatusText(saved ? 31 : 8);
 }

@@ -10,6 +10,7 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/FileReplace.h"
+#include "platform/PrivateFiles.h"
 #include "texts/ToolTexts.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ void UnitCompare::compareWithUnit() {
 
 void UnitCompare::saveText(const QString& text) {
     const Edition& chosen = host_.edition();
-    QDir().mkpath(files_.folder());
+    makePrivateFolder(files_.folder(), true);
     const QString filter =
         QStringLiteral("%1 (*.txt);;%2 (*)")
             .arg(toolText(chosen, ToolText::filesText), toolText(chosen, ToolText::filesAll));
@@ -57,7 +58,7 @@ void UnitCompare::saveText(const QString& text) {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + textSuffix;
     const QByteArray bytes = text.toUtf8();
-    if (replaceFile(path, bytes.constData(), bytes.size()))
+    if (replaceFile(path, bytes.constData(), bytes.size()) && keepPrivateIn(path, files_.folder()))
         host_.showStatusLine(toolText(chosen, ToolText::compareSaved).arg(path));
     else
         host_.showStatusText(compareSaveFailedText);

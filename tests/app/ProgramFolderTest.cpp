@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps config/, the history folder and internet_log/.
 #include "shell/Application.h"
+#include "support/FileMode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,3 +86,21 @@ TEST_F(ProgramFolderTest, EmptyWhenTheDataFolderCannotBeMade) {
 }
 
 } // namespace
+
+// The data folder is ours: made private, and tightened when an earlier
+// version left it open; the portable folder is the user's and keeps its mode.
+TEST_F(ProgramFolderTest, TheDataFolderIsPrivateThePortableFolderKeepsItsMode) {
+    const OpenUmask umask;
+    const QString data = dataHome() + QStringLiteral("/velaconf");
+    EXPECT_EQ(Application::findProgramFolder(executableFolder()), data + u'/');
+    EXPECT_EQ(modeOf(data), 0700u);
+    ASSERT_TRUE(setModeOf(data, 0755));
+    Application::findProgramFolder(executableFolder());
+    EXPECT_EQ(modeOf(data), 0700u);
+
+    ASSERT_TRUE(setModeOf(executableFolder(), 0755));
+    markPortable();
+    EXPECT_EQ(Application::findProgramFolder(executableFolder()),
+              executableFolder() + QLatin1Char('/'));
+    EXPECT_EQ(modeOf(executableFolder()), 0755u);
+}

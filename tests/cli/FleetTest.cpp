@@ -88,6 +88,7 @@ TEST_F(FleetTest, EightRelayUnitsFourAtATimeOneRefused) {
     const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(document.value(QStringLiteral("succeeded")).toInt(), 7);
     EXPECT_EQ(document.value(QStringLiteral("failed")).toInt(), 1);
+    EXPECT_EQ(document.value(QStringLiteral("notRun")).toInt(-1), 0);
     const QJsonArray units = document.value(QStringLiteral("units")).toArray();
     ASSERT_EQ(units.size(), 8);
     EXPECT_EQ(units[4].toObject().value(QStringLiteral("exitCode")).toInt(), 1);
@@ -168,6 +169,11 @@ TEST_F(FleetTest, FailFastRetryFailedAndTheSummaryFile) {
                                    QStringLiteral("--fail-fast"), QStringLiteral("--retry-failed"),
                                    QStringLiteral("2"), QStringLiteral("info")});
     EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    // The units that never ran have not failed.
+    const QJsonObject counts = QJsonDocument::fromJson(readAll(summary)).object();
+    EXPECT_EQ(counts.value(QStringLiteral("succeeded")).toInt(-1), 0);
+    EXPECT_EQ(counts.value(QStringLiteral("failed")).toInt(-1), 1);
+    EXPECT_EQ(counts.value(QStringLiteral("notRun")).toInt(-1), 2);
     QJsonArray units = summaryUnits(summary);
     ASSERT_EQ(units.size(), 3);
     const struct {
@@ -185,7 +191,10 @@ TEST_F(FleetTest, FailFastRetryFailedAndTheSummaryFile) {
     for (int i = 0; i < 3; ++i) {
         const QJsonObject unit = units[i].toObject();
         SCOPED_TRACE(i);
-        EXPECT_EQ(unit.value(QStringLiteral("route")).toString(), QLatin1String(expected[i].route));
+        // The route names the server too: one user id on two servers is two units.
+        EXPECT_EQ(unit.value(QStringLiteral("route")).toString(),
+                  QStringLiteral("relay://%1/").arg(relay.address()) +
+                      QLatin1String(expected[i].route));
         EXPECT_EQ(unit.value(QStringLiteral("name")).toString(), QLatin1String(expected[i].name));
         EXPECT_EQ(unit.value(QStringLiteral("result")).toString(),
                   QLatin1String(expected[i].result));

@@ -5,8 +5,10 @@
 #include "sim/DeviceTexts.h"
 #include "sim/MemoryMap.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -348,4 +350,66 @@ TEST(UnitActionsCli, ImageWriteRefusesAnImageOfTheWrongSize) {
         EXPECT_TRUE(out.err.contains(QString::number(MemoryMap::size))) << out.err.toStdString();
     }
     EXPECT_TRUE(unit.requests().isEmpty());
+}
+
+// A write the unit acknowledges but does not keep: exit 4, the block named,
+// and the printed restore of the backup taken before the write puts back
+// what was there once the unit keeps what it is sent again.
+TEST(UnitActionsCli, ImageWriteThatDoesNotStickIsNamedAndCanBePutBack) {
+    QTemporaryDir folder;
+    const DeviceMemory before = DeviceMemory::initialContents();
+    DeviceMemory wanted = before;
+    for (uint32_t address : {MemoryMap::configuration + 10, MemoryMap::weekProgram + 1}) {
+        const auto byte = static_cast<uint8_t>(before.at(address) ^ 0x21);
+        wanted.write(address, &byte, 1);
+    }
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    std::string error;
+    ASSERT_TRUE(wanted.save(image.toStdString(), error)) << error;
+    auto unit = std::make_unique<SimUnit>(folder.path(), QStringLiteral("unit"));
+    // Every write into the configuration is stored inverted.
+    const QString configuration = QStringLiteral("kind=memory,cmd=w,at=0x%1-0x%2")
+                                      .arg(MemoryMap::configuration, 0, 16)
+                                      .arg(MemoryMap::configuration + 199, 0, 16);
+    ASSERT_TRUE(unit->start(&before, {QStringLiteral("--store-other"), configuration}));
+    const CliOutput out = runCli({QStringLiteral("--port"), unit->link(), QStringLiteral("image"),
+                                  QStringLiteral("write"), image});
+    EXPECT_EQ(out.exitCode, 4) << out.err.toStdString();
+    EXPECT_TRUE(out.out.isEmpty()) << out.out.toStdString();
+    EXPECT_TRUE(out.err.contains(QStringLiteral("The unit does not hold what was sent: ")))
+        << out.err.toStdString();
+    static const QRegularExpression command(QStringLiteral(
+        "to put back what was there:\\n  velaconf-cli --port (\\S+) restore (\\S+)"));
+    const QRegularExpressionMatch putBack = command.match(out.err);
+    ASSERT_TRUE(putBack.hasMatch()) << out.err.toStdString();
+    EXPECT_EQ(putBack.captured(1), unit->link());
+    const DeviceMemory after = unit->stop();
+    EXPECT_NE(after.at(MemoryMap::configuration + 10), wanted.at(MemoryMap::configuration + 10));
+
+    // The same unit, with a memory that keeps what it is sent.
+    unit = std::make_unique<SimUnit>(folder.path(), QStringLiteral("unit"));
+    ASSERT_TRUE(unit->start(&after));
+    const CliOutput restored = runCli({QStringLiteral("--port"), putBack.captured(1),
+                                       QStringLiteral("restore"), putBack.captured(2)});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(settingsBlocks(unit->stop()), settingsBlocks(before));
+}
+
+// The password change is sent once: a repeat under the current password
+// would be refused by a unit that took the new one and whose answer was
+// late, and the change would read as refused.
+TEST(UnitActionsCli, PasswordChangeIsNotRepeatedWhenItsAnswerIsLate) {
+    QTemporaryDir folder;
+    SimUnit unit(folder.path(), QStringLiteral("unit"));
+    const DeviceMemory locked = lockedUnit();
+    ASSERT_TRUE(unit.start(&locked,
+                           {QStringLiteral("--late-to"), QStringLiteral("kind=password,ms=3000")}));
+    const QString env = QStringLiteral("VELACONF_NEW_PASSWORD=") + QString::fromLatin1(fresh);
+    const CliOutput out =
+        runCliWith({QStringLiteral("--port"), unit.link(), QStringLiteral("--password"),
+                    QString::fromLatin1(current), QStringLiteral("--quick-waits"),
+                    QStringLiteral("password"), QStringLiteral("change")},
+                   {}, {env});
+    EXPECT_EQ(out.exitCode, 2) << out.err.toStdString();
+    EXPECT_EQ(kindRequests(unit, 7).size(), 1) << unit.requests().join(u'\n').toStdString();
 }

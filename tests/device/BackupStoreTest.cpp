@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/BackupStore.h"
 #include "QtPrinting.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,4 +171,24 @@ TEST(BackupStore, AFolderThatCannotBeMadeIsReported) {
     EXPECT_TRUE(store.write(*imageWithUser(QStringLiteral("a")), imei, QDateTime::currentDateTime())
                     .isEmpty());
     EXPECT_TRUE(store.list().empty());
+}
+
+// A backup holds the unit's numbers: its folder is the user's alone, also
+// when an earlier version made it open to all, and so is each file.
+TEST(BackupStore, BackupsArePrivateWhateverTheUmask) {
+    const OpenUmask umask;
+    for (const bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore ? "folder made before" : "no folder");
+        const BackupFolder folder;
+        if (madeBefore) {
+            ASSERT_TRUE(QDir().mkpath(folder.backups()));
+            ASSERT_TRUE(setModeOf(folder.backups(), 0755));
+        }
+        const BackupStore store(folder.programFolder());
+        const QString path =
+            store.write(*imageWithUser(QStringLiteral("a")), imei, QDateTime::currentDateTime());
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(modeOf(folder.backups()), 0700u);
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "QtPrinting.h"
 #include "platform/Wait.h"
+#include "support/FileMode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -160,3 +161,35 @@ TEST(TraceFolder, FollowsXdgStateHomeElseTheHomeFolder) {
 }
 
 } // namespace
+
+// The trace shows numbers and names that went over the line: its folder and
+// its files are the user's alone, also those an earlier version left open.
+TEST_F(TraceFiles, TheTraceIsPrivateWhateverTheUmask) {
+    const OpenUmask umask;
+    const QString trace = folder.path() + QStringLiteral("/trace");
+    const struct {
+        const char* name;
+        bool madeBefore; // the folder 0755 and the day's file 0644
+    } cases[] = {{"nothing there", false}, {"made before", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(trace).removeRecursively();
+        const QString day = trace + QStringLiteral("/2024-05-17.log");
+        if (c.madeBefore) {
+            ASSERT_TRUE(QDir().mkpath(trace));
+            ASSERT_TRUE(setModeOf(trace, 0755));
+            QFile file(day);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(modeOf(day), 0644u);
+        }
+        auto writer = makeTrace();
+        writer->start();
+        const uint8_t byte = 0x41;
+        writer->bytes(LinkTrace::Direction::toDevice, &byte, 1, nullptr);
+        ASSERT_TRUE(caughtUp(*writer));
+        EXPECT_EQ(modeOf(trace), 0700u);
+        EXPECT_EQ(modeOf(day), 0600u);
+        EXPECT_EQ(lines(QStringLiteral("2024-05-17.log")).size(), 1);
+    }
+}

@@ -2,6 +2,7 @@
 #include "pages/HistoryPage.h"
 #include "PageBench.h"
 #include "device/DeviceLink.h"
+#include "support/FileMode.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -113,6 +114,31 @@ TEST_F(HistorySerial, SavedViewLoadsBackTheSame) {
     click(&page, 1020);
     EXPECT_EQ(page.viewText(), shown);
     EXPECT_TRUE(bench.host.status.isEmpty());
+}
+
+// The history names callers: saved in its folder, the file is the user's
+// alone and so is the folder; saved where the user chose, the file keeps
+// the mode the user's umask gives it.
+TEST_F(HistorySerial, SavedHistoryIsPrivateInItsFolder) {
+    const OpenUmask umask;
+    showShortHistory(page, bench.host);
+    const QString elsewhere = folder.path() + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {page.historyFolder() + QStringLiteral("/saved.txt"), 0600},
+        {elsewhere + QStringLiteral("/saved.txt"), 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        bench.host.fileAnswers = {c.path};
+        click(&page, 1043);
+        EXPECT_EQ(bench.host.status, loadText(Edition::czech(), 31));
+        EXPECT_EQ(modeOf(c.path), c.mode);
+    }
+    EXPECT_EQ(modeOf(page.historyFolder()), 0700u);
 }
 
 TEST_F(HistorySerial, EmptyViewSavesAnEmptyFileThatEmptiesTheView) {

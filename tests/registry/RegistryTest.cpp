@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/BackupStore.h"
+#include "device/UnitBlocks.h"
 #include "device/UnitComparison.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
 #include "registry/WriteRecorder.h"
 
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -656,6 +660,186 @@ TEST_P(RegistryTest, TwoWritersAtOnceLoseNothing) {
     // Each distinct number list once, each of the other blocks once.
     RawConnection look = raw();
     EXPECT_EQ(look.count(QStringLiteral("blocks")), 3 + 2 * rounds);
+}
+
+// Two clients add the same name at once: the other client's unit is written
+// but not yet committed when this one checks. This one waits for it and is
+// told the name is taken; never two units, never a raw database error.
+TEST_P(RegistryTest, TwoClientsAddingOneNameAtOnceMakeOneUnit) {
+    const QString name = QStringLiteral("Kotelna Dvořák");
+    RawConnection other = raw();
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run(GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                     : QStringLiteral("BEGIN")),
+              QString());
+    QSqlQuery insert = other.query();
+    insert.prepare(QStringLiteral(
+        "INSERT INTO units (name, place, notes, imei, edition, relay_user, relay_server, "
+        "port_link, search_text, added_at) VALUES (?, '', '', NULL, 'cz', '', '', '', ?, 0)"));
+    insert.addBindValue(name);
+    insert.addBindValue(name.toLower());
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+
+    std::atomic<bool> done{false};
+    UnitRegistry::Status status;
+    std::thread adding([&] {
+        UnitRegistry own;
+        if (own.open(url_).ok()) {
+            UnitRegistry::Unit unit;
+            unit.name = name;
+            status = own.addUnit(unit);
+        } else {
+            status.problem = Problem::cannotOpen;
+        }
+        done = true;
+    });
+    // On PostgreSQL the adding client is seen waiting for the other's
+    // transaction; SQLite lets one writer in at a time whatever comes first.
+    if (GetParam() == Engine::postgresql) {
+        RawConnection look = raw();
+        const QDeadlineTimer bound(60000);
+        bool waiting = false;
+        while (!waiting && !done && !bound.hasExpired()) {
+            QSqlQuery locks = look.query();
+            waiting =
+                locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
+                locks.next() && locks.value(0).toInt() > 0;
+            if (!waiting) QThread::msleep(5);
+        }
+        EXPECT_TRUE(waiting) << "the adding client did not wait";
+    }
+    ASSERT_EQ(other.run(QStringLiteral("COMMIT")), QString());
+    adding.join();
+    EXPECT_EQ(status.problem, Problem::unitExists)
+        << registry_.text(status, Edition::english()).toStdString();
+    std::vector<UnitRegistry::Unit> found;
+    ASSERT_TRUE(registry_.findUnits(QString(), found).ok());
+    EXPECT_EQ(found.size(), 1u);
+}
+
+// A registry of the first version, with backups by two people for three
+// reasons and a file taken in, moves forward on open and loses nothing of
+// them: each backup keeps its key, time, taker, reason and image; the unit
+// list shows the newest; the backups stay unchangeable; and a new backup
+// gets a key after the old ones.
+TEST_P(RegistryTest, FirstVersionRegistryMovesForwardWithEveryBackup) {
+    registry_.close();
+    QString url = folder_.filePath(QStringLiteral("first.sqlite"));
+    QString database = url;
+    if (GetParam() == Engine::postgresql) {
+        database = database_ + QStringLiteral("_first");
+        RawConnection server(Engine::postgresql, QStringLiteral("postgres"), host_);
+        ASSERT_EQ(server.run(QStringLiteral("CREATE DATABASE ") + database), QString());
+        url = QStringLiteral("postgresql://velaconf@/%1?host=%2").arg(database, host_);
+    }
+    const SettingsImage image =
+        imageWith(Edition::czech(), {{0, QStringLiteral("+420603555111"), 3}});
+    const struct {
+        qint64 id;
+        qint64 made; // ms
+        UnitRegistry::BackupReason reason;
+        const char* takenBy;
+    } old[] = {
+        {1, night.toMSecsSinceEpoch(), UnitRegistry::BackupReason::fleetRun, "novak@office"},
+        {2, night.addDays(1).toMSecsSinceEpoch(), UnitRegistry::BackupReason::byHand,
+         "dvorak@laptop"},
+        {5, night.addDays(2).toMSecsSinceEpoch(), UnitRegistry::BackupReason::fleetRun,
+         "novak@office"},
+        {7, night.addDays(-1).toMSecsSinceEpoch(), UnitRegistry::BackupReason::imported,
+         "novak@office"},
+    };
+    {
+        RawConnection first(GetParam(), database, host_);
+        ASSERT_TRUE(first.opened());
+        const SqlDialect dialect(GetParam());
+        ASSERT_EQ(first.run(RegistrySchema::createMeta()), QString());
+        const std::vector<QStringList> steps = RegistrySchema::steps(dialect);
+        for (const QString& statement : steps.front())
+            ASSERT_EQ(first.run(statement), QString()) << statement.toStdString();
+        ASSERT_EQ(first.run(QStringLiteral(
+                      "INSERT INTO registry_meta (name, value) VALUES ('schema', 1)")),
+                  QString());
+        ASSERT_EQ(first.run(QStringLiteral(
+                      "INSERT INTO units (id, name, place, notes, imei, edition, relay_user, "
+                      "relay_server, port_link, search_text, added_at) VALUES (1, 'Kotelna', '', "
+                      "'', NULL, 'cz', '', '', '', 'kotelna', 0)")),
+                  QString());
+        QStringList hashes;
+        for (UnitBlocks::Block block : UnitBlocks::order) {
+            QByteArray bytes(static_cast<qsizetype>(UnitBlocks::size(image, block)), '\0');
+            UnitBlocks::put(image, block, reinterpret_cast<uint8_t*>(bytes.data()));
+            hashes << QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            QSqlQuery insert = first.query();
+            insert.prepare(QStringLiteral(
+                "INSERT INTO blocks (hash, size, packed) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
+            insert.addBindValue(hashes.last());
+            insert.addBindValue(static_cast<int>(bytes.size()));
+            insert.addBindValue(qCompress(bytes, 9));
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+        ASSERT_EQ(first.run(QStringLiteral("INSERT INTO images (id, edition, configuration, "
+                                           "number_list, server, week_program) VALUES "
+                                           "(1, 'cz', '%1', '%2', '%3', '%4')")
+                                .arg(hashes[0], hashes[1], hashes[2], hashes[3])),
+                  QString());
+        for (const auto& backup : old)
+            ASSERT_EQ(first.run(QStringLiteral("INSERT INTO backups (id, made_at, unit_id, "
+                                               "image_id, reason, taken_by) VALUES "
+                                               "(%1, %2, 1, 1, %3, '%4')")
+                                    .arg(backup.id)
+                                    .arg(backup.made)
+                                    .arg(static_cast<int>(backup.reason))
+                                    .arg(QLatin1String(backup.takenBy))),
+                      QString());
+        ASSERT_EQ(first.run(QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES "
+                                           "('356938035643809_20260313.cfg', 7)")),
+                  QString());
+    }
+
+    UnitRegistry moved;
+    const UnitRegistry::Status opened = moved.open(url);
+    ASSERT_TRUE(opened.ok()) << moved.text(opened, Edition::english()).toStdString();
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(moved.backups(1, list).ok());
+    ASSERT_EQ(list.size(), std::size(old));
+    // Newest first: 5, 2, 1, 7.
+    for (const auto& [at, index] : {std::pair{0, 2}, {1, 1}, {2, 0}, {3, 3}}) {
+        SCOPED_TRACE(at);
+        const UnitRegistry::Backup& backup = list[static_cast<std::size_t>(at)];
+        EXPECT_EQ(backup.id, old[index].id);
+        EXPECT_EQ(backup.made.toMSecsSinceEpoch(), old[index].made);
+        EXPECT_EQ(backup.reason, old[index].reason);
+        EXPECT_EQ(backup.takenBy, QLatin1String(old[index].takenBy));
+        std::optional<SettingsImage> back;
+        ASSERT_TRUE(moved.backupImage(backup.id, back).ok());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->bytes(), image.bytes());
+    }
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    ASSERT_TRUE(moved.findUnitSummaries(QString(), summaries).ok());
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].lastBackup.toMSecsSinceEpoch(), old[2].made);
+    {
+        RawConnection look(GetParam(), database, host_);
+        EXPECT_EQ(look.count(QStringLiteral("takers")), 3);
+        EXPECT_EQ(look.count(QStringLiteral("imported_files")), 1);
+        EXPECT_NE(look.run(QStringLiteral("DELETE FROM backups")), QString());
+        EXPECT_NE(look.run(QStringLiteral("UPDATE backups SET made_at = 0")), QString());
+    }
+    qint64 added = 0;
+    ASSERT_TRUE(moved
+                    .recordBackup(1, image, Edition::czech(), UnitRegistry::BackupReason::byHand,
+                                  night.addDays(3), QStringLiteral("novak@office"), &added)
+                    .ok());
+    EXPECT_GT(added, 7);
+    ASSERT_TRUE(moved.findUnitSummaries(QString(), summaries).ok());
+    EXPECT_EQ(summaries[0].lastBackup, night.addDays(3));
+    moved.close();
+    if (GetParam() == Engine::postgresql) {
+        RawConnection server(Engine::postgresql, QStringLiteral("postgres"), host_);
+        server.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegistryTest, testing::Values(Engine::sqlite, Engine::postgresql),
