@@ -1014,6 +1014,36 @@ UnitRegistry::Status UnitRegistry::importBackups(const BackupStore& store, const
         if (!query.exec()) return failure(query.lastError().text());
         qint64 unitId = query.next() ? query.value(0).toLongLong() : 0;
         query.finish();
+        // A backup recorded as it was made (by the window, or a fleet run) has
+        // its file here too: the file names that backup, rather than adding it twice.
+        if (unitId != 0) {
+            qint64 imageId = 0;
+            status = storeImage(*image, *edition, imageId);
+            if (!status.ok()) return status;
+            const qint64 second = file.made.toMSecsSinceEpoch();
+            query.prepare(QStringLiteral(
+                "SELECT id FROM backups WHERE unit_id = ? AND image_id = ? AND made_at >= ? AND "
+                "made_at < ? AND id NOT IN (SELECT backup_id FROM imported_files WHERE backup_id "
+                "IS NOT NULL) ORDER BY id LIMIT 1"));
+            query.addBindValue(unitId);
+            query.addBindValue(imageId);
+            query.addBindValue(second);
+            query.addBindValue(second + 1000);
+            if (!query.exec()) return failure(query.lastError().text());
+            const qint64 recorded = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
+            if (recorded != 0) {
+                query.prepare(
+                    QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, ?)"));
+                query.addBindValue(name);
+                query.addBindValue(recorded);
+                if (!query.exec()) return failure(query.lastError().text());
+                status = transaction.commit();
+                if (!status.ok()) return status;
+                ++result.known;
+                continue;
+            }
+        }
         if (unitId == 0) {
             Unit unit;
             unit.name = file.imei;

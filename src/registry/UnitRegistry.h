@@ -120,7 +120,7 @@ class UnitRegistry {
 
     struct ImportResult {
         int imported = 0;
-        int known = 0;           // taken in before
+        int known = 0;           // taken in before, or recorded when it was made
         QStringList unreadable;  // files that are no settings file of either edition
         QStringList unknownUnit; // backups of a unit whose IMEI was not known
     };

@@ -608,6 +608,41 @@ TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
     EXPECT_EQ(list.size(), 2u);
 }
 
+// A backup recorded as it was made (the window's, a fleet run's) also lies in
+// the backups folder: taking the folder in later must not record it twice,
+// while a file of the same second that was never recorded is taken in.
+TEST_P(RegistryTest, BackupRecordedWhenMadeIsNotTakenInAgain) {
+    QTemporaryDir program;
+    const BackupStore store(program.path() + QLatin1Char('/'));
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 unit = addUnit(QStringLiteral("Chata"), imei);
+    const QDateTime made = QDateTime(QDate(2026, 5, 1), QTime(8, 30, 12, 345));
+    const SettingsImage recorded =
+        imageWith(Edition::czech(), {{1, QStringLiteral("+420603555111"), 1}});
+    const SettingsImage unrecorded =
+        imageWith(Edition::czech(), {{1, QStringLiteral("+420603555222"), 1}});
+    const QString path = store.write(recorded, imei, made);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(store.write(unrecorded, imei, made).isEmpty()); // the same second: "_2"
+    backUp(unit, recorded, made, UnitRegistry::BackupReason::beforeWrite);
+
+    UnitRegistry::ImportResult result;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(registry_.importBackups(store, QStringLiteral("tech@laptop"), result).ok());
+        EXPECT_EQ(result.imported, run == 0 ? 1 : 0) << run;
+        EXPECT_EQ(result.known, run == 0 ? 1 : 2) << run;
+    }
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry_.backups(unit, list).ok());
+    ASSERT_EQ(list.size(), 2u);
+    std::multiset<UnitRegistry::BackupReason> reasons;
+    for (const UnitRegistry::Backup& backup : list)
+        reasons.insert(backup.reason);
+    EXPECT_EQ(reasons,
+              (std::multiset<UnitRegistry::BackupReason>{UnitRegistry::BackupReason::beforeWrite,
+                                                         UnitRegistry::BackupReason::imported}));
+}
+
 // Two writers at once, each with its own connection in its own thread, as two
 // windows or a window and a fleet run: every row of both arrives.
 TEST_P(RegistryTest, TwoWritersAtOnceLoseNothing) {
