@@ -8,6 +8,7 @@
 #include "PasswordSource.h"
 #include "PortList.h"
 #include "ProgressBar.h"
+#include "RegistryRun.h"
 #include "RunReport.h"
 #include "SummaryFile.h"
 #include "UnitList.h"
@@ -54,6 +55,7 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
+    if (invocation_.registryOnly()) return RegistryRun(invocation_).run();
     if (QString problem = PasswordSource::read(plan_.invocation, plan_.words);
         !problem.isEmpty() ||
         !(problem = PasswordSource::readNew(plan_.invocation, plan_.words)).isEmpty()) {
@@ -257,8 +259,15 @@ bool CommandRun::showsResult() const {
 
 // Each failure is told as it happens, above the progress line.
 void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
-    if (result.error.isEmpty()) return;
+    if (result.error.isEmpty() && result.unrecorded.isEmpty()) return;
     if (progress_) progress_->clear();
+    for (const QString& unrecorded : result.unrecorded) {
+        if (invocation_.fleet())
+            printError(QStringLiteral("%1: %2").arg(units_[unit].name, unrecorded));
+        else
+            printError(unrecorded);
+    }
+    if (result.error.isEmpty()) return;
     if (invocation_.fleet())
         printError(QStringLiteral("%1: %2").arg(units_[unit].name, afterProgramName(result.error)));
     else

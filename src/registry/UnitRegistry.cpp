@@ -1080,6 +1080,38 @@ UnitRegistry::Status UnitRegistry::importBackups(const BackupStore& store, const
     return {};
 }
 
+QString UnitRegistry::reasonKey(BackupReason reason) {
+    switch (reason) {
+    case BackupReason::byHand:
+        return QStringLiteral("by-hand");
+    case BackupReason::beforeWrite:
+        return QStringLiteral("before-write");
+    case BackupReason::fleetRun:
+        return QStringLiteral("fleet-run");
+    case BackupReason::restore:
+        return QStringLiteral("restore");
+    case BackupReason::imported:
+        return QStringLiteral("imported");
+    }
+    return {};
+}
+
+QString UnitRegistry::reasonText(BackupReason reason, const Edition& chosen) {
+    switch (reason) {
+    case BackupReason::byHand:
+        return toolText(chosen, ToolText::unitsReasonByHand);
+    case BackupReason::beforeWrite:
+        return toolText(chosen, ToolText::unitsReasonBeforeWrite);
+    case BackupReason::fleetRun:
+        return toolText(chosen, ToolText::unitsReasonFleetRun);
+    case BackupReason::restore:
+        return toolText(chosen, ToolText::unitsReasonRestore);
+    case BackupReason::imported:
+        return toolText(chosen, ToolText::unitsReasonImported);
+    }
+    return {};
+}
+
 QString UnitRegistry::currentUser() {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {

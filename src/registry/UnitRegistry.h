@@ -202,6 +202,9 @@ class UnitRegistry {
     static QString currentUser();
     static QString blockKey(UnitBlocks::Block block);
     static QString resultKey(UnitWrite::Result result);
+    // The reason as scripts read it ("before-write"), and in the edition's words.
+    static QString reasonKey(BackupReason reason);
+    static QString reasonText(BackupReason reason, const Edition& chosen);
 
   private:
     struct Transaction;
