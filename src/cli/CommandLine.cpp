@@ -5,6 +5,7 @@
 #include "FieldTable.h"
 #include "HelpText.h"
 #include "PictureOptions.h"
+#include "RegistryFleet.h"
 #include "UnitActionOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
@@ -271,6 +272,7 @@ constexpr CommandName commandNames[] = {
     {"units", "sync", Command::unitsSync},
     {"who-has", nullptr, Command::whoHas},
     {"journal", nullptr, Command::journal},
+    {"drift", nullptr, Command::drift},
 };
 
 // A bash completion function for the commands and the options the help
@@ -371,7 +373,7 @@ bool takesFile(Command command) {
            command != Command::unitsList && command != Command::unitsAdd &&
            command != Command::unitsImport && command != Command::unitsShow &&
            command != Command::unitsRemove && command != Command::unitsSync &&
-           command != Command::whoHas && command != Command::journal;
+           command != Command::whoHas && command != Command::journal && command != Command::drift;
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -471,6 +473,9 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
         if (parser.isSet(options.userId)) return toolText(texts, ToolText::cliUnitsNameUserIds);
         invocation.unitsFile = parser.value(options.units);
         if (invocation.unitsFile.isEmpty()) return toolText(texts, ToolText::cliUnitsWantsFile);
+    } else if (invocation.command == Command::drift && !port && !relay) {
+        // drift compares with the registry's backups: its units are the registry's.
+        invocation.unitsFile = RegistryFleet::source;
     } else {
         if (parser.isSet(options.jobs)) return onlyWith("--jobs", "--units");
         if (parser.isSet(options.failFast)) return onlyWith("--fail-fast", "--units");

@@ -43,6 +43,7 @@ constexpr CommandText commandTexts[] = {
     {Command::unitsSync, ToolText::cliUsageUnitsSync, ToolText::cliHelpUnitsSync},
     {Command::whoHas, ToolText::cliUsageWhoHas, ToolText::cliHelpWhoHas},
     {Command::journal, ToolText::cliUsageJournal, ToolText::cliHelpJournal},
+    {Command::drift, ToolText::cliUsageDrift, ToolText::cliHelpDrift},
 };
 
 } // namespace

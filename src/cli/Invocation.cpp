@@ -152,6 +152,8 @@ QString commandName(Command command) {
         return QStringLiteral("who-has");
     case Command::journal:
         return QStringLiteral("journal");
+    case Command::drift:
+        return QStringLiteral("drift");
     }
     return {};
 }

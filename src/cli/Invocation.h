@@ -47,6 +47,7 @@ enum class Command {
     unitsSync,   // the backup files the registry does not hold yet
     whoHas,      // the units whose latest backup authorises a number
     journal,     // the registry's journal of writes
+    drift,       // the fields in which units differ from their latest backup
 };
 
 // What one run of velaconf-cli is to do, as its command line says.

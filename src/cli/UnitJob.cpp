@@ -111,7 +111,8 @@ UnitResult UnitJob::run() {
     if (result.exitCode != ExitCode::success && link_->timing().ended())
         result.error =
             text(ToolText::cliTimedOut).arg(result.error).arg(plan_.invocation.timeoutSeconds);
-    if (plan_.invocation.command == Command::diff && result.exitCode == ExitCode::refused)
+    if ((plan_.invocation.command == Command::diff || plan_.invocation.command == Command::drift) &&
+        result.exitCode == ExitCode::refused)
         result.exitCode = ExitCode::refusedInDiff;
     result.unrecorded = unrecorded_;
     if (!unrecorded_.isEmpty())
@@ -211,6 +212,8 @@ UnitResult UnitJob::runCommand() {
         return imageRead();
     case Command::imageWrite:
         return imageWrite();
+    case Command::drift:
+        return drift();
     default: // the registry's commands reach no unit
         break;
     }

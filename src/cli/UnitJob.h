@@ -161,6 +161,8 @@ class UnitJob {
                       UnitRegistry::BackupReason reason, const QDateTime& made, bool inBackups);
     void recordWrite(const UnitWrite::Outcome& outcome, const std::vector<UnitWrite::Block>& blocks,
                      const QString& imei);
+    // The unit against its latest backup in the registry, as diff compares.
+    UnitResult drift();
 
     const RunPlan& plan_;
     const UnitRoute& route_;

@@ -4,8 +4,12 @@
 
 #include "device/BackupStore.h"
 #include "device/DeviceCommand.h"
+#include "device/DeviceLink.h"
+#include "device/UnitQueries.h"
 #include "registry/BackupRecorder.h"
 #include "registry/WriteRecorder.h"
+
+#include <memory>
 
 bool UnitJob::recording() const {
     return UnitRegistry::madeAt(plan_.invocation.registryUrl);
@@ -50,4 +54,42 @@ void UnitJob::recordWrite(const UnitWrite::Outcome& outcome,
                                    .record(imei, outcome, blocks, plan_.edition(),
                                            QDateTime::currentDateTimeUtc(), &plan_.words);
     if (!unrecorded.isEmpty()) unrecorded_ << unrecorded;
+}
+
+UnitResult UnitJob::drift() {
+    progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
+    const UnitQueries::TextReading read = UnitQueries::readText(*command_, RequestKind::imei);
+    if (!read.outcome.accepted())
+        return outcomeFailure(read.outcome, text(ToolText::cliReadingImei));
+    imei_ = read.text.left(DeviceLink::imeiLength);
+    imeiAsked_ = true;
+    // The registry first: a unit it has no backup of is not read at all.
+    UnitRegistry registry;
+    std::optional<UnitRegistry::Unit> known;
+    std::optional<UnitRegistry::Backup> latest;
+    std::optional<SettingsImage> backup;
+    UnitRegistry::Status status = registry.open(plan_.invocation.registryUrl);
+    if (status.ok()) status = registry.unitByImei(imei_, known);
+    if (status.ok() && known) status = registry.latestBackup(known->id, latest);
+    if (status.ok() && latest) status = registry.backupImage(latest->id, backup);
+    if (!status.ok()) {
+        UnitResult failure = badInput(registry.text(status, plan_.words));
+        failure.exitCode = ExitCode::registry;
+        return failure;
+    }
+    if (!known) return badInput(text(ToolText::cliDriftUnknownImei).arg(imei_));
+    if (!latest || !backup) return badInput(text(ToolText::cliDriftNoBackup).arg(known->name));
+    if (latest->edition != plan_.edition().language)
+        return badInput(text(ToolText::cliDriftOtherEdition).arg(known->name));
+    const auto unit = std::make_unique<SettingsImage>(plan_.edition());
+    UnitResult failure;
+    if (!readUnitBlocks(*unit, failure)) return failure;
+    const QDateTime made = latest->made.toLocalTime();
+    UnitResult result = compared(*unit, *backup, QString());
+    result.text = line(ToolText::cliDriftAgainst)
+                      .arg(known->name, made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                  result.text;
+    result.data.insert(QLatin1String("registryUnit"), known->name);
+    result.data.insert(QLatin1String("backup"), latest->made.toUTC().toString(Qt::ISODate));
+    return result;
 }

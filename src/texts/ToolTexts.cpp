@@ -307,6 +307,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  units sync            zapíše zálohy ze složky záloh, které registr nemá\n"
      "  who-has ČÍSLO         jednotky, jejichž poslední záloha číslo povoluje\n"
      "  journal [NÁZEV]       deník zápisů, nejnovější první\n"
+     "  drift                 jednotky, jejichž nastavení se liší od poslední zálohy\n"
+     "                        (bez trasy jednotky registru)\n"
      "Zálohy a zápisy běhů se zapisují do registru, zná-li jednotku podle IMEI.\n"
      "\n"
      "Trasa (jedna z nich):\n"
@@ -319,6 +321,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        nebo ID uživatele na serveru, pak volitelně název;\n"
      "                        jednotky na serveru potřebují --relay, nemají-li\n"
      "                        vlastní: relay://SERVER[:PORT]/ID\n"
+     "  --units @registry[:FILTR]\n"
+     "                        jednotky registru (FILTR jako units list): sériovým\n"
+     "                        portem, je-li připojen, jinak přes server\n"
      "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
      "  --fail-fast           s --units: po prvním selhání žádnou další jednotku\n"
@@ -446,6 +451,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "  units sync            records the backups of the backups folder it lacks\n"
      "  who-has NUMBER        the units whose latest backup authorises the number\n"
      "  journal [NAME]        the journal of writes, newest first\n"
+     "  drift                 the units whose settings differ from their latest\n"
+     "                        backup (without a route, the registry's units)\n"
      "Backups and writes of a run are recorded in the registry when it knows the\n"
      "unit by its IMEI.\n"
      "\n"
@@ -458,6 +465,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --units FILE          a fleet: one unit a line, a device path, comN or a relay\n"
      "                        user id, then an optional name; relay units need --relay\n"
      "                        unless they name their own: relay://HOST[:PORT]/ID\n"
+     "  --units @registry[:FILTER]\n"
+     "                        the registry's units (FILTER as units list): on their\n"
+     "                        serial port when it is present, else through the server\n"
      "  --jobs N              with --units: relay units served at once (default 4);\n"
      "                        serial units go one port after another\n"
      "  --fail-fast           with --units: start no further unit once one has failed\n"
@@ -1096,6 +1106,29 @@ constexpr ToolTextEntry toolEntries[] = {
      "registr zase k dispozici.",
      "The backup stays in %1; velaconf-cli units sync records it once the registry is "
      "there again."},
+    {ToolText::cliUnitWithoutRoute,
+     "%1: registr u jednotky nemá odkaz na připojený sériový port ani ID uživatele na "
+     "serveru; jednotka se nespustí",
+     "%1: the registry has neither a link to a present serial port nor a relay user id for "
+     "the unit; it is not run"},
+    {ToolText::cliDriftUnknownImei, "jednotku s IMEI %1 registr nezná",
+     "the registry knows no unit with the IMEI %1"},
+    {ToolText::cliDriftNoBackup, "registr nemá žádnou zálohu jednotky „%1“",
+     "the registry holds no backup of the unit “%1”"},
+    {ToolText::cliDriftOtherEdition,
+     "poslední záloha jednotky „%1“ je z druhé verze (zvolte ji volbou --edition)",
+     "the latest backup of the unit “%1” is of the other edition (choose it with --edition)"},
+    {ToolText::cliDriftAgainst, "%1: proti záloze z %2", "%1: against the backup of %2"},
+    {ToolText::cliUsageDrift, "drift", "drift"},
+    {ToolText::cliHelpDrift,
+     "Přečte nastavení každé jednotky a porovná je s její poslední zálohou v registru\n"
+     "(jednotka podle IMEI), jako to dělá diff. Bez trasy jsou to jednotky registru\n"
+     "(--units @registry). Kód 0, když všechny odpovídají, 1, když se některá liší,\n"
+     "víc než 1 při potížích; --json jako u diff.\n",
+     "Reads each unit's settings and compares them with its latest backup in the\n"
+     "registry (the unit by its IMEI), as diff does. Without a route, the units are\n"
+     "the registry's (--units @registry). Exit status 0 when all match, 1 when some\n"
+     "differ, above 1 on trouble; --json as diff's.\n"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -379,6 +379,13 @@ enum class ToolText {
     cliRegistryLine,        // below a registry command's help: --registry
     cliRegistryCommandHelp, // %1 usage, %2 what it does, %3 cliRegistryLine
     cliSyncLater,           // %1 the backup file in the backups folder
+    cliUnitWithoutRoute,    // %1 a registry unit's name
+    cliDriftUnknownImei,    // %1 IMEI
+    cliDriftNoBackup,       // %1 name
+    cliDriftOtherEdition,   // %1 name
+    cliDriftAgainst,        // %1 name, %2 the backup's time
+    cliUsageDrift,
+    cliHelpDrift,
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

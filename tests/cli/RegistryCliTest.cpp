@@ -371,3 +371,59 @@ TEST_F(RegistryCli, TwoProcessesAtOnceLoseNoRows) {
                                  .toArray();
     EXPECT_EQ(units.size(), 2 * each);
 }
+
+// drift: each registry unit, reached by the route its record gives, against
+// its latest backup; a unit written after its backup differs.
+TEST_F(RegistryCli, DriftFindsTheUnitChangedAfterItsBackup) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start());
+    const QString userId = QStringLiteral("KW7096Q");
+    const QStringList route{QStringLiteral("--relay"), relay.address(), QStringLiteral("--user-id"),
+                            userId, QStringLiteral("--quick-waits")};
+    const CliOutput info = run(route + QStringList{QStringLiteral("info"), QStringLiteral("-t"),
+                                                   QStringLiteral("-f"), QStringLiteral("imei")});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    add({QStringLiteral("Brána"), QStringLiteral("--imei"), info.out.trimmed(),
+         QStringLiteral("--relay-id"), userId, QStringLiteral("--relay-server"), relay.address()});
+    const QStringList drift{QStringLiteral("--quick-waits"), QStringLiteral("drift")};
+
+    // No backup yet: trouble, not "the same".
+    EXPECT_EQ(run(drift).exitCode, 3);
+    ASSERT_EQ(run(route + QStringList{QStringLiteral("backup"), file(QStringLiteral("gate.cfg"))})
+                  .exitCode,
+              0);
+    const CliOutput same = run(drift);
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+
+    ASSERT_EQ(run(route + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
+                                      QStringLiteral("3"), QStringLiteral("+420603555111")})
+                  .exitCode,
+              0);
+    const QJsonObject changed = runJson(drift, 1);
+    const QJsonArray units = changed.value(QLatin1String("units")).toArray();
+    ASSERT_EQ(units.size(), 1);
+    const QJsonObject gate = units[0].toObject();
+    EXPECT_EQ(gate.value(QLatin1String("unit")).toString(), QStringLiteral("Brána"));
+    EXPECT_TRUE(gate.value(QLatin1String("differs")).toBool());
+    const QJsonArray differences = gate.value(QLatin1String("differences")).toArray();
+    ASSERT_FALSE(differences.isEmpty());
+    const QJsonObject slot = differences[0].toObject();
+    EXPECT_EQ(slot.value(QLatin1String("slot")).toInt(), 3);
+    EXPECT_EQ(slot.value(QLatin1String("unit")).toString(), QStringLiteral("+420603555111"));
+
+    // A unit the registry has no way to reach is said and counts as trouble;
+    // a filter leaves it out.
+    add({QStringLiteral("Kotelna"), QStringLiteral("--place"), QStringLiteral("sklep")});
+    const CliOutput unreachable = run(drift);
+    EXPECT_EQ(unreachable.exitCode, 3);
+    EXPECT_TRUE(unreachable.err.contains(QLatin1String("Kotelna: the registry has neither")))
+        << unreachable.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--quick-waits"), QStringLiteral("--units"),
+                   QStringLiteral("@registry:brá"), QStringLiteral("drift")})
+                  .exitCode,
+              1);
+    EXPECT_EQ(run({QStringLiteral("--registry"), QStringLiteral("postgresql://u:secret@h/db"),
+                   QStringLiteral("--quick-waits"), QStringLiteral("drift")})
+                  .exitCode,
+              6);
+}
