@@ -342,7 +342,7 @@ QString bashCompletion(const Options& options) {
                "    _filedir\n"
                "}\n"
                "complete -F _velaconf_cli velaconf-cli\n")
-        .arg(valueCases, QStringLiteral("--units|--password-file|--new-password-file"),
+        .arg(valueCases, QStringLiteral("--units|--password-file|--new-password-file|--registry"),
              names.join(u' '), firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '),
              seconds);
 }
