@@ -9,6 +9,7 @@
 #include "device/NumberListBlock.h"
 #include "device/NumberListCsv.h"
 #include "platform/Settings.h"
+#include "registry/PendingJournal.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -297,20 +298,35 @@ int RegistryRun::unitsSync() {
         printError(text(ToolText::cliBackupUnreadable).arg(store.folder() + name));
     for (const QString& name : result.unknownUnit)
         printError(text(ToolText::cliBackupWithoutImei).arg(store.folder() + name));
+    // The writes' entries after the backups: a unit a backup brought in is known then.
+    const PendingJournal pending(AppSettings::dataFolder());
+    PendingJournal::Result entered;
+    if (const auto status = pending.enter(registry_, entered); !status.ok()) return failed(status);
+    for (const QString& name : entered.unreadable)
+        printError(text(ToolText::cliBackupUnreadable).arg(pending.folder() + name));
+    for (const QString& name : entered.unknownUnit)
+        printError(text(ToolText::cliJournalUnknownUnit).arg(pending.folder() + name));
     if (invocation_.json) {
         printJson(
             {{QStringLiteral("recorded"), result.imported},
              {QStringLiteral("known"), result.known},
-             {QStringLiteral("unreadable"), QJsonArray::fromStringList(result.unreadable)},
-             {QStringLiteral("withoutImei"), QJsonArray::fromStringList(result.unknownUnit)}});
+             {QStringLiteral("unreadable"),
+              QJsonArray::fromStringList(result.unreadable + entered.unreadable)},
+             {QStringLiteral("withoutImei"), QJsonArray::fromStringList(result.unknownUnit)},
+             {QStringLiteral("journalEntered"), entered.entered},
+             {QStringLiteral("journalWaiting"), QJsonArray::fromStringList(entered.unknownUnit)}});
     } else if (!invocation_.quiet) {
         printOut(text(ToolText::cliBackupsSynced)
                      .arg(store.folder())
                      .arg(result.imported)
                      .arg(result.known) +
                  u'\n');
+        if (entered.entered + entered.known > 0 || !entered.unknownUnit.isEmpty())
+            printOut(text(ToolText::cliJournalSynced).arg(pending.folder()).arg(entered.entered) +
+                     u'\n');
     }
-    return result.unreadable.isEmpty() ? ExitCode::success : ExitCode::badInput;
+    return result.unreadable.isEmpty() && entered.unreadable.isEmpty() ? ExitCode::success
+                                                                       : ExitCode::badInput;
 }
 
 int RegistryRun::whoHas() {

@@ -7,6 +7,7 @@
 #include "device/DeviceLink.h"
 #include "device/UnitQueries.h"
 #include "registry/BackupRecorder.h"
+#include "registry/PendingJournal.h"
 #include "registry/WriteRecorder.h"
 
 #include <memory>
@@ -50,10 +51,20 @@ void UnitJob::recordBackup(const QString& path, const SettingsImage& image,
 void UnitJob::recordWrite(const UnitWrite::Outcome& outcome,
                           const std::vector<UnitWrite::Block>& blocks, const QString& imei) {
     if (!recording()) return;
-    const QString unrecorded = WriteRecorder(plan_.invocation.registryUrl)
-                                   .record(imei, outcome, blocks, plan_.edition(),
-                                           QDateTime::currentDateTimeUtc(), &plan_.words);
-    if (!unrecorded.isEmpty()) unrecorded_ << unrecorded;
+    const QDateTime written = QDateTime::currentDateTimeUtc();
+    const QString unrecorded =
+        WriteRecorder(plan_.invocation.registryUrl)
+            .record(imei, outcome, blocks, plan_.edition(), written, &plan_.words);
+    if (unrecorded.isEmpty()) return;
+    // Kept for units sync, as a backup file is.
+    const QString kept =
+        PendingJournal(AppSettings::dataFolder())
+            .keep(imei, UnitRegistry::journalEntryOf(
+                            0, outcome, blocks, WriteRecorder::changesOf(blocks, plan_.edition()),
+                            written, UnitRegistry::currentUser()));
+    unrecorded_ << unrecorded + u'\n' +
+                       (kept.isEmpty() ? text(ToolText::cliJournalNotKept)
+                                       : text(ToolText::cliJournalSyncLater).arg(kept));
 }
 
 UnitResult UnitJob::drift() {

@@ -826,6 +826,40 @@ UnitRegistry::Status UnitRegistry::appendJournal(JournalEntry& entry) {
     Transaction transaction(*this);
     Status status = transaction.begin();
     if (!status.ok()) return status;
+    qint64 id = 0;
+    status = insertJournal(entry, id);
+    if (!status.ok()) return status;
+    status = transaction.commit();
+    if (status.ok()) entry.id = id;
+    return status;
+}
+
+UnitRegistry::Status UnitRegistry::appendJournalOnce(JournalEntry& entry, const QString& key,
+                                                     bool& known) {
+    known = false;
+    Transaction transaction(*this);
+    Status status = transaction.begin();
+    if (!status.ok()) return status;
+    // The kept entries' keys share the table of the files taken in.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM imported_files WHERE name = ?"));
+    query.addBindValue(key);
+    if (!query.exec()) return failure(query.lastError().text());
+    known = query.next();
+    query.finish();
+    if (known) return transaction.commit();
+    qint64 id = 0;
+    status = insertJournal(entry, id);
+    if (!status.ok()) return status;
+    query.prepare(QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, NULL)"));
+    query.addBindValue(key);
+    if (!query.exec()) return failure(query.lastError().text());
+    status = transaction.commit();
+    if (status.ok()) entry.id = id;
+    return status;
+}
+
+UnitRegistry::Status UnitRegistry::insertJournal(const JournalEntry& entry, qint64& id) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral(
         "INSERT INTO journal (unit_id, written_at, written_by, blocks, changes, result, verified, "
@@ -839,11 +873,9 @@ UnitRegistry::Status UnitRegistry::appendJournal(JournalEntry& entry) {
           textValue(entry.place), QVariant(entry.bytesWritten), QVariant(entry.bytesPlanned)})
         query.addBindValue(value);
     if (!query.exec() || !query.next()) return failure(query.lastError().text());
-    const qint64 id = query.value(0).toLongLong();
+    id = query.value(0).toLongLong();
     query.finish();
-    status = transaction.commit();
-    if (status.ok()) entry.id = id;
-    return status;
+    return {};
 }
 
 UnitRegistry::Status UnitRegistry::journal(qint64 unitId, std::vector<JournalEntry>& entries) {

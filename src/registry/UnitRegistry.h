@@ -175,6 +175,9 @@ class UnitRegistry {
     // -- The journal --
     // Appends the entry; its id is set.
     Status appendJournal(JournalEntry& entry);
+    // The same for an entry kept under key while the registry was away:
+    // appended once however often it is offered (known: it was before).
+    Status appendJournalOnce(JournalEntry& entry, const QString& key, bool& known);
     // The unit's entries (every unit's for 0), newest first.
     Status journal(qint64 unitId, std::vector<JournalEntry>& entries);
     // An entry from a write's outcome: the blocks it wrote, how it ended.
@@ -220,6 +223,7 @@ class UnitRegistry {
                           BackupReason reason, const QDateTime& made, const QString& takenBy,
                           qint64& backupId);
     Status storeBlock(const QByteArray& bytes, QString& hash);
+    Status insertJournal(const JournalEntry& entry, qint64& id);
     Status storeImage(const SettingsImage& image, const Edition& edition, qint64& imageId);
     Status reindexNumbers(qint64 unitId, qint64 backupId, qint64 made, const SettingsImage& image,
                           const Edition& edition);

@@ -1066,11 +1066,13 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliHelpUnitsSync,
      "Zapíše do registru soubory ze složky záloh, které v něm ještě nejsou: zálohy,\n"
      "které běh uložil, když registr (server PostgreSQL) nebyl k dispozici. Každý\n"
-     "soubor se zapíše jen jednou, ať se sync spustí kolikrát chce. Kód 3, když\n"
+     "soubor se zapíše jen jednou, ať se sync spustí kolikrát chce. Stejně zapíše\n"
+     "záznamy deníku, které zápisy uložily do složky journal-pending/. Kód 3, když\n"
      "některý soubor není souborem nastavení.\n",
      "Records in the registry the files of the backups folder that it does not hold\n"
      "yet: backups a run saved while the registry (a PostgreSQL server) was away.\n"
-     "Each file is recorded once, however often sync runs. Exit status 3 when a\n"
+     "Each file is recorded once, however often sync runs. So are the journal\n"
+     "entries that writes kept in the folder journal-pending/. Exit status 3 when a\n"
      "file is no settings file.\n"},
     {ToolText::cliUsageWhoHas, "who-has ČÍSLO", "who-has NUMBER"},
     {ToolText::cliHelpWhoHas,
@@ -1129,6 +1131,21 @@ constexpr ToolTextEntry toolEntries[] = {
      "registry (the unit by its IMEI), as diff does. Without a route, the units are\n"
      "the registry's (--units @registry). Exit status 0 when all match, 1 when some\n"
      "differ, above 1 on trouble; --json as diff's.\n"},
+    {ToolText::cliJournalSyncLater,
+     "Záznam zůstává v souboru %1; velaconf-cli units sync ho zapíše do deníku, až bude "
+     "registr zase k dispozici.",
+     "The entry stays in %1; velaconf-cli units sync enters it in the journal once the "
+     "registry is there again."},
+    {ToolText::cliJournalNotKept,
+     "Záznam se nepodařilo uložit ani do datové složky; zápis v deníku chybět bude.",
+     "The entry could not be kept in the data folder either; the journal will lack this "
+     "write."},
+    {ToolText::cliJournalSynced, "%1: zapsané záznamy deníku: %2",
+     "%1: journal entries entered: %2"},
+    {ToolText::cliJournalUnknownUnit,
+     "%1: záznam deníku jednotky, kterou registr nezná; zůstává, dokud ji nepřidáte",
+     "%1: a journal entry of a unit the registry does not know; it stays until the unit is "
+     "added"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

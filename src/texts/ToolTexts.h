@@ -386,6 +386,10 @@ enum class ToolText {
     cliDriftAgainst,        // %1 name, %2 the backup's time
     cliUsageDrift,
     cliHelpDrift,
+    cliJournalSyncLater,   // %1 the file that keeps the entry
+    cliJournalNotKept,     // the entry could not be kept either
+    cliJournalSynced,      // %1 folder, %2 entered
+    cliJournalUnknownUnit, // %1 the file of an entry whose unit the registry does not know
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

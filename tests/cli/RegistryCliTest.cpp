@@ -294,20 +294,41 @@ TEST_F(RegistryCli, RunsOfAUnitAreRecorded) {
                   .exitCode,
               0);
     const std::size_t before = backups().list().size();
+    const QStringList awayRoute =
+        route + QStringList{QStringLiteral("--registry"),
+                            QStringLiteral("postgresql://velaconf@/gone?host=") +
+                                file(QStringLiteral("no-server"))};
     const CliOutput away =
-        run(route + QStringList{QStringLiteral("--registry"),
-                                QStringLiteral("postgresql://velaconf@/gone?host=") +
-                                    file(QStringLiteral("no-server")),
-                                QStringLiteral("backup"), file(QStringLiteral("c.cfg"))});
+        run(awayRoute + QStringList{QStringLiteral("backup"), file(QStringLiteral("c.cfg"))});
     EXPECT_EQ(away.exitCode, 0);
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("c.cfg"))));
     EXPECT_TRUE(away.err.contains(QLatin1String("not recorded"))) << away.err.toStdString();
     EXPECT_TRUE(away.err.contains(QLatin1String("units sync"))) << away.err.toStdString();
     EXPECT_EQ(backups().list().size(), before + 1);
-    EXPECT_EQ(runJson({QStringLiteral("units"), QStringLiteral("sync")})
-                  .value(QLatin1String("recorded"))
-                  .toInt(),
-              1);
+    // A write while the registry is away: its journal entry waits for the sync too.
+    const CliOutput awayWrite =
+        run(awayRoute +
+            QStringList{QStringLiteral("numbers"), QStringLiteral("clear"), QStringLiteral("7")});
+    EXPECT_EQ(awayWrite.exitCode, 0);
+    EXPECT_TRUE(awayWrite.err.contains(QLatin1String("not entered")))
+        << awayWrite.err.toStdString();
+    EXPECT_TRUE(awayWrite.err.contains(QLatin1String("units sync"))) << awayWrite.err.toStdString();
+    for (int sync = 0; sync < 2; ++sync) {
+        const QJsonObject synced = runJson({QStringLiteral("units"), QStringLiteral("sync")});
+        EXPECT_EQ(synced.value(QLatin1String("recorded")).toInt(), sync == 0 ? 1 : 0) << sync;
+        EXPECT_EQ(synced.value(QLatin1String("journalEntered")).toInt(), sync == 0 ? 1 : 0) << sync;
+    }
+    const QJsonArray entered = runJson({QStringLiteral("journal"), QStringLiteral("Chata")})
+                                   .value(QLatin1String("journal"))
+                                   .toArray();
+    ASSERT_EQ(entered.size(), 4); // numbers set twice, the restore, the clear
+    EXPECT_FALSE(entered[0]
+                     .toObject()
+                     .value(QLatin1String("changes"))
+                     .toVariant()
+                     .toStringList()
+                     .filter(QStringLiteral("+420777000111"))
+                     .isEmpty());
     EXPECT_EQ(reasons(runJson(
                   {QStringLiteral("units"), QStringLiteral("show"), QStringLiteral("Chata")})),
               (QStringList{QStringLiteral("before-write"), QStringLiteral("fleet-run"),

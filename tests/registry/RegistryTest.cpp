@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/BackupStore.h"
 #include "device/UnitComparison.h"
+#include "registry/PendingJournal.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
 #include "registry/WriteRecorder.h"
@@ -641,6 +642,65 @@ TEST_P(RegistryTest, BackupRecordedWhenMadeIsNotTakenInAgain) {
     EXPECT_EQ(reasons,
               (std::multiset<UnitRegistry::BackupReason>{UnitRegistry::BackupReason::beforeWrite,
                                                          UnitRegistry::BackupReason::imported}));
+}
+
+// Journal entries kept while the registry was away enter once: a file that
+// outlived its entry (removed too late) adds nothing, and an entry of a unit
+// the registry does not know waits for it.
+TEST_P(RegistryTest, KeptJournalEntriesEnterOnce) {
+    QTemporaryDir data;
+    const PendingJournal pending(data.path() + QLatin1Char('/'));
+    const QString imei = QStringLiteral("356938035643809");
+    const QString stranger = QStringLiteral("490154203237518");
+    UnitRegistry::JournalEntry entry;
+    entry.written = night;
+    entry.writtenBy = QStringLiteral("tech@laptop");
+    entry.blocks = QStringList{QStringLiteral("numbers")};
+    entry.changes =
+        QStringList{QStringLiteral("číslo 3: jednotka (prázdné), soubor +420603555111")};
+    entry.result = QStringLiteral("verified");
+    entry.verified = true;
+    entry.bytesWritten = 17;
+    entry.bytesPlanned = 17;
+    const QString kept = pending.keep(imei, entry);
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_FALSE(pending.keep(stranger, entry).isEmpty());
+    struct stat mode {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    const QByteArray bytes = [&] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const qint64 unit = addUnit(QStringLiteral("Chata"), imei);
+
+    const struct {
+        bool putBack; // the file as if its removal had failed after the entry went in
+        int entered;
+        int known;
+    } rounds[] = {{false, 1, 0}, {true, 0, 1}, {false, 0, 0}};
+    for (const auto& round : rounds) {
+        if (round.putBack) {
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        PendingJournal::Result result;
+        ASSERT_TRUE(pending.enter(registry_, result).ok());
+        EXPECT_EQ(result.entered, round.entered);
+        EXPECT_EQ(result.known, round.known);
+        EXPECT_EQ(result.unknownUnit.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
+    std::vector<UnitRegistry::JournalEntry> journal;
+    ASSERT_TRUE(registry_.journal(unit, journal).ok());
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].written, night);
+    EXPECT_EQ(journal[0].writtenBy, entry.writtenBy);
+    EXPECT_EQ(journal[0].blocks, entry.blocks);
+    EXPECT_EQ(journal[0].changes, entry.changes);
+    EXPECT_TRUE(journal[0].verified);
+    EXPECT_EQ(journal[0].bytesWritten, 17);
 }
 
 // Two writers at once, each with its own connection in its own thread, as two
