@@ -5,6 +5,7 @@
 #include "FieldTable.h"
 #include "HelpText.h"
 #include "PictureOptions.h"
+#include "RegistryFleet.h"
 #include "UnitActionOptions.h"
 #include "UnitRoute.h"
 #include "texts/ToolTexts.h"
@@ -62,6 +63,13 @@ struct Options {
     QCommandLineOption range{QStringLiteral("range"), QString(), QStringLiteral("A-B")};
     QCommandLineOption newPasswordFile{QStringLiteral("new-password-file"), QString(),
                                        QStringLiteral("FILE")};
+    QCommandLineOption registry{QStringLiteral("registry"), QString(), QStringLiteral("URL")};
+    QCommandLineOption place{QStringLiteral("place"), QString(), QStringLiteral("PLACE")};
+    QCommandLineOption imei{QStringLiteral("imei"), QString(), QStringLiteral("IMEI")};
+    QCommandLineOption relayId{QStringLiteral("relay-id"), QString(), QStringLiteral("ID")};
+    QCommandLineOption relayServer{QStringLiteral("relay-server"), QString(),
+                                   QStringLiteral("HOST")};
+    QCommandLineOption notes{QStringLiteral("notes"), QString(), QStringLiteral("NOTES")};
     // Waits of the tests' length (reply 150 ms, relay poll 20 ms): for the
     // simulators only, so not in the help.
     QCommandLineOption quickWaits{QStringLiteral("quick-waits"), QString()};
@@ -105,7 +113,13 @@ struct Options {
                 probe,
                 failFast,
                 retryFailed,
-                summary};
+                summary,
+                registry,
+                place,
+                imei,
+                relayId,
+                relayServer,
+                notes};
     }
     void addTo(QCommandLineParser& parser) {
         quickWaits.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -250,6 +264,15 @@ constexpr CommandName commandNames[] = {
     {"credit", nullptr, Command::credit},
     {"image", "read", Command::imageRead},
     {"image", "write", Command::imageWrite},
+    {"units", "list", Command::unitsList},
+    {"units", "add", Command::unitsAdd},
+    {"units", "import", Command::unitsImport},
+    {"units", "show", Command::unitsShow},
+    {"units", "remove", Command::unitsRemove},
+    {"units", "sync", Command::unitsSync},
+    {"who-has", nullptr, Command::whoHas},
+    {"journal", nullptr, Command::journal},
+    {"drift", nullptr, Command::drift},
 };
 
 // A bash completion function for the commands and the options the help
@@ -319,7 +342,7 @@ QString bashCompletion(const Options& options) {
                "    _filedir\n"
                "}\n"
                "complete -F _velaconf_cli velaconf-cli\n")
-        .arg(valueCases, QStringLiteral("--units|--password-file|--new-password-file"),
+        .arg(valueCases, QStringLiteral("--units|--password-file|--new-password-file|--registry"),
              names.join(u' '), firstWords.join(u'|'), takesValue.join(u'|'), firstWords.join(u' '),
              seconds);
 }
@@ -346,7 +369,11 @@ bool takesFile(Command command) {
            command != Command::outputs && command != Command::productionInfo &&
            command != Command::ports && command != Command::signal &&
            command != Command::passwordChange && command != Command::credit &&
-           command != Command::historyClear && !takesWords(command);
+           command != Command::historyClear && !takesWords(command) &&
+           command != Command::unitsList && command != Command::unitsAdd &&
+           command != Command::unitsImport && command != Command::unitsShow &&
+           command != Command::unitsRemove && command != Command::unitsSync &&
+           command != Command::whoHas && command != Command::journal && command != Command::drift;
 }
 
 QString unknownCommand(const Edition& texts, const QStringList& words) {
@@ -358,6 +385,8 @@ QString unknownCommand(const Edition& texts, const QStringList& words) {
         return toolText(texts, ToolText::cliImageWantsVerb);
     if (words.value(0) == QLatin1String("password"))
         return toolText(texts, ToolText::cliPasswordWantsChange);
+    if (words.value(0) == QLatin1String("units"))
+        return toolText(texts, ToolText::cliUnitsWantsVerb);
     return toolText(texts, ToolText::cliUnknownCommand).arg(words.value(0));
 }
 
@@ -383,6 +412,11 @@ QString misplacedOption(const QCommandLineParser& parser, const Options& options
         {options.newPasswordFile, Command::passwordChange},
         {options.range, Command::imageWrite},
         {options.probe, Command::ports},
+        {options.place, Command::unitsAdd},
+        {options.imei, Command::unitsAdd},
+        {options.relayId, Command::unitsAdd},
+        {options.relayServer, Command::unitsAdd},
+        {options.notes, Command::unitsAdd},
     };
     for (const auto& entry : owned) {
         if (parser.isSet(entry.option) && command != entry.command)
@@ -439,6 +473,9 @@ QString readRoute(const QCommandLineParser& parser, const Options& options,
         if (parser.isSet(options.userId)) return toolText(texts, ToolText::cliUnitsNameUserIds);
         invocation.unitsFile = parser.value(options.units);
         if (invocation.unitsFile.isEmpty()) return toolText(texts, ToolText::cliUnitsWantsFile);
+    } else if (invocation.command == Command::drift && !port && !relay) {
+        // drift compares with the registry's backups: its units are the registry's.
+        invocation.unitsFile = RegistryFleet::source;
     } else {
         if (parser.isSet(options.jobs)) return onlyWith("--jobs", "--units");
         if (parser.isSet(options.failFast)) return onlyWith("--fail-fast", "--units");
@@ -638,6 +675,67 @@ QString readSettingsOptions(const QCommandLineParser& parser, const Options& opt
                               parser.value(options.format), texts, invocation);
 }
 
+// The registry's commands: a name, a number or a file (required or not),
+// the unit's record of units add, and where the registry is.
+QString readRegistryWords(const QCommandLineParser& parser, const Options& options,
+                          const QStringList& words, const AppSettings& settings,
+                          const Edition& texts, Invocation& invocation) {
+    invocation.registryUrl = settings.registryUrl;
+    if (parser.isSet(options.registry)) {
+        invocation.registryUrl = parser.value(options.registry).trimmed();
+        if (invocation.registryUrl.isEmpty())
+            return toolText(texts, ToolText::cliMissingValue).arg(QStringLiteral("--registry"));
+    }
+    if (!invocation.registryOnly()) return {};
+    const QString name = commandName(invocation.command);
+    QString argument;
+    bool required = true;
+    switch (invocation.command) {
+    case Command::unitsList:
+        argument = toolText(texts, ToolText::cliFilterArgument);
+        required = false;
+        break;
+    case Command::journal:
+        argument = toolText(texts, ToolText::cliNameArgument);
+        required = false;
+        break;
+    case Command::unitsAdd:
+    case Command::unitsShow:
+    case Command::unitsRemove:
+        argument = toolText(texts, ToolText::cliNameArgument);
+        break;
+    case Command::unitsImport:
+        argument = toolText(texts, ToolText::cliFileArgument);
+        break;
+    case Command::whoHas:
+        argument = toolText(texts, ToolText::cliNumberArgument);
+        break;
+    default:
+        break;
+    }
+    if (argument.isEmpty() && !words.isEmpty())
+        return toolText(texts, ToolText::cliNoArgument).arg(name, words.first());
+    if (words.size() > 1)
+        return toolText(texts, ToolText::cliOneArgument).arg(name, argument, words[1]);
+    invocation.registryWord = words.value(0).trimmed();
+    if (required && !argument.isEmpty() && invocation.registryWord.isEmpty())
+        return toolText(texts, ToolText::cliWantsArgument).arg(name, argument);
+    Invocation::UnitRecord& record = invocation.unitRecord;
+    record.place = parser.value(options.place).trimmed();
+    record.imei = parser.value(options.imei).trimmed();
+    record.relayId = parser.value(options.relayId).trimmed();
+    record.relayServer = parser.value(options.relayServer).trimmed();
+    record.notes = parser.value(options.notes).trimmed();
+    // An IMEI is 15 digits; anything else would never match the unit that reports it.
+    static const QRegularExpression imei(QStringLiteral("^[0-9]{15}$"));
+    if (parser.isSet(options.imei) && !imei.match(record.imei).hasMatch())
+        return toolText(texts, ToolText::cliImeiWanted).arg(parser.value(options.imei));
+    if (!record.relayServer.isEmpty() && record.relayId.isEmpty())
+        return toolText(texts, ToolText::cliOnlyWith)
+            .arg(QStringLiteral("--relay-server"), QStringLiteral("--relay-id"));
+    return {};
+}
+
 // What the parser found wrong, in words of our own: an unknown option, an
 // option without its value, or a switch given a value.
 QString parseProblem(const QCommandLineParser& parser, const Options& options,
@@ -712,16 +810,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
         if (const QString problem = UnitActionOptions::readCreditCode(texts, invocation);
             !problem.isEmpty())
             return failure(problem);
+    } else if (invocation.registryOnly()) {
+        // Read below, with the registry's options.
     } else if (!rest.isEmpty() && !takesWords(invocation.command)) {
         return failure(toolText(texts, ToolText::cliNoArgument).arg(name, rest.first()));
     }
 
     // ports reaches no unit: it takes no route (--probe takes the ports of the map).
     invocation.probe = parser.isSet(options.probe);
-    const bool routed = invocation.command != Command::ports;
+    const bool routed = invocation.command != Command::ports && !invocation.registryOnly();
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),
           routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
+          readRegistryWords(parser, options, rest, settings, texts, invocation),
           readSettingsOptions(parser, options, settings, texts, invocation),
           UnitActionOptions::read(parser.isSet(options.newPasswordFile),
                                   parser.value(options.newPasswordFile), texts, invocation),

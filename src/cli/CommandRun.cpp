@@ -8,6 +8,8 @@
 #include "PasswordSource.h"
 #include "PortList.h"
 #include "ProgressBar.h"
+#include "RegistryFleet.h"
+#include "RegistryRun.h"
 #include "RunReport.h"
 #include "SummaryFile.h"
 #include "UnitList.h"
@@ -54,6 +56,7 @@ CommandRun::CommandRun(const Invocation& invocation, const AppSettings& settings
 
 int CommandRun::run() {
     int exitCode = ExitCode::success;
+    if (invocation_.registryOnly()) return RegistryRun(invocation_).run();
     if (QString problem = PasswordSource::read(plan_.invocation, plan_.words);
         !problem.isEmpty() ||
         !(problem = PasswordSource::readNew(plan_.invocation, plan_.words)).isEmpty()) {
@@ -113,8 +116,11 @@ int CommandRun::run() {
     if (plan_.interrupt && plan_.interrupt->load()) return ExitCode::interrupted;
     const int status =
         invocation_.fleet() ? RunReport::fleetExitCode(results) : results.front().exitCode;
+    // A registry unit left out was not run: the run did not do all it was asked.
+    if (status == ExitCode::success && unreachable_ > 0) return ExitCode::badInput;
     // diff answers as diff(1) does: 0 the same, 1 different, above 1 trouble.
-    if (status == ExitCode::success && invocation_.command == Command::diff &&
+    if (status == ExitCode::success &&
+        (invocation_.command == Command::diff || invocation_.command == Command::drift) &&
         std::any_of(results.begin(), results.end(),
                     [](const UnitResult& result) { return result.differs; }))
         return ExitCode::differ;
@@ -129,11 +135,26 @@ bool CommandRun::readUnits(int& exitCode) {
         units_.front().relayPort = invocation_.relayPort;
         return true;
     }
-    const UnitList list = UnitList::read(invocation_.unitsFile, plan_.words);
-    if (!list.ok()) {
-        printError(list.error);
-        exitCode = ExitCode::badInput;
-        return false;
+    UnitList list;
+    if (RegistryFleet::names(invocation_.unitsFile)) {
+        const RegistryFleet::Reading reading =
+            RegistryFleet::read(invocation_.unitsFile, invocation_.registryUrl, plan_.words);
+        for (const QString& name : reading.unreachable)
+            printError(toolText(plan_.words, ToolText::cliUnitWithoutRoute).arg(name));
+        unreachable_ = static_cast<int>(reading.unreachable.size());
+        list = reading.list;
+        if (!list.ok()) {
+            printError(list.error);
+            exitCode = reading.registryFailed ? ExitCode::registry : ExitCode::badInput;
+            return false;
+        }
+    } else {
+        list = UnitList::read(invocation_.unitsFile, plan_.words);
+        if (!list.ok()) {
+            printError(list.error);
+            exitCode = ExitCode::badInput;
+            return false;
+        }
     }
     units_ = list.units;
     for (UnitRoute& unit : units_) {
@@ -241,6 +262,7 @@ bool CommandRun::showsResult() const {
     switch (invocation_.command) {
     case Command::info:
     case Command::diff:
+    case Command::drift:
     case Command::outputs:
     case Command::get:
     case Command::set:
@@ -257,8 +279,15 @@ bool CommandRun::showsResult() const {
 
 // Each failure is told as it happens, above the progress line.
 void CommandRun::unitEnded(std::size_t unit, const UnitResult& result) {
-    if (result.error.isEmpty()) return;
+    if (result.error.isEmpty() && result.unrecorded.isEmpty()) return;
     if (progress_) progress_->clear();
+    for (const QString& unrecorded : result.unrecorded) {
+        if (invocation_.fleet())
+            printError(QStringLiteral("%1: %2").arg(units_[unit].name, unrecorded));
+        else
+            printError(unrecorded);
+    }
+    if (result.error.isEmpty()) return;
     if (invocation_.fleet())
         printError(QStringLiteral("%1: %2").arg(units_[unit].name, afterProgramName(result.error)));
     else

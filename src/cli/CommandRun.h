@@ -47,6 +47,7 @@ class CommandRun {
     std::vector<UnitRoute> units_;
     std::vector<UnitInput> inputs_;
     ProgressBar* progress_ = nullptr; // while the units run
+    int unreachable_ = 0;             // registry units without a route, not run
 };
 
 // A one-line message on standard error: "velaconf-cli: text".

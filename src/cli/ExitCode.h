@@ -21,6 +21,10 @@ constexpr int notVerified = 4;
 constexpr int differ = 1;
 // diff only: the unit refused the password (1 says "they differ" there).
 constexpr int refusedInDiff = 5;
+// who-has only: no unit of the registry has the number.
+constexpr int notFound = 1;
+// The unit registry could not be opened, or it failed (a server gone away).
+constexpr int registry = 6;
 // The command line is wrong.
 constexpr int usage = 64;
 // A unit of a fleet that never started (--fail-fast): what its result

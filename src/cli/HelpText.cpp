@@ -35,6 +35,15 @@ constexpr CommandText commandTexts[] = {
     {Command::historyClear, ToolText::cliUsageHistoryClear, ToolText::cliHelpHistoryClear},
     {Command::imageRead, ToolText::cliUsageImageRead, ToolText::cliHelpImageRead},
     {Command::imageWrite, ToolText::cliUsageImageWrite, ToolText::cliHelpImageWrite},
+    {Command::unitsList, ToolText::cliUsageUnitsList, ToolText::cliHelpUnitsList},
+    {Command::unitsAdd, ToolText::cliUsageUnitsAdd, ToolText::cliHelpUnitsAdd},
+    {Command::unitsImport, ToolText::cliUsageUnitsImport, ToolText::cliHelpUnitsImport},
+    {Command::unitsShow, ToolText::cliUsageUnitsShow, ToolText::cliHelpUnitsShow},
+    {Command::unitsRemove, ToolText::cliUsageUnitsRemove, ToolText::cliHelpUnitsRemove},
+    {Command::unitsSync, ToolText::cliUsageUnitsSync, ToolText::cliHelpUnitsSync},
+    {Command::whoHas, ToolText::cliUsageWhoHas, ToolText::cliHelpWhoHas},
+    {Command::journal, ToolText::cliUsageJournal, ToolText::cliHelpJournal},
+    {Command::drift, ToolText::cliUsageDrift, ToolText::cliHelpDrift},
 };
 
 } // namespace
@@ -48,6 +57,13 @@ QString commandHelp(const Edition& words, Command command) {
         if (entry.command != command) continue;
         QString text = toolText(words, entry.text);
         if (command == Command::history) text += toolText(words, ToolText::cliHelpHistoryFormat);
+        Invocation asked;
+        asked.command = command;
+        // The registry's commands reach no unit: their help names the registry, not a route.
+        if (asked.registryOnly())
+            return toolText(words, ToolText::cliRegistryCommandHelp)
+                .arg(toolText(words, entry.usage), text,
+                     toolText(words, ToolText::cliRegistryLine));
         return toolText(words, ToolText::cliCommandHelp)
             .arg(toolText(words, entry.usage), text, toolText(words, ToolText::cliRouteLine));
     }

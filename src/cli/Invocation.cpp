@@ -13,9 +13,38 @@ bool Invocation::writesFile() const {
            command == Command::history || command == Command::imageRead;
 }
 
+bool Invocation::registryOnly() const {
+    switch (command) {
+    case Command::unitsList:
+    case Command::unitsAdd:
+    case Command::unitsImport:
+    case Command::unitsShow:
+    case Command::unitsRemove:
+    case Command::unitsSync:
+    case Command::whoHas:
+    case Command::journal:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QStringList Invocation::fieldNames() const {
     const QString unit = QStringLiteral("unit");
     QStringList names;
+    if (command == Command::unitsList)
+        return {QStringLiteral("name"),         QStringLiteral("place"),
+                QStringLiteral("imei"),         QStringLiteral("relay-id"),
+                QStringLiteral("relay-server"), QStringLiteral("port-link"),
+                QStringLiteral("last-backup"),  QStringLiteral("last-write")};
+    if (command == Command::whoHas)
+        return {QStringLiteral("unit"),  QStringLiteral("place"),  QStringLiteral("imei"),
+                QStringLiteral("slot"),  QStringLiteral("number"), QStringLiteral("flags"),
+                QStringLiteral("backup")};
+    if (command == Command::journal)
+        return {QStringLiteral("unit"),       QStringLiteral("time"),   QStringLiteral("who"),
+                QStringLiteral("blocks"),     QStringLiteral("result"), QStringLiteral("verified"),
+                QStringLiteral("interrupted")};
     if (command == Command::info)
         names = {QStringLiteral("firmware"), QStringLiteral("imei"), QStringLiteral("signal"),
                  QStringLiteral("clock")};
@@ -107,6 +136,24 @@ QString commandName(Command command) {
         return QStringLiteral("image read");
     case Command::imageWrite:
         return QStringLiteral("image write");
+    case Command::unitsList:
+        return QStringLiteral("units list");
+    case Command::unitsAdd:
+        return QStringLiteral("units add");
+    case Command::unitsImport:
+        return QStringLiteral("units import");
+    case Command::unitsShow:
+        return QStringLiteral("units show");
+    case Command::unitsRemove:
+        return QStringLiteral("units remove");
+    case Command::unitsSync:
+        return QStringLiteral("units sync");
+    case Command::whoHas:
+        return QStringLiteral("who-has");
+    case Command::journal:
+        return QStringLiteral("journal");
+    case Command::drift:
+        return QStringLiteral("drift");
     }
     return {};
 }

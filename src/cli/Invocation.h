@@ -38,6 +38,16 @@ enum class Command {
     historyClear,   // the event history emptied
     imageRead,      // the whole 64 KiB memory into a file
     imageWrite,     // an image's settings blocks (or a range of them) into the unit
+    // The unit registry (no unit is reached):
+    unitsList,   // the registry's units
+    unitsAdd,    // a unit into the registry
+    unitsImport, // the units of a units file into the registry
+    unitsShow,   // a unit, its backups and its last writes
+    unitsRemove, // a unit out of the registry's lists
+    unitsSync,   // the backup files the registry does not hold yet
+    whoHas,      // the units whose latest backup authorises a number
+    journal,     // the registry's journal of writes
+    drift,       // the fields in which units differ from their latest backup
 };
 
 // What one run of velaconf-cli is to do, as its command line says.
@@ -122,9 +132,25 @@ struct Invocation {
         int seconds = 0;
     };
     std::array<std::optional<OutputChange>, 2> outputChanges;
+    // The unit registry: --registry, else the setting registry/url; empty:
+    // the embedded one.
+    QString registryUrl;
+    // The registry's commands: NAME, NUMBER, FILE or the search text.
+    QString registryWord;
+    // units add: the unit's record, as its options give it.
+    struct UnitRecord {
+        QString place;
+        QString imei;
+        QString relayId;
+        QString relayServer;
+        QString notes;
+    };
+    UnitRecord unitRecord;
 
     bool fleet() const { return !unitsFile.isEmpty(); }
     bool relay() const { return !relayHost.isEmpty(); }
+    // The command works on the registry alone and reaches no unit.
+    bool registryOnly() const;
     // The command reads FILE (restore, diff, numbers import) rather than writing it.
     bool readsFile() const;
     bool writesFile() const;

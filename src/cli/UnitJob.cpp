@@ -111,8 +111,12 @@ UnitResult UnitJob::run() {
     if (result.exitCode != ExitCode::success && link_->timing().ended())
         result.error =
             text(ToolText::cliTimedOut).arg(result.error).arg(plan_.invocation.timeoutSeconds);
-    if (plan_.invocation.command == Command::diff && result.exitCode == ExitCode::refused)
+    if ((plan_.invocation.command == Command::diff || plan_.invocation.command == Command::drift) &&
+        result.exitCode == ExitCode::refused)
         result.exitCode = ExitCode::refusedInDiff;
+    result.unrecorded = unrecorded_;
+    if (!unrecorded_.isEmpty())
+        result.data.insert(QLatin1String("unrecorded"), QJsonArray::fromStringList(unrecorded_));
     // The link goes in the thread that made it: its timer and socket belong here.
     command_.reset();
     link_.reset();
@@ -208,6 +212,10 @@ UnitResult UnitJob::runCommand() {
         return imageRead();
     case Command::imageWrite:
         return imageWrite();
+    case Command::drift:
+        return drift();
+    default: // the registry's commands reach no unit
+        break;
     }
     return badInput(text(ToolText::cliUnknownCommand).arg(commandName(plan_.invocation.command)));
 }
@@ -260,8 +268,10 @@ UnitResult UnitJob::backup() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
+    const QDateTime made = QDateTime::currentDateTime();
     if (QString why; !DashFile::write(path, image.bytes(), why))
         return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
+    recordBackup(path, image, UnitRegistry::BackupReason::fleetRun, made, false);
     return wrote(path);
 }
 
@@ -280,14 +290,15 @@ UnitResult UnitJob::restore() {
     QString backup;
     if (!plan_.invocation.noBackup) {
         // The backup is what the unit held: the write sends only what differs from it.
-        const QString imei = UnitBlocks::readImei(*command_);
+        const QString imei = unitImei();
         const auto before = std::make_unique<SettingsImage>(plan_.edition());
         if (!readUnitBlocks(*before, failure)) return failure;
-        backup = BackupStore(AppSettings::dataFolder())
-                     .write(*before, imei, QDateTime::currentDateTime());
+        const QDateTime made = QDateTime::currentDateTime();
+        backup = BackupStore(AppSettings::dataFolder()).write(*before, imei, made);
         if (backup.isEmpty())
             return badInput(toolText(plan_.words, ToolText::backupCannotWrite)
                                 .arg(BackupStore(AppSettings::dataFolder()).folder()));
+        recordBackup(backup, *before, UnitRegistry::BackupReason::beforeWrite, made, true);
         UnitWrite::setHeld(blocks, *before);
     }
     UnitResult result = writeBlocks(std::move(blocks), backup, backup.isEmpty());
@@ -302,7 +313,10 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
                                 bool checkHeld) {
     UnitWrite write(*command_,
                     {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
+    // The IMEI before the write: after a failed one the unit may not answer.
+    const QString imei = recording() ? unitImei() : QString();
     const UnitWrite::Outcome outcome = write.run(blocks);
+    recordWrite(outcome, blocks, imei);
     const QString words = UnitWrite::describe(outcome, blocks, plan_.words);
     UnitResult result;
     if (!backup.isEmpty()) result.text = line(ToolText::cliBackupBeforeWrite).arg(backup);
@@ -669,6 +683,8 @@ bool UnitJob::resolvePath(QString& path, UnitResult& failure) {
             return false;
         }
         imei = read.text.left(15);
+        imei_ = imei;
+        imeiAsked_ = true;
     }
     path = pattern.expand(route_.name, imei, plan_.day);
     if (plan_.invocation.writesFile()) {

@@ -12,6 +12,7 @@
 #include "device/UnitWrite.h"
 #include "platform/Settings.h"
 #include "platform/Timing.h"
+#include "registry/UnitRegistry.h"
 #include "texts/ToolTexts.h"
 
 #include <QDate>
@@ -65,6 +66,9 @@ struct UnitResult {
     bool differs = false; // diff, restore --dry-run: unit and file differ
     double seconds = 0;
     int attempts = 0; // times the unit ran; 0: never started (--fail-fast)
+    // What the unit registry did not record (a backup, a write), in full;
+    // the job itself stands.
+    QStringList unrecorded;
 };
 
 // The command for one unit, run in the calling thread on a device link of
@@ -144,6 +148,22 @@ class UnitJob {
     // The command line that writes the backup back to this unit.
     QString restoreCommand(const QString& backup) const;
 
+    // The unit registry (UnitJobRegistry.cpp): each record opens the registry
+    // in this thread and closes it again, so units on threads of their own
+    // never share a connection. Nothing is asked of the unit when no registry
+    // is in use.
+    bool recording() const;
+    // The unit's IMEI, read once; empty when it cannot be read.
+    QString unitImei();
+    // A backup in its file at path: recorded; when that fails, a copy is kept
+    // in the backups folder (unless it lies there), for units sync.
+    void recordBackup(const QString& path, const SettingsImage& image,
+                      UnitRegistry::BackupReason reason, const QDateTime& made, bool inBackups);
+    void recordWrite(const UnitWrite::Outcome& outcome, const std::vector<UnitWrite::Block>& blocks,
+                     const QString& imei);
+    // The unit against its latest backup in the registry, as diff compares.
+    UnitResult drift();
+
     const RunPlan& plan_;
     const UnitRoute& route_;
     const UnitInput& input_;
@@ -152,4 +172,7 @@ class UnitJob {
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<DeviceCommand> command_;
     bool unregistered_ = false; // the relay server said it does not know the user id
+    QString imei_;              // as read in this run
+    bool imeiAsked_ = false;
+    QStringList unrecorded_; // UnitResult::unrecorded
 };

@@ -7,7 +7,7 @@ BackupRecorder::BackupRecorder(const QString& url) : url_(url) {}
 
 QString BackupRecorder::record(const QString& path, const QString& imei, const SettingsImage& image,
                                const Edition& chosen, UnitRegistry::BackupReason reason,
-                               const QDateTime& made) const {
+                               const QDateTime& made, const Edition* words) const {
     if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
     UnitRegistry::Status status = registry.open(url_);
@@ -17,6 +17,6 @@ QString BackupRecorder::record(const QString& path, const QString& imei, const S
         status = registry.recordBackup(unit->id, image, chosen, reason, made,
                                        UnitRegistry::currentUser());
     if (status.ok()) return {};
-    return toolText(chosen, ToolText::unitsBackupNotRecorded)
-        .arg(path, registry.text(status, chosen));
+    const Edition& told = words != nullptr ? *words : chosen;
+    return toolText(told, ToolText::unitsBackupNotRecorded).arg(path, registry.text(status, told));
 }

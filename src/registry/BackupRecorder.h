@@ -15,10 +15,11 @@ class BackupRecorder {
     // Records the backup of the unit with imei, written to path. Empty when
     // it was recorded, or when there is nothing to record it under (no IMEI,
     // no unit of that IMEI, no embedded registry made yet); otherwise what
-    // failed, naming the file that holds the backup.
+    // failed, naming the file that holds the backup: in the words of words
+    // when given (the command line's locale), else of the edition.
     QString record(const QString& path, const QString& imei, const SettingsImage& image,
-                   const Edition& chosen, UnitRegistry::BackupReason reason,
-                   const QDateTime& made) const;
+                   const Edition& chosen, UnitRegistry::BackupReason reason, const QDateTime& made,
+                   const Edition* words = nullptr) const;
 
   private:
     QString url_;

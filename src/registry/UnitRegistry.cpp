@@ -863,6 +863,40 @@ UnitRegistry::Status UnitRegistry::appendJournal(JournalEntry& entry) {
     Transaction transaction(*this);
     Status status = transaction.begin();
     if (!status.ok()) return status;
+    qint64 id = 0;
+    status = insertJournal(entry, id);
+    if (!status.ok()) return status;
+    status = transaction.commit();
+    if (status.ok()) entry.id = id;
+    return status;
+}
+
+UnitRegistry::Status UnitRegistry::appendJournalOnce(JournalEntry& entry, const QString& key,
+                                                     bool& known) {
+    known = false;
+    Transaction transaction(*this);
+    Status status = transaction.begin();
+    if (!status.ok()) return status;
+    // The kept entries' keys share the table of the files taken in.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM imported_files WHERE name = ?"));
+    query.addBindValue(key);
+    if (!query.exec()) return failure(query.lastError().text());
+    known = query.next();
+    query.finish();
+    if (known) return transaction.commit();
+    qint64 id = 0;
+    status = insertJournal(entry, id);
+    if (!status.ok()) return status;
+    query.prepare(QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, NULL)"));
+    query.addBindValue(key);
+    if (!query.exec()) return failure(query.lastError().text());
+    status = transaction.commit();
+    if (status.ok()) entry.id = id;
+    return status;
+}
+
+UnitRegistry::Status UnitRegistry::insertJournal(const JournalEntry& entry, qint64& id) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral(
         "INSERT INTO journal (unit_id, written_at, written_by, blocks, changes, result, verified, "
@@ -876,11 +910,9 @@ UnitRegistry::Status UnitRegistry::appendJournal(JournalEntry& entry) {
           textValue(entry.place), QVariant(entry.bytesWritten), QVariant(entry.bytesPlanned)})
         query.addBindValue(value);
     if (!query.exec() || !query.next()) return failure(query.lastError().text());
-    const qint64 id = query.value(0).toLongLong();
+    id = query.value(0).toLongLong();
     query.finish();
-    status = transaction.commit();
-    if (status.ok()) entry.id = id;
-    return status;
+    return {};
 }
 
 UnitRegistry::Status UnitRegistry::journal(qint64 unitId, std::vector<JournalEntry>& entries) {
@@ -1051,6 +1083,36 @@ UnitRegistry::Status UnitRegistry::importBackups(const BackupStore& store, const
         if (!query.exec()) return failure(query.lastError().text());
         qint64 unitId = query.next() ? query.value(0).toLongLong() : 0;
         query.finish();
+        // A backup recorded as it was made (by the window, or a fleet run) has
+        // its file here too: the file names that backup, rather than adding it twice.
+        if (unitId != 0) {
+            qint64 imageId = 0;
+            status = storeImage(*image, *edition, imageId);
+            if (!status.ok()) return status;
+            const qint64 second = file.made.toMSecsSinceEpoch();
+            query.prepare(QStringLiteral(
+                "SELECT id FROM backups WHERE unit_id = ? AND image_id = ? AND made_at >= ? AND "
+                "made_at < ? AND id NOT IN (SELECT backup_id FROM imported_files WHERE backup_id "
+                "IS NOT NULL) ORDER BY id LIMIT 1"));
+            query.addBindValue(unitId);
+            query.addBindValue(imageId);
+            query.addBindValue(second);
+            query.addBindValue(second + 1000);
+            if (!query.exec()) return failure(query.lastError().text());
+            const qint64 recorded = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
+            if (recorded != 0) {
+                query.prepare(
+                    QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, ?)"));
+                query.addBindValue(name);
+                query.addBindValue(recorded);
+                if (!query.exec()) return failure(query.lastError().text());
+                status = transaction.commit();
+                if (!status.ok()) return status;
+                ++result.known;
+                continue;
+            }
+        }
         if (unitId == 0) {
             Unit unit;
             unit.name = file.imei;
@@ -1083,6 +1145,38 @@ UnitRegistry::Status UnitRegistry::importBackups(const BackupStore& store, const
         status = transaction.commit();
         if (!status.ok()) return status;
         ++result.imported;
+    }
+    return {};
+}
+
+QString UnitRegistry::reasonKey(BackupReason reason) {
+    switch (reason) {
+    case BackupReason::byHand:
+        return QStringLiteral("by-hand");
+    case BackupReason::beforeWrite:
+        return QStringLiteral("before-write");
+    case BackupReason::fleetRun:
+        return QStringLiteral("fleet-run");
+    case BackupReason::restore:
+        return QStringLiteral("restore");
+    case BackupReason::imported:
+        return QStringLiteral("imported");
+    }
+    return {};
+}
+
+QString UnitRegistry::reasonText(BackupReason reason, const Edition& chosen) {
+    switch (reason) {
+    case BackupReason::byHand:
+        return toolText(chosen, ToolText::unitsReasonByHand);
+    case BackupReason::beforeWrite:
+        return toolText(chosen, ToolText::unitsReasonBeforeWrite);
+    case BackupReason::fleetRun:
+        return toolText(chosen, ToolText::unitsReasonFleetRun);
+    case BackupReason::restore:
+        return toolText(chosen, ToolText::unitsReasonRestore);
+    case BackupReason::imported:
+        return toolText(chosen, ToolText::unitsReasonImported);
     }
     return {};
 }

@@ -120,7 +120,7 @@ class UnitRegistry {
 
     struct ImportResult {
         int imported = 0;
-        int known = 0;           // taken in before
+        int known = 0;           // taken in before, or recorded when it was made
         QStringList unreadable;  // files that are no settings file of either edition
         QStringList unknownUnit; // backups of a unit whose IMEI was not known
     };
@@ -175,6 +175,9 @@ class UnitRegistry {
     // -- The journal --
     // Appends the entry; its id is set.
     Status appendJournal(JournalEntry& entry);
+    // The same for an entry kept under key while the registry was away:
+    // appended once however often it is offered (known: it was before).
+    Status appendJournalOnce(JournalEntry& entry, const QString& key, bool& known);
     // The unit's entries (every unit's for 0), newest first.
     Status journal(qint64 unitId, std::vector<JournalEntry>& entries);
     // An entry from a write's outcome: the blocks it wrote, how it ended.
@@ -202,6 +205,9 @@ class UnitRegistry {
     static QString currentUser();
     static QString blockKey(UnitBlocks::Block block);
     static QString resultKey(UnitWrite::Result result);
+    // The reason as scripts read it ("before-write"), and in the edition's words.
+    static QString reasonKey(BackupReason reason);
+    static QString reasonText(BackupReason reason, const Edition& chosen);
 
   private:
     struct Transaction;
@@ -217,6 +223,7 @@ class UnitRegistry {
                           BackupReason reason, const QDateTime& made, const QString& takenBy,
                           qint64& backupId);
     Status storeBlock(const QByteArray& bytes, QString& hash);
+    Status insertJournal(const JournalEntry& entry, qint64& id);
     Status storeImage(const SettingsImage& image, const Edition& edition, qint64& imageId);
     // The key of who took a backup and why, added when it is new.
     Status storeTaker(const QString& person, BackupReason reason, qint64& takerId);

@@ -31,7 +31,7 @@ QStringList WriteRecorder::changesOf(const std::vector<UnitWrite::Block>& blocks
 
 QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& outcome,
                               const std::vector<UnitWrite::Block>& blocks, const Edition& chosen,
-                              const QDateTime& written) const {
+                              const QDateTime& written, const Edition* words) const {
     if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
     UnitRegistry::Status status = registry.open(url_);
@@ -44,5 +44,6 @@ QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& out
         status = registry.appendJournal(entry);
     }
     if (status.ok()) return {};
-    return toolText(chosen, ToolText::unitsWriteNotRecorded).arg(registry.text(status, chosen));
+    const Edition& told = words != nullptr ? *words : chosen;
+    return toolText(told, ToolText::unitsWriteNotRecorded).arg(registry.text(status, told));
 }

@@ -296,6 +296,21 @@ constexpr ToolTextEntry toolEntries[] = {
      "  image write SOUBOR [--range A-B]\n"
      "                        bloky nastavení z obrazu paměti do jednotky\n"
      "\n"
+     "Registr jednotek (bez trasy; --registry URL, výchozí nastavení registry/url,\n"
+     "jinak registry.sqlite ve složce dat):\n"
+     "  units list [FILTR]    jednotky registru s časem poslední zálohy a zápisu\n"
+     "  units add NÁZEV       přidá jednotku (--place, --imei, --relay-id,\n"
+     "                        --relay-server, --notes)\n"
+     "  units import SOUBOR   přidá jednotky seznamu jednotek (formát --units)\n"
+     "  units show NÁZEV      jednotka, její zálohy a poslední zápisy\n"
+     "  units remove NÁZEV    vyřadí jednotku ze seznamů (zálohy a deník zůstávají)\n"
+     "  units sync            zapíše zálohy ze složky záloh, které registr nemá\n"
+     "  who-has ČÍSLO         jednotky, jejichž poslední záloha číslo povoluje\n"
+     "  journal [NÁZEV]       deník zápisů, nejnovější první\n"
+     "  drift                 jednotky, jejichž nastavení se liší od poslední zálohy\n"
+     "                        (bez trasy jednotky registru)\n"
+     "Zálohy a zápisy běhů se zapisují do registru, zná-li jednotku podle IMEI.\n"
+     "\n"
      "Trasa (jedna z nich):\n"
      "  --port CESTA|comN     sériový port: cesta k zařízení, nebo port N mapy portů\n"
      "                        (nastavení ports/comN, jinak výchozí mapa)\n"
@@ -306,6 +321,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        nebo ID uživatele na serveru, pak volitelně název;\n"
      "                        jednotky na serveru potřebují --relay, nemají-li\n"
      "                        vlastní: relay://SERVER[:PORT]/ID\n"
+     "  --units @registry[:FILTR]\n"
+     "                        jednotky registru (FILTR jako units list): sériovým\n"
+     "                        portem, je-li připojen, jinak přes server\n"
      "  --jobs N              s --units: kolik jednotek na serveru se obsluhuje naráz\n"
      "                        (výchozí 4); sériové jednotky jdou port po portu\n"
      "  --fail-fast           s --units: po prvním selhání žádnou další jednotku\n"
@@ -367,7 +385,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "\n"
      "Návratový kód:\n"
      "  0   úspěch\n"
-     "  1   jednotka odmítla heslo; u diff: jednotka a soubor se liší\n"
+     "  1   jednotka odmítla heslo; u diff: jednotka a soubor se liší;\n"
+     "      u who-has: číslo nemá žádná jednotka\n"
      "  2   žádná odpověď nebo selhalo spojení: jednotka mlčí, port nejde otevřít,\n"
      "      server neodpovídá, odmítne přihlášení nebo nezná ID uživatele\n"
      "  3   chybný vstup: soubor nastavení nesprávné velikosti, chybné řádky CSV,\n"
@@ -376,6 +395,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  4   jednotka po zápisu neobsahuje, co bylo odesláno, nebo se od přečtení\n"
      "      změnila (zápis se pak zastavil dřív, než ji přepsal)\n"
      "  5   diff: jednotka odmítla heslo\n"
+     "  6   registr jednotek nejde otevřít nebo v něm operace selhala\n"
      "  64  chybný příkazový řádek\n"
      "  130 přerušeno (Ctrl-C, SIGTERM): rozepsaný úsek se dokončí a vypíše se, co se\n"
      "      zapsalo a jak vrátit zálohu; druhé Ctrl-C ukončí program hned\n"
@@ -420,6 +440,22 @@ constexpr ToolTextEntry toolEntries[] = {
      "  image write FILE [--range A-B]\n"
      "                        the settings blocks of a memory image into the unit\n"
      "\n"
+     "The unit registry (no route; --registry URL, default the setting registry/url,\n"
+     "else registry.sqlite in the data folder):\n"
+     "  units list [FILTER]   the registry's units with their last backup and write\n"
+     "  units add NAME        adds a unit (--place, --imei, --relay-id,\n"
+     "                        --relay-server, --notes)\n"
+     "  units import FILE     adds the units of a units list (the format of --units)\n"
+     "  units show NAME       a unit, its backups and its last writes\n"
+     "  units remove NAME     takes a unit out of the lists (backups and journal stay)\n"
+     "  units sync            records the backups of the backups folder it lacks\n"
+     "  who-has NUMBER        the units whose latest backup authorises the number\n"
+     "  journal [NAME]        the journal of writes, newest first\n"
+     "  drift                 the units whose settings differ from their latest\n"
+     "                        backup (without a route, the registry's units)\n"
+     "Backups and writes of a run are recorded in the registry when it knows the\n"
+     "unit by its IMEI.\n"
+     "\n"
      "Route (one of):\n"
      "  --port PATH|comN      a serial port: a device path, or port N of the port map\n"
      "                        (the setting ports/comN, else the default map)\n"
@@ -429,6 +465,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --units FILE          a fleet: one unit a line, a device path, comN or a relay\n"
      "                        user id, then an optional name; relay units need --relay\n"
      "                        unless they name their own: relay://HOST[:PORT]/ID\n"
+     "  --units @registry[:FILTER]\n"
+     "                        the registry's units (FILTER as units list): on their\n"
+     "                        serial port when it is present, else through the server\n"
      "  --jobs N              with --units: relay units served at once (default 4);\n"
      "                        serial units go one port after another\n"
      "  --fail-fast           with --units: start no further unit once one has failed\n"
@@ -489,7 +528,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "\n"
      "Exit status:\n"
      "  0   success\n"
-     "  1   the unit refused the password; for diff: the unit and the file differ\n"
+     "  1   the unit refused the password; for diff: the unit and the file differ;\n"
+     "      for who-has: no unit has the number\n"
      "  2   no reply or the session failed: a silent unit, a port that does not open,\n"
      "      a relay server that does not answer, refuses the login or does not know\n"
      "      the user id\n"
@@ -499,6 +539,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "  4   after a write the unit does not hold what was sent, or it changed since\n"
      "      it was read (the write then stopped before it overwrote anything)\n"
      "  5   diff: the unit refused the password\n"
+     "  6   the unit registry cannot be opened, or an operation in it failed\n"
      "  64  the command line is wrong\n"
      "  130 interrupted (Ctrl-C, SIGTERM): the chunk in flight is finished, then what\n"
      "      was written and how to put the backup back are printed; a second Ctrl-C\n"
@@ -941,6 +982,170 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliUnitsBadRelay,
      "„%1“ není server a ID uživatele v podobě relay://SERVER[:PORT]/ID",
      "“%1” is not a server and user id as relay://HOST[:PORT]/ID"},
+    {ToolText::cliUnitsWantsVerb, "units chce list, add, import, show, remove nebo sync",
+     "units wants list, add, import, show, remove or sync"},
+    {ToolText::cliNameArgument, "NÁZEV", "NAME"},
+    {ToolText::cliNumberArgument, "ČÍSLO", "NUMBER"},
+    {ToolText::cliFilterArgument, "FILTR", "FILTER"},
+    {ToolText::cliImeiWanted, "--imei chce 15 číslic, ne „%1“", "--imei wants 15 digits, not “%1”"},
+    {ToolText::cliUnitAdded, "Jednotka „%1“ je v registru.", "The unit “%1” is in the registry."},
+    {ToolText::cliUnitRemoved,
+     "Jednotka „%1“ už v seznamech registru není; její zálohy a deník zůstávají.",
+     "The unit “%1” has left the registry's lists; its backups and journal stay."},
+    {ToolText::cliUnitsImported, "%1: přidané jednotky: %2, už v registru: %3",
+     "%1: units added: %2, in the registry before: %3"},
+    {ToolText::cliUnitShown,
+     "Název: %1\n"
+     "Zákazník nebo místo: %2\n"
+     "IMEI: %3\n"
+     "ID uživatele na serveru: %4\n"
+     "Server: %5\n"
+     "Odkaz sériového portu: %6\n"
+     "Poznámky: %7\n"
+     "V registru od: %8\n",
+     "Name: %1\n"
+     "Customer or place: %2\n"
+     "IMEI: %3\n"
+     "Relay user id: %4\n"
+     "Relay server: %5\n"
+     "Serial port link: %6\n"
+     "Notes: %7\n"
+     "In the registry since: %8\n"},
+    {ToolText::cliUnitBackupsHeading, "Zálohy (%1):", "Backups (%1):"},
+    {ToolText::cliUnitJournalHeading, "Poslední zápisy (%1):", "Last writes (%1):"},
+    {ToolText::cliBackupUnreadable, "%1: není soubor nastavení ani jedné verze, nezapsán",
+     "%1: no settings file of either edition, not recorded"},
+    {ToolText::cliBackupWithoutImei, "%1: záloha jednotky bez známého IMEI, nezapsána",
+     "%1: a backup of a unit whose IMEI was not known, not recorded"},
+    {ToolText::cliBackupsSynced, "%1: zapsané zálohy: %2, už v registru: %3",
+     "%1: backups recorded: %2, in the registry before: %3"},
+    {ToolText::cliNobodyHas, "číslo %1 nemá žádná jednotka registru",
+     "no unit of the registry has the number %1"},
+    {ToolText::cliUsageUnitsList, "units list [FILTR]", "units list [FILTER]"},
+    {ToolText::cliHelpUnitsList,
+     "Jednotky registru podle názvu, s časem poslední zálohy a posledního zápisu.\n"
+     "FILTR hledá jako okno Jednotky: v názvu, místě a IMEI, a od tří číslic\n"
+     "i v telefonních číslech poslední zálohy. -t, -f a --json jako jinde.\n",
+     "The registry's units by name, with the times of their last backup and last\n"
+     "write. FILTER searches as the Units window does: in the name, place and IMEI,\n"
+     "and from three digits on in the numbers of the latest backup. -t, -f and\n"
+     "--json as elsewhere.\n"},
+    {ToolText::cliUsageUnitsAdd,
+     "units add NÁZEV [--place MÍSTO] [--imei IMEI] [--relay-id ID] [--relay-server HOST]\n"
+     "          [--notes POZNÁMKY]",
+     "units add NAME [--place PLACE] [--imei IMEI] [--relay-id ID] [--relay-server HOST]\n"
+     "          [--notes NOTES]"},
+    {ToolText::cliHelpUnitsAdd,
+     "Přidá jednotku do registru (verze podle --edition). Název ani IMEI nesmí mít\n"
+     "jiná jednotka. Zálohy a zápisy jednotky s tímto IMEI se od té chvíle zapisují\n"
+     "do registru.\n",
+     "Adds a unit to the registry (its edition as --edition says). No other unit\n"
+     "may have its name or IMEI. Backups and writes of the unit with that IMEI are\n"
+     "recorded in the registry from then on.\n"},
+    {ToolText::cliUsageUnitsImport, "units import SOUBOR", "units import FILE"},
+    {ToolText::cliHelpUnitsImport,
+     "Přidá do registru jednotky ze seznamu jednotek (formát --units): jednotky na\n"
+     "serveru s ID uživatele (a serverem, má-li řádek vlastní), sériové jednotky\n"
+     "s cestou k zařízení. Jednotka, jejíž název registr zná, zůstává, jak je.\n"
+     "Zálohy ze složky záloh zapíše units sync.\n",
+     "Adds the units of a units list (the format of --units) to the registry: relay\n"
+     "units with their user id (and server, when the line names one), serial units\n"
+     "with their device path. A unit whose name the registry knows is left as it\n"
+     "is. units sync records the backups of the backups folder.\n"},
+    {ToolText::cliUsageUnitsShow, "units show NÁZEV", "units show NAME"},
+    {ToolText::cliHelpUnitsShow,
+     "Jednotka registru, všechny její zálohy (nejnovější první) a posledních deset\n"
+     "zápisů do ní se změnami; --json jako jeden dokument.\n",
+     "A unit of the registry, all its backups (newest first) and its last ten\n"
+     "writes with their changes; --json as one document.\n"},
+    {ToolText::cliUsageUnitsRemove, "units remove NÁZEV", "units remove NAME"},
+    {ToolText::cliHelpUnitsRemove,
+     "Vyřadí jednotku ze seznamů registru. Její zálohy a deník zůstávají.\n",
+     "Takes the unit out of the registry's lists. Its backups and journal stay.\n"},
+    {ToolText::cliUsageUnitsSync, "units sync", "units sync"},
+    {ToolText::cliHelpUnitsSync,
+     "Zapíše do registru soubory ze složky záloh, které v něm ještě nejsou: zálohy,\n"
+     "které běh uložil, když registr (server PostgreSQL) nebyl k dispozici. Každý\n"
+     "soubor se zapíše jen jednou, ať se sync spustí kolikrát chce. Stejně zapíše\n"
+     "záznamy deníku, které zápisy uložily do složky journal-pending/. Kód 3, když\n"
+     "některý soubor není souborem nastavení.\n",
+     "Records in the registry the files of the backups folder that it does not hold\n"
+     "yet: backups a run saved while the registry (a PostgreSQL server) was away.\n"
+     "Each file is recorded once, however often sync runs. So are the journal\n"
+     "entries that writes kept in the folder journal-pending/. Exit status 3 when a\n"
+     "file is no settings file.\n"},
+    {ToolText::cliUsageWhoHas, "who-has ČÍSLO", "who-has NUMBER"},
+    {ToolText::cliHelpWhoHas,
+     "Jednotky, jejichž poslední záloha povoluje ČÍSLO: pozice (jak ji počítá stránka)\n"
+     "a příznaky. Číslo se najde s předvolbou země i bez ní. Kód 0, když ho některá\n"
+     "jednotka má, 1, když žádná, víc než 1 při potížích; -t, -f a --json jako jinde.\n",
+     "The units whose latest backup authorises NUMBER: the slot (as the page counts\n"
+     "it) and the flags. The number is found with or without its country code. Exit\n"
+     "status 0 when a unit has it, 1 when none does, above 1 on trouble; -t, -f and\n"
+     "--json as elsewhere.\n"},
+    {ToolText::cliUsageJournal, "journal [NÁZEV]", "journal [NAME]"},
+    {ToolText::cliHelpJournal,
+     "Deník zápisů registru, nejnovější první, všech jednotek nebo jednotky NÁZEV:\n"
+     "kdo, kdy, které bloky, výsledek, ověřeno, přerušeno a pod tím změny pole po\n"
+     "poli. -t a -f bez změn, --json se změnami.\n",
+     "The registry's journal of writes, newest first, of every unit or of the unit\n"
+     "NAME: who, when, which blocks, the result, verified, interrupted, and below\n"
+     "that the changes field by field. -t and -f without the changes, --json with\n"
+     "them.\n"},
+    {ToolText::cliRegistryLine,
+     "  --registry URL        registr jednotek: soubor SQLite nebo\n"
+     "                        postgresql://uživatel@server/databáze (výchozí:\n"
+     "                        nastavení registry/url, jinak registry.sqlite ve\n"
+     "                        složce dat; vytvoří se při prvním použití)\n",
+     "  --registry URL        the unit registry: an SQLite file or\n"
+     "                        postgresql://user@host/database (default: the\n"
+     "                        setting registry/url, else registry.sqlite in the\n"
+     "                        data folder, made on first use)\n"},
+    {ToolText::cliRegistryCommandHelp, "Použití: velaconf-cli [VOLBY] %1\n\n%2\n%3",
+     "Usage: velaconf-cli [OPTIONS] %1\n\n%2\n%3"},
+    {ToolText::cliSyncLater,
+     "Záloha zůstává v souboru %1; velaconf-cli units sync ji do registru zapíše, až bude "
+     "registr zase k dispozici.",
+     "The backup stays in %1; velaconf-cli units sync records it once the registry is "
+     "there again."},
+    {ToolText::cliUnitWithoutRoute,
+     "%1: registr u jednotky nemá odkaz na připojený sériový port ani ID uživatele na "
+     "serveru; jednotka se nespustí",
+     "%1: the registry has neither a link to a present serial port nor a relay user id for "
+     "the unit; it is not run"},
+    {ToolText::cliDriftUnknownImei, "jednotku s IMEI %1 registr nezná",
+     "the registry knows no unit with the IMEI %1"},
+    {ToolText::cliDriftNoBackup, "registr nemá žádnou zálohu jednotky „%1“",
+     "the registry holds no backup of the unit “%1”"},
+    {ToolText::cliDriftOtherEdition,
+     "poslední záloha jednotky „%1“ je z druhé verze (zvolte ji volbou --edition)",
+     "the latest backup of the unit “%1” is of the other edition (choose it with --edition)"},
+    {ToolText::cliDriftAgainst, "%1: proti záloze z %2", "%1: against the backup of %2"},
+    {ToolText::cliUsageDrift, "drift", "drift"},
+    {ToolText::cliHelpDrift,
+     "Přečte nastavení každé jednotky a porovná je s její poslední zálohou v registru\n"
+     "(jednotka podle IMEI), jako to dělá diff. Bez trasy jsou to jednotky registru\n"
+     "(--units @registry). Kód 0, když všechny odpovídají, 1, když se některá liší,\n"
+     "víc než 1 při potížích; --json jako u diff.\n",
+     "Reads each unit's settings and compares them with its latest backup in the\n"
+     "registry (the unit by its IMEI), as diff does. Without a route, the units are\n"
+     "the registry's (--units @registry). Exit status 0 when all match, 1 when some\n"
+     "differ, above 1 on trouble; --json as diff's.\n"},
+    {ToolText::cliJournalSyncLater,
+     "Záznam zůstává v souboru %1; velaconf-cli units sync ho zapíše do deníku, až bude "
+     "registr zase k dispozici.",
+     "The entry stays in %1; velaconf-cli units sync enters it in the journal once the "
+     "registry is there again."},
+    {ToolText::cliJournalNotKept,
+     "Záznam se nepodařilo uložit ani do datové složky; zápis v deníku chybět bude.",
+     "The entry could not be kept in the data folder either; the journal will lack this "
+     "write."},
+    {ToolText::cliJournalSynced, "%1: zapsané záznamy deníku: %2",
+     "%1: journal entries entered: %2"},
+    {ToolText::cliJournalUnknownUnit,
+     "%1: záznam deníku jednotky, kterou registr nezná; zůstává, dokud ji nepřidáte",
+     "%1: a journal entry of a unit the registry does not know; it stays until the unit is "
+     "added"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

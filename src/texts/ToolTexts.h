@@ -345,6 +345,51 @@ enum class ToolText {
     cliProbeOpen,     // ports --probe: the port did not open; %1 why
     cliResultNotRun,  // a unit that never started: --fail-fast stopped the fleet first
     cliUnitsBadRelay, // %1 the route as the units file gives it
+    cliUnitsWantsVerb,
+    cliNameArgument, // the placeholders of the registry's commands
+    cliNumberArgument,
+    cliFilterArgument,
+    cliImeiWanted,         // %1 the value given
+    cliUnitAdded,          // %1 name
+    cliUnitRemoved,        // %1 name
+    cliUnitsImported,      // %1 units file, %2 added, %3 known before
+    cliUnitShown,          // %1 name … %8 added: units show
+    cliUnitBackupsHeading, // %1 how many
+    cliUnitJournalHeading, // %1 how many
+    cliBackupUnreadable,   // %1 path
+    cliBackupWithoutImei,  // %1 path
+    cliBackupsSynced,      // %1 backups folder, %2 recorded, %3 known before
+    cliNobodyHas,          // %1 the number
+    cliUsageUnitsList,
+    cliHelpUnitsList,
+    cliUsageUnitsAdd,
+    cliHelpUnitsAdd,
+    cliUsageUnitsImport,
+    cliHelpUnitsImport,
+    cliUsageUnitsShow,
+    cliHelpUnitsShow,
+    cliUsageUnitsRemove,
+    cliHelpUnitsRemove,
+    cliUsageUnitsSync,
+    cliHelpUnitsSync,
+    cliUsageWhoHas,
+    cliHelpWhoHas,
+    cliUsageJournal,
+    cliHelpJournal,
+    cliRegistryLine,        // below a registry command's help: --registry
+    cliRegistryCommandHelp, // %1 usage, %2 what it does, %3 cliRegistryLine
+    cliSyncLater,           // %1 the backup file in the backups folder
+    cliUnitWithoutRoute,    // %1 a registry unit's name
+    cliDriftUnknownImei,    // %1 IMEI
+    cliDriftNoBackup,       // %1 name
+    cliDriftOtherEdition,   // %1 name
+    cliDriftAgainst,        // %1 name, %2 the backup's time
+    cliUsageDrift,
+    cliHelpDrift,
+    cliJournalSyncLater,   // %1 the file that keeps the entry
+    cliJournalNotKept,     // the entry could not be kept either
+    cliJournalSynced,      // %1 folder, %2 entered
+    cliJournalUnknownUnit, // %1 the file of an entry whose unit the registry does not know
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -2,6 +2,7 @@
 #include "device/BackupStore.h"
 #include "device/UnitBlocks.h"
 #include "device/UnitComparison.h"
+#include "registry/PendingJournal.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
 #include "registry/WriteRecorder.h"
@@ -610,6 +611,100 @@ TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
     EXPECT_EQ(result.known, 3);
     ASSERT_TRUE(registry_.backups(unit->id, list).ok());
     EXPECT_EQ(list.size(), 2u);
+}
+
+// A backup recorded as it was made (the window's, a fleet run's) also lies in
+// the backups folder: taking the folder in later must not record it twice,
+// while a file of the same second that was never recorded is taken in.
+TEST_P(RegistryTest, BackupRecordedWhenMadeIsNotTakenInAgain) {
+    QTemporaryDir program;
+    const BackupStore store(program.path() + QLatin1Char('/'));
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 unit = addUnit(QStringLiteral("Chata"), imei);
+    const QDateTime made = QDateTime(QDate(2026, 5, 1), QTime(8, 30, 12, 345));
+    const SettingsImage recorded =
+        imageWith(Edition::czech(), {{1, QStringLiteral("+420603555111"), 1}});
+    const SettingsImage unrecorded =
+        imageWith(Edition::czech(), {{1, QStringLiteral("+420603555222"), 1}});
+    const QString path = store.write(recorded, imei, made);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(store.write(unrecorded, imei, made).isEmpty()); // the same second: "_2"
+    backUp(unit, recorded, made, UnitRegistry::BackupReason::beforeWrite);
+
+    UnitRegistry::ImportResult result;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(registry_.importBackups(store, QStringLiteral("tech@laptop"), result).ok());
+        EXPECT_EQ(result.imported, run == 0 ? 1 : 0) << run;
+        EXPECT_EQ(result.known, run == 0 ? 1 : 2) << run;
+    }
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry_.backups(unit, list).ok());
+    ASSERT_EQ(list.size(), 2u);
+    std::multiset<UnitRegistry::BackupReason> reasons;
+    for (const UnitRegistry::Backup& backup : list)
+        reasons.insert(backup.reason);
+    EXPECT_EQ(reasons,
+              (std::multiset<UnitRegistry::BackupReason>{UnitRegistry::BackupReason::beforeWrite,
+                                                         UnitRegistry::BackupReason::imported}));
+}
+
+// Journal entries kept while the registry was away enter once: a file that
+// outlived its entry (removed too late) adds nothing, and an entry of a unit
+// the registry does not know waits for it.
+TEST_P(RegistryTest, KeptJournalEntriesEnterOnce) {
+    QTemporaryDir data;
+    const PendingJournal pending(data.path() + QLatin1Char('/'));
+    const QString imei = QStringLiteral("356938035643809");
+    const QString stranger = QStringLiteral("490154203237518");
+    UnitRegistry::JournalEntry entry;
+    entry.written = night;
+    entry.writtenBy = QStringLiteral("tech@laptop");
+    entry.blocks = QStringList{QStringLiteral("numbers")};
+    entry.changes =
+        QStringList{QStringLiteral("číslo 3: jednotka (prázdné), soubor +420603555111")};
+    entry.result = QStringLiteral("verified");
+    entry.verified = true;
+    entry.bytesWritten = 17;
+    entry.bytesPlanned = 17;
+    const QString kept = pending.keep(imei, entry);
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_FALSE(pending.keep(stranger, entry).isEmpty());
+    struct stat mode {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    const QByteArray bytes = [&] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const qint64 unit = addUnit(QStringLiteral("Chata"), imei);
+
+    const struct {
+        bool putBack; // the file as if its removal had failed after the entry went in
+        int entered;
+        int known;
+    } rounds[] = {{false, 1, 0}, {true, 0, 1}, {false, 0, 0}};
+    for (const auto& round : rounds) {
+        if (round.putBack) {
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        PendingJournal::Result result;
+        ASSERT_TRUE(pending.enter(registry_, result).ok());
+        EXPECT_EQ(result.entered, round.entered);
+        EXPECT_EQ(result.known, round.known);
+        EXPECT_EQ(result.unknownUnit.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
+    std::vector<UnitRegistry::JournalEntry> journal;
+    ASSERT_TRUE(registry_.journal(unit, journal).ok());
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].written, night);
+    EXPECT_EQ(journal[0].writtenBy, entry.writtenBy);
+    EXPECT_EQ(journal[0].blocks, entry.blocks);
+    EXPECT_EQ(journal[0].changes, entry.changes);
+    EXPECT_TRUE(journal[0].verified);
+    EXPECT_EQ(journal[0].bytesWritten, 17);
 }
 
 // Two writers at once, each with its own connection in its own thread, as two
