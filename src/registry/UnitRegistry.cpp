@@ -20,6 +20,7 @@
 #include <pwd.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -463,6 +464,22 @@ UnitRegistry::Status UnitRegistry::removeUnit(const QString& name) {
     return transaction.commit();
 }
 
+UnitRegistry::Status UnitRegistry::setMatched(qint64 unitId, bool matched, const QDateTime& seen) {
+    Transaction transaction(*this);
+    Status status = transaction.begin();
+    if (!status.ok()) return status;
+    // Two windows may look at one unit: the later sight stays, whichever is stored last.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE units SET matched = ?, matched_at = ? WHERE id = ? AND "
+                                 "(matched_at IS NULL OR matched_at <= ?)"));
+    const qint64 at = seen.toMSecsSinceEpoch();
+    for (const QVariant& value :
+         {QVariant(matched ? 1 : 0), QVariant(at), QVariant(unitId), QVariant(at)})
+        query.addBindValue(value);
+    if (!query.exec()) return failure(query.lastError().text());
+    return transaction.commit();
+}
+
 UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantList& values,
                                          std::vector<Unit>& list,
                                          std::vector<UnitSummary>* summaries) {
@@ -475,7 +492,7 @@ UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantLis
             ? QString()
             : QStringLiteral(", (SELECT MAX(made_at) FROM backups WHERE backups.unit_id = "
                              "units.id), (SELECT MAX(written_at) FROM journal WHERE "
-                             "journal.unit_id = units.id)");
+                             "journal.unit_id = units.id), units.matched, units.matched_at");
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const Status status = select(query,
                                  QStringLiteral("SELECT %1%2 FROM units WHERE retired_at IS NULL "
@@ -488,8 +505,12 @@ UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantLis
             list.push_back(unitFrom(query));
             continue;
         }
-        summaries->push_back({unitFrom(query), timeOf(query.value(unitColumnCount)),
-                              timeOf(query.value(unitColumnCount + 1))});
+        UnitSummary summary{unitFrom(query), timeOf(query.value(unitColumnCount)),
+                            timeOf(query.value(unitColumnCount + 1)), std::nullopt, QDateTime()};
+        const QVariant matched = query.value(unitColumnCount + 2);
+        if (!matched.isNull()) summary.matched = matched.toInt() != 0;
+        summary.matchedAt = timeOf(query.value(unitColumnCount + 3));
+        summaries->push_back(std::move(summary));
     }
     return status;
 }

@@ -73,6 +73,10 @@ class UnitRegistry {
         Unit unit;
         QDateTime lastBackup; // invalid when there is none
         QDateTime lastWrite;  // the journal's newest entry; invalid when there is none
+        // Whether the unit held its latest backup when last seen whole; not
+        // known when it was never compared. matchedAt: when it was seen.
+        std::optional<bool> matched;
+        QDateTime matchedAt;
     };
 
     enum class BackupReason {
@@ -158,6 +162,10 @@ class UnitRegistry {
     Status findUnits(const QString& text, std::vector<Unit>& units);
     // The same units with the times of their last backup and last write.
     Status findUnitSummaries(const QString& text, std::vector<UnitSummary>& summaries);
+
+    // Whether the unit held its latest backup when it was seen at seen. An
+    // older observation than the one recorded changes nothing.
+    Status setMatched(qint64 unitId, bool matched, const QDateTime& seen);
 
     // -- Backups --
     // Records a backup of the unit; the blocks are stored once however many

@@ -1213,6 +1213,13 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsWriteNotRecorded,
      "Zápis do jednotky se nezapsal do deníku v registru jednotek:\n%1",
      "The write to the unit was not entered in the unit registry's journal:\n%1"},
+    {ToolText::unitsMatchNotRecorded,
+     "Registr jednotek si nezapsal, zda jednotka odpovídá své poslední záloze:\n%1",
+     "The unit registry did not note whether the unit matches its latest backup:\n%1"},
+    {ToolText::unitsColumnMatched, "Shoda se zálohou", "Matches backup"},
+    {ToolText::unitsMatchedUnknown, "nevíme", "not known"},
+    {ToolText::unitsMatchedTip, "Naposledy porovnáno s poslední zálohou %1",
+     "Last compared with its latest backup on %1"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -521,6 +521,10 @@ enum class ToolText {
     unitsNo,
     unitsBackupNotRecorded, // %1 the backup file, %2 why the registry refused it
     unitsWriteNotRecorded,  // %1 why the registry refused it
+    unitsMatchNotRecorded,  // %1 why the registry refused it
+    unitsColumnMatched,     // whether the unit held its latest backup when last seen
+    unitsMatchedUnknown,    // never compared with its latest backup
+    unitsMatchedTip,        // %1 when the unit was last seen whole
 
     count
 };

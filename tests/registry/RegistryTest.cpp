@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/BackupStore.h"
 #include "device/UnitComparison.h"
+#include "registry/BackupMatch.h"
+#include "registry/BackupRecorder.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
 #include "registry/WriteRecorder.h"
@@ -549,6 +551,183 @@ TEST_P(RegistryTest, UnitListShowsTheLastBackupAndTheLastWrite) {
     ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("čerp"), list).ok());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].unit.id, pump);
+}
+
+// A registry made by the first schema is brought forward on open: its units,
+// backups and journal stay, and the match is "not known" for every unit.
+TEST_P(RegistryTest, FirstSchemaIsBroughtForwardWithItsRows) {
+    registry_.close();
+    if (GetParam() == Engine::sqlite) {
+        ASSERT_TRUE(QFile::remove(url_));
+        QFile::remove(url_ + QStringLiteral("-wal"));
+        QFile::remove(url_ + QStringLiteral("-shm"));
+    }
+    {
+        RawConnection old = raw();
+        ASSERT_TRUE(old.opened());
+        if (GetParam() == Engine::postgresql) {
+            for (const char* table : {"imported_files", "numbers", "journal", "backups", "images",
+                                      "blocks", "units", "registry_meta"})
+                ASSERT_EQ(old.run(QStringLiteral("DROP TABLE %1 CASCADE").arg(table)), QString());
+        }
+        const SqlDialect dialect(GetParam());
+        ASSERT_EQ(old.run(RegistrySchema::createMeta()), QString());
+        const std::vector<QStringList> steps = RegistrySchema::steps(dialect);
+        for (const QString& statement : steps.front())
+            ASSERT_EQ(old.run(statement), QString()) << statement.toStdString();
+        ASSERT_EQ(old.run(QStringLiteral("INSERT INTO registry_meta (name, value) VALUES "
+                                         "('schema', 1)")),
+                  QString());
+        ASSERT_EQ(old.run(QStringLiteral(
+                      "INSERT INTO units (name, place, notes, imei, edition, relay_user, "
+                      "relay_server, port_link, search_text, added_at) VALUES ('Kotelna', '', '', "
+                      "'356938035643809', 'cz', '', '', '', 'kotelna', 0)")),
+                  QString());
+    }
+    ASSERT_TRUE(registry_.open(url_).ok());
+    std::vector<UnitRegistry::UnitSummary> list;
+    ASSERT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].unit.name, QStringLiteral("Kotelna"));
+    EXPECT_FALSE(list[0].matched.has_value());
+    ASSERT_TRUE(registry_.setMatched(list[0].unit.id, false, night).ok());
+    RawConnection look = raw();
+    QSqlQuery query = look.query();
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), registry_.schemaVersion());
+    EXPECT_GE(registry_.schemaVersion(), 2);
+}
+
+// Whether each unit held its latest backup when last seen: a later sight
+// replaces an earlier one, an earlier one that arrives late changes nothing,
+// and a backup read from the unit counts as a sight that matches.
+TEST_P(RegistryTest, UnitListShowsWhetherEachUnitMatchedItsBackup) {
+    const qint64 gate = addUnit(QStringLiteral("A brána"), QStringLiteral("356938035643809"));
+    const qint64 pump = addUnit(QStringLiteral("B čerpadlo"));
+    addUnit(QStringLiteral("C chata"));
+    ASSERT_TRUE(registry_.setMatched(gate, true, night).ok());
+    ASSERT_TRUE(registry_.setMatched(gate, false, night.addDays(1)).ok());
+    ASSERT_TRUE(registry_.setMatched(gate, true, night.addSecs(60)).ok()); // arrives late
+    ASSERT_TRUE(registry_.setMatched(pump, true, night).ok());
+
+    std::vector<UnitRegistry::UnitSummary> list;
+    ASSERT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(false));
+    EXPECT_EQ(list[0].matchedAt, night.addDays(1));
+    EXPECT_EQ(list[1].matched, std::optional<bool>(true));
+    EXPECT_EQ(list[1].matchedAt, night);
+    EXPECT_FALSE(list[2].matched.has_value());
+    EXPECT_FALSE(list[2].matchedAt.isValid());
+
+    // A backup taken by hand is what the unit holds: it matches again; one
+    // taken in from the backups folder says nothing of the unit today.
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("b.cfg"));
+    const SettingsImage image = imageWith(Edition::czech(), {});
+    const BackupRecorder recorder(url_);
+    EXPECT_EQ(recorder.record(path, QStringLiteral("356938035643809"), image, Edition::czech(),
+                              UnitRegistry::BackupReason::imported, night.addDays(5)),
+              QString());
+    ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("brána"), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(false));
+    EXPECT_EQ(recorder.record(path, QStringLiteral("356938035643809"), image, Edition::czech(),
+                              UnitRegistry::BackupReason::byHand, night.addDays(6)),
+              QString());
+    ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("brána"), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(true));
+    EXPECT_EQ(list[0].matchedAt, night.addDays(6));
+}
+
+// The unit seen whole (read in full, or written and verified) against its
+// latest backup, noted under the unit of its IMEI.
+TEST_P(RegistryTest, UnitSeenWholeIsComparedWithItsLatestBackup) {
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 gate = addUnit(QStringLiteral("Brána"), imei);
+    const SettingsImage backup =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123456"), 1}});
+    const SettingsImage other =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123457"), 1}});
+    const BackupMatch match(url_);
+    const auto matched = [&]() -> std::optional<bool> {
+        std::vector<UnitRegistry::UnitSummary> list;
+        EXPECT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+        return list.empty() ? std::nullopt : list[0].matched;
+    };
+    // No backup yet: nothing to compare with.
+    EXPECT_EQ(match.afterRead(imei, backup, Edition::czech(), night), QString());
+    EXPECT_EQ(matched(), std::nullopt);
+    backUp(gate, backup, night);
+    EXPECT_EQ(match.afterRead(imei, other, Edition::czech(), night.addSecs(10)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    EXPECT_EQ(match.afterRead(imei, backup, Edition::czech(), night.addSecs(20)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(true));
+    // The English layout is never the Czech backup, whatever its bytes.
+    EXPECT_EQ(match.afterRead(imei, SettingsImage(Edition::english()), Edition::czech(),
+                              night.addSecs(30)),
+              QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    // A unit the registry does not know, and no IMEI: nothing noted, no failure.
+    EXPECT_EQ(match.afterRead(QStringLiteral("111111111111111"), backup, Edition::czech(),
+                              night.addSecs(40)),
+              QString());
+    EXPECT_EQ(match.afterRead(QString(), backup, Edition::czech(), night.addSecs(40)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    // The whole backup written back and verified: the unit holds it again.
+    EXPECT_EQ(match.afterWrite(imei, UnitWrite::blocksOf(backup), false, Edition::czech(),
+                               night.addSecs(50)),
+              QString());
+    EXPECT_EQ(matched(), std::optional<bool>(true));
+}
+
+// What a verified write says of the match, block by block and range by range.
+TEST(BackupMatchOfWrite, JudgesTheWrittenPartsAgainstTheBackup) {
+    const SettingsImage backup =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123456"), 1}});
+    const SettingsImage other =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123457"), 1}});
+    const std::vector<UnitWrite::Block> same = UnitWrite::blocksOf(backup);
+    const std::vector<UnitWrite::Block> differs = UnitWrite::blocksOf(other);
+    const auto only = [](std::vector<UnitWrite::Block> blocks, UnitBlocks::Block which) {
+        for (UnitWrite::Block& block : blocks)
+            block.skip = block.block != which;
+        return blocks;
+    };
+    // The number list's slot 16 as one range, and slot 0 (equal in both).
+    const auto ranged = [](std::vector<UnitWrite::Block> blocks, uint32_t offset) {
+        for (UnitWrite::Block& block : blocks) {
+            block.skip = block.block != UnitBlocks::Block::numberList;
+            block.ranges = {{offset, static_cast<uint32_t>(NumberListBlock::slotSize)}};
+        }
+        return blocks;
+    };
+    const uint32_t slot16 = 16 * NumberListBlock::slotSize;
+    struct Case {
+        const char* what;
+        std::vector<UnitWrite::Block> blocks;
+        bool restAsBackup;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {"all four blocks as the backup", same, false, true},
+        {"all four blocks, one number other", differs, false, false},
+        {"the number list alone, as the backup", only(same, UnitBlocks::Block::numberList), false,
+         std::nullopt},
+        {"the number list alone, the rest as the backup", only(same, UnitBlocks::Block::numberList),
+         true, true},
+        {"the number list alone, other", only(differs, UnitBlocks::Block::numberList), true, false},
+        {"the week program alone of the other", only(differs, UnitBlocks::Block::weekProgram), true,
+         true},
+        {"the other's slot 16", ranged(differs, slot16), true, false},
+        {"the other's slot 0", ranged(differs, 0), true, true},
+        {"a range past the block", ranged(differs, 40000), true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupMatch::ofWrite(c.blocks, backup, c.restAsBackup), c.expected) << c.what;
 }
 
 TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
