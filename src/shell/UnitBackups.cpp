@@ -13,6 +13,7 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
+#include "registry/BackupMatch.h"
 #include "registry/BackupRecorder.h"
 #include "texts/ToolTexts.h"
 
@@ -86,6 +87,7 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     const Edition& chosen = host_.edition();
     DeviceCommand command(host_, host_.link());
     const QString imei = readImei(command);
+    guard.imei = imei;
     // A unit whose IMEI is unknown cannot be matched to its backups.
     if (!imei.isEmpty() && store().hasRecentBackup(imei, QDateTime::currentDateTime()))
         return guard;
@@ -190,6 +192,10 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
         host_.showMessage(failed);
         return;
     }
+    const QString unnoted =
+        BackupMatch(host_.settings().registryUrl)
+            .afterRead(host_.link().lineImei(), *unit, chosen, QDateTime::currentDateTime());
+    if (!unnoted.isEmpty()) host_.showMessage(unnoted);
     const QStringList differences = UnitComparison::differences(*unit, backup, chosen);
     const QString name = QFileInfo(path).fileName();
     // The whole comparison is the details; the question names how much differs.

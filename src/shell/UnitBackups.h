@@ -32,6 +32,8 @@ class UnitBackups {
         QString backupPath;
         // Why that backup is not in the unit registry, when it failed there.
         QString unrecorded;
+        // The unit's IMEI as the question read it; empty when not asked or not read.
+        QString imei;
     };
     // Before a block of a settings file is written to the unit: when the
     // setting asks for it and no backup of this unit (by its IMEI, read now)

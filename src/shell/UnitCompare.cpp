@@ -10,8 +10,11 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/FileReplace.h"
+#include "platform/Settings.h"
+#include "registry/BackupMatch.h"
 #include "texts/ToolTexts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -39,6 +42,11 @@ void UnitCompare::compareWithUnit() {
                                       .arg(StatusReport::readFailure(chosen, result)));
         return;
     }
+    // The unit seen whole: the registry notes whether it still holds its latest backup.
+    const QString unnoted =
+        BackupMatch(host_.settings().registryUrl)
+            .afterRead(host_.link().lineImei(), *unit, chosen, QDateTime::currentDateTime());
+    if (!unnoted.isEmpty()) host_.showMessage(unnoted);
     const QStringList differences = UnitComparison::differences(*unit, *pages, chosen);
     const QString text = UnitComparison::text(differences, chosen);
     StatusReport::show(host_, toolText(chosen, ToolText::compareCount).arg(differences.size()));

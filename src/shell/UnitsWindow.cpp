@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int matchedColumn = 5;
+
 QString timeText(const QDateTime& time) {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                           : QString();
@@ -78,11 +80,11 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     search_->setAccessibleName(toolText(chosen, ToolText::unitsSearch));
     caption->setBuddy(search_);
 
-    units_ =
-        listOf(chosen, ToolText::unitsList,
-               {ToolText::unitsColumnName, ToolText::unitsColumnPlace, ToolText::unitsColumnImei,
-                ToolText::unitsColumnLastBackup, ToolText::unitsColumnLastWrite},
-               this);
+    units_ = listOf(chosen, ToolText::unitsList,
+                    {ToolText::unitsColumnName, ToolText::unitsColumnPlace,
+                     ToolText::unitsColumnImei, ToolText::unitsColumnLastBackup,
+                     ToolText::unitsColumnLastWrite, ToolText::unitsColumnMatched},
+                    this);
     units_->setObjectName(QStringLiteral("unitList"));
     backups_ = listOf(
         chosen, ToolText::unitsBackups,
@@ -140,11 +142,22 @@ void UnitsWindow::search() {
         return;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(found_.size()));
-    for (const UnitRegistry::UnitSummary& summary : found_)
-        rows << new QTreeWidgetItem(QStringList{summary.unit.name, summary.unit.place,
-                                                summary.unit.imei, timeText(summary.lastBackup),
-                                                timeText(summary.lastWrite)});
+    for (const UnitRegistry::UnitSummary& summary : found_) {
+        auto* row = new QTreeWidgetItem(QStringList{
+            summary.unit.name, summary.unit.place, summary.unit.imei, timeText(summary.lastBackup),
+            timeText(summary.lastWrite), matchedText(summary.matched)});
+        if (summary.matchedAt.isValid())
+            row->setToolTip(
+                matchedColumn,
+                toolText(edition_, ToolText::unitsMatchedTip).arg(timeText(summary.matchedAt)));
+        rows << row;
+    }
     units_->addTopLevelItems(rows);
+}
+
+QString UnitsWindow::matchedText(const std::optional<bool>& matched) const {
+    if (!matched) return toolText(edition_, ToolText::unitsMatchedUnknown);
+    return toolText(edition_, *matched ? ToolText::unitsYes : ToolText::unitsNo);
 }
 
 QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {

@@ -3,6 +3,7 @@
 #include "registry/UnitRegistry.h"
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class MessageArea;
@@ -33,6 +34,8 @@ class UnitsWindow : public QWidget {
     // Shows the failure in full; false when there was one.
     bool report(const UnitRegistry::Status& status);
     QString reasonText(UnitRegistry::BackupReason reason) const;
+    // Whether the unit held its latest backup when last seen: yes, no, not known.
+    QString matchedText(const std::optional<bool>& matched) const;
 
     const Edition& edition_;
     UnitRegistry registry_;

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "registry/UnitRegistry.h"
 #include "shell/UnitsWindow.h"
+#include "texts/ToolTexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -143,6 +144,43 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
     EXPECT_EQ(journal->topLevelItem(0)->text(2), QStringLiteral("seznam čísel"));
     EXPECT_EQ(journal->topLevelItem(0)->text(3), QStringLiteral("ne"));  // verified
     EXPECT_EQ(journal->topLevelItem(0)->text(4), QStringLiteral("ano")); // interrupted
+}
+
+// The column of whether each unit matched its latest backup when last seen:
+// yes, no or not known in the edition's words, the time of that sight in its
+// tooltip.
+TEST_F(UnitsWindowTest, TheListSaysWhetherEachUnitMatchedItsBackup) {
+    {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(registryPath_).ok());
+        UnitRegistry::Unit gate = unit(QStringLiteral("A brána"), QString(), QString());
+        UnitRegistry::Unit pump = unit(QStringLiteral("B čerpadlo"), QString(), QString());
+        UnitRegistry::Unit chata = unit(QStringLiteral("C chata"), QString(), QString());
+        for (UnitRegistry::Unit* each : {&gate, &pump, &chata})
+            ASSERT_TRUE(registry.addUnit(*each).ok());
+        ASSERT_TRUE(registry.setMatched(gate.id, true, spring).ok());
+        ASSERT_TRUE(registry.setMatched(pump.id, false, spring.addDays(1)).ok());
+    }
+    useRegistry(registryPath_);
+    const auto local = [](const QDateTime& t) {
+        return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
+        UnitsWindow& units = openUnits(*chosen);
+        QTreeWidget* list = units.unitList();
+        const int matched = 5;
+        EXPECT_EQ(list->headerItem()->text(matched),
+                  toolText(*chosen, ToolText::unitsColumnMatched));
+        EXPECT_EQ(column(list, matched),
+                  (QStringList{toolText(*chosen, ToolText::unitsYes),
+                               toolText(*chosen, ToolText::unitsNo),
+                               toolText(*chosen, ToolText::unitsMatchedUnknown)}));
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_TRUE(list->topLevelItem(0)->toolTip(matched).contains(local(spring)));
+        EXPECT_TRUE(list->topLevelItem(1)->toolTip(matched).contains(local(spring.addDays(1))));
+        EXPECT_EQ(list->topLevelItem(2)->toolTip(matched), QString());
+        window.reset();
+    }
 }
 
 // A registry that cannot be opened: the window says why and what to do, in
