@@ -679,13 +679,22 @@ UnitRegistry::Status UnitRegistry::reindexNumbers(qint64 unitId, qint64 backupId
 UnitRegistry::Status UnitRegistry::recordBackup(qint64 unitId, const SettingsImage& image,
                                                 const Edition& edition, BackupReason reason,
                                                 const QDateTime& made, const QString& takenBy,
-                                                qint64* backupId) {
+                                                qint64* backupId, const QString& file) {
     Transaction transaction(*this);
     Status status = transaction.begin();
     if (!status.ok()) return status;
     qint64 id = 0;
     status = recordBackupIn(unitId, image, edition, reason, made, takenBy, id);
     if (!status.ok()) return status;
+    if (!file.isEmpty()) {
+        // Its file in the backups folder is this backup: never taken in again.
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.prepare(QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, ?) "
+                                     "ON CONFLICT DO NOTHING"));
+        query.addBindValue(QFileInfo(file).fileName());
+        query.addBindValue(id);
+        if (!query.exec()) return failure(query.lastError().text());
+    }
     status = transaction.commit();
     if (status.ok() && backupId != nullptr) *backupId = id;
     return status;

@@ -170,10 +170,11 @@ class UnitRegistry {
     // -- Backups --
     // Records a backup of the unit; the blocks are stored once however many
     // backups hold them. A backup newer than the unit's latest one becomes
-    // what the number index holds.
+    // what the number index holds. file: the backup's file in the backups
+    // folder, if it has one, which importBackups then passes by.
     Status recordBackup(qint64 unitId, const SettingsImage& image, const Edition& edition,
                         BackupReason reason, const QDateTime& made, const QString& takenBy,
-                        qint64* backupId = nullptr);
+                        qint64* backupId = nullptr, const QString& file = QString());
     // The unit's backups, newest first.
     Status backups(qint64 unitId, std::vector<Backup>& list);
     Status latestBackup(qint64 unitId, std::optional<Backup>& backup);

@@ -196,13 +196,15 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
         BackupMatch(host_.settings().registryUrl)
             .afterRead(host_.link().lineImei(), *unit, chosen, QDateTime::currentDateTime());
     if (!unnoted.isEmpty()) host_.showMessage(unnoted);
-    const QStringList differences = UnitComparison::differences(*unit, backup, chosen);
+    const QStringList differences =
+        UnitComparison::differences(*unit, backup, chosen, ToolText::unitsCompareUnitBackupValues);
     const QString name = QFileInfo(path).fileName();
     // The whole comparison is the details; the question names how much differs.
     const int answer = host_.prompts().choose(
         toolText(chosen, ToolText::restoreCompareTitle).arg(name) + u'\n' +
             toolText(chosen, ToolText::compareCount).arg(differences.size()),
-        UnitComparison::text(differences, chosen), {toolText(chosen, ToolText::restoreToUnit)}, -1);
+        UnitComparison::text(differences, chosen, ToolText::unitsCompareUnitBackupAgree),
+        {toolText(chosen, ToolText::restoreToUnit)}, -1);
     if (answer != 0) {
         host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
         return;

@@ -55,6 +55,9 @@ class UnitBackups {
     // with the backup first, and only once the user has seen what differs
     // is the backup written (writes: the window's checked write).
     void restoreFromBackup(UnitWriteFlow& writes);
+    // A backup to the unit, once the user has seen how it differs (path: its
+    // file, or the registry's backup in words).
+    void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 
   private:
     BackupStore store() const;
@@ -66,8 +69,6 @@ class UnitBackups {
     // registry knows the unit; unrecorded says why it was not, if it failed.
     QString backUp(DeviceCommand& command, const QString& imei, QString& failure,
                    SettingsImage& image, UnitRegistry::BackupReason reason, QString& unrecorded);
-    // The backup to the unit, once the user has seen how it differs.
-    void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 
     PageHost& host_;
     SettingsFiles& files_;

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UnitsWindow.h"
 
+#include "AccessKeys.h"
 #include "MessageArea.h"
+#include "device/BackupStore.h"
 #include "device/UnitBlocks.h"
 #include "texts/ToolTexts.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -97,8 +101,26 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
                this);
     journal_->setObjectName(QStringLiteral("unitJournal"));
 
+    // Two backups chosen compare with each other; one compares with the
+    // unit or goes back to it.
+    backups_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* history = new QSplitter(Qt::Horizontal, this);
-    history->addWidget(captioned(chosen, ToolText::unitsBackups, backups_, history));
+    QWidget* backupBox = captioned(chosen, ToolText::unitsBackups, backups_, history);
+    auto* backupButtons = new QHBoxLayout;
+    const auto button = [&](const char* name, ToolText caption) {
+        auto* made = new QPushButton(toolText(chosen, caption), backupBox);
+        made->setObjectName(QLatin1String(name));
+        made->setAutoDefault(false);
+        made->hide(); // until the main window gives its tools
+        backupButtons->addWidget(made);
+        return made;
+    };
+    compareBackups_ = button("compareBackups", ToolText::unitsCompareBackups);
+    compareWithUnit_ = button("compareBackupWithUnit", ToolText::unitsCompareWithUnit);
+    restore_ = button("restoreBackup", ToolText::unitsRestoreToUnit);
+    backupButtons->addStretch(1);
+    static_cast<QVBoxLayout*>(backupBox->layout())->addLayout(backupButtons);
+    history->addWidget(backupBox);
     history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
     // The journal has the more columns.
     history->setStretchFactor(0, 2);
@@ -117,6 +139,12 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
 
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
+    connect(backups_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
+    connect(compareBackups_, &QPushButton::clicked, this, [this] { compareChosen(); });
+    connect(compareWithUnit_, &QPushButton::clicked, this, [this] { compareChosenWithUnit(); });
+    connect(restore_, &QPushButton::clicked, this, [this] { restoreChosen(); });
+    applyAccessKeys(*this, chosen);
+    showAvailability();
     if (report(registry_.open(url))) search();
 }
 
@@ -179,13 +207,13 @@ QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
 void UnitsWindow::showSelected() {
     backups_->clear();
     journal_->clear();
+    shownBackups_.clear();
     const int row = units_->indexOfTopLevelItem(units_->currentItem());
     if (row < 0 || static_cast<std::size_t>(row) >= found_.size()) return;
     const qint64 unitId = found_[static_cast<std::size_t>(row)].unit.id;
 
-    std::vector<UnitRegistry::Backup> backups;
-    if (!report(registry_.backups(unitId, backups))) return;
-    for (const UnitRegistry::Backup& backup : backups)
+    if (!report(registry_.backups(unitId, shownBackups_))) return;
+    for (const UnitRegistry::Backup& backup : shownBackups_)
         backups_->addTopLevelItem(new QTreeWidgetItem(
             QStringList{timeText(backup.made), reasonText(backup.reason), backup.takenBy}));
 
@@ -198,4 +226,82 @@ void UnitsWindow::showSelected() {
         journal_->addTopLevelItem(new QTreeWidgetItem(QStringList{
             timeText(entry.written), entry.writtenBy, blockNamesIn(edition_, entry.blocks),
             yesNo(entry.verified), yesNo(entry.interrupted)}));
+}
+
+void UnitsWindow::setTools(Tools tools) {
+    tools_ = std::move(tools);
+    compareBackups_->setVisible(static_cast<bool>(tools_.compareBackups));
+    compareWithUnit_->setVisible(static_cast<bool>(tools_.compareWithUnit));
+    restore_->setVisible(static_cast<bool>(tools_.restoreToUnit));
+    showAvailability();
+}
+
+void UnitsWindow::showAvailability() {
+    const std::size_t chosen = chosenBackups().size();
+    compareBackups_->setEnabled(chosen == 2);
+    compareWithUnit_->setEnabled(chosen == 1);
+    restore_->setEnabled(chosen == 1);
+}
+
+std::vector<UnitRegistry::Backup> UnitsWindow::chosenBackups() const {
+    std::vector<UnitRegistry::Backup> chosen;
+    // The list shows the newest first: from its end, the oldest come first.
+    for (int row = backups_->topLevelItemCount() - 1; row >= 0; --row)
+        if (backups_->topLevelItem(row)->isSelected() &&
+            static_cast<std::size_t>(row) < shownBackups_.size())
+            chosen.push_back(shownBackups_[static_cast<std::size_t>(row)]);
+    return chosen;
+}
+
+std::optional<SettingsImage> UnitsWindow::imageOf(const UnitRegistry::Backup& backup) {
+    std::optional<SettingsImage> image;
+    if (!report(registry_.backupImage(backup.id, image))) return std::nullopt;
+    return image;
+}
+
+QString UnitsWindow::nameOf(const UnitRegistry::Backup& backup) const {
+    const int row = units_->indexOfTopLevelItem(units_->currentItem());
+    const QString unit = row >= 0 && static_cast<std::size_t>(row) < found_.size()
+                             ? found_[static_cast<std::size_t>(row)].unit.name
+                             : QString();
+    return toolText(edition_, ToolText::unitsBackupName).arg(unit, timeText(backup.made));
+}
+
+void UnitsWindow::compareChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 2 || !tools_.compareBackups) return;
+    const std::optional<SettingsImage> older = imageOf(chosen[0]);
+    if (!older) return;
+    const std::optional<SettingsImage> newer = imageOf(chosen[1]);
+    if (!newer) return;
+    tools_.compareBackups(*older, *newer,
+                          toolText(edition_, ToolText::unitsBackupsCompared)
+                              .arg(nameOf(chosen[0]), timeText(chosen[1].made)));
+}
+
+void UnitsWindow::compareChosenWithUnit() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.compareWithUnit) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.compareWithUnit(*image, nameOf(chosen[0]));
+}
+
+void UnitsWindow::restoreChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.restoreToUnit) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.restoreToUnit(*image, nameOf(chosen[0]));
+}
+
+void UnitsWindow::importBackups(const BackupStore& store) {
+    if (!registry_.isOpen()) return;
+    UnitRegistry::ImportResult result;
+    if (!report(registry_.importBackups(store, UnitRegistry::currentUser(), result))) return;
+    if (result.imported == 0 && result.unreadable.isEmpty()) return;
+    QString said = toolText(edition_, ToolText::unitsImported).arg(result.imported);
+    if (!result.unreadable.isEmpty())
+        said += u'\n' + toolText(edition_, ToolText::unitsImportUnreadable)
+                            .arg(result.unreadable.join(QStringLiteral(", ")));
+    search();
+    message_->showMessage(said, {});
 }

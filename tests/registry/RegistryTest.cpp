@@ -730,6 +730,30 @@ TEST(BackupMatchOfWrite, JudgesTheWrittenPartsAgainstTheBackup) {
         EXPECT_EQ(BackupMatch::ofWrite(c.blocks, backup, c.restAsBackup), c.expected) << c.what;
 }
 
+// A backup recorded as its file was written is that file: taking in the
+// backups folder later passes it by, and takes in only the files the registry
+// never saw.
+TEST_P(RegistryTest, ABackupRecordedWithItsFileIsNotTakenInAgain) {
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 gate = addUnit(QStringLiteral("Brána"), imei);
+    QTemporaryDir program;
+    const BackupStore store(program.path() + QLatin1Char('/'));
+    const SettingsImage image = imageWith(Edition::czech(), {});
+    const QString recorded = store.write(image, imei, night);
+    ASSERT_FALSE(recorded.isEmpty());
+    EXPECT_EQ(BackupRecorder(url_).record(recorded, imei, image, Edition::czech(),
+                                          UnitRegistry::BackupReason::byHand, night),
+              QString());
+    ASSERT_FALSE(store.write(image, imei, night.addDays(1)).isEmpty());
+    UnitRegistry::ImportResult result;
+    ASSERT_TRUE(registry_.importBackups(store, QStringLiteral("t"), result).ok());
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.known, 1);
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry_.backups(gate, list).ok());
+    EXPECT_EQ(list.size(), 2u);
+}
+
 TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
     QTemporaryDir program;
     const BackupStore store(program.path() + QLatin1Char('/'));
