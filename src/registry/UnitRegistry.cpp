@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,6 +107,43 @@ QByteArray blockBytes(const SettingsImage& image, UnitBlocks::Block block) {
     UnitBlocks::put(image, block, reinterpret_cast<uint8_t*>(bytes.data()));
     return bytes;
 }
+
+// Servers that did not answer, per registry, for this process: each is
+// tried again once its pause is over (or at once after it answered).
+class ServerBackoff {
+  public:
+    static constexpr qint64 pauseMs = 30000;
+    static bool refuses(const QString& where, QString& detail) {
+        const QMutexLocker lock(&mutex());
+        const auto it = failures().constFind(where);
+        if (it == failures().constEnd() || QDateTime::currentMSecsSinceEpoch() >= it->until)
+            return false;
+        detail = it->detail;
+        return true;
+    }
+    static void failed(const QString& where, const QString& detail) {
+        const QMutexLocker lock(&mutex());
+        failures().insert(where, {QDateTime::currentMSecsSinceEpoch() + pauseMs, detail});
+    }
+    static void answered(const QString& where) {
+        const QMutexLocker lock(&mutex());
+        failures().remove(where);
+    }
+
+  private:
+    struct Failure {
+        qint64 until = 0;
+        QString detail;
+    };
+    static QMutex& mutex() {
+        static QMutex shared;
+        return shared;
+    }
+    static QHash<QString, Failure>& failures() {
+        static QHash<QString, Failure> shared;
+        return shared;
+    }
+};
 
 } // namespace
 
@@ -258,11 +296,21 @@ UnitRegistry::Status UnitRegistry::openConnection() {
         if (location_.port > 0) db.setPort(location_.port);
     }
     db.setConnectOptions(dialect_->connectOptions());
+    const bool server = location_.engine == RegistryLocation::Engine::postgresql;
+    // A server that did not answer a moment ago is not waited for again: the
+    // window records each backup and write on its own thread, and would
+    // freeze for the whole connect timeout each time.
+    if (server && ServerBackoff::refuses(status.where, status.detail)) {
+        status.problem = Problem::cannotOpen;
+        return status;
+    }
     if (!db.open()) {
         status.problem = Problem::cannotOpen;
         status.detail = db.lastError().text();
+        if (server) ServerBackoff::failed(status.where, status.detail);
         return status;
     }
+    if (server) ServerBackoff::answered(status.where);
     for (const QString& statement : dialect_->onOpen()) {
         QSqlQuery query(db);
         if (!query.exec(statement)) {

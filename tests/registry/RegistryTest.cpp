@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <atomic>
@@ -960,6 +963,38 @@ TEST(RegistryFile, AddressesAreReadOrRefused) {
     EXPECT_EQ(status.problem, Problem::passwordInUrl);
     for (const Edition* edition : {&Edition::czech(), &Edition::english()})
         EXPECT_TRUE(registry.text(status, *edition).contains(QStringLiteral(".pgpass")));
+}
+
+// A server that takes the connection and never answers: the open fails
+// (after the connect timeout), and the next opens within the pause fail at
+// once with the same reason, without a new connection: the window that
+// records a backup and then the write does not freeze once for each.
+TEST(RegistryServer, ASilentServerIsWaitedForOnce) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QString url =
+        QStringLiteral("postgresql://velaconf@127.0.0.1:%1/fleet").arg(silent.serverPort());
+    const auto connections = [&silent] {
+        int count = 0;
+        while (silent.waitForNewConnection(200)) {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) {
+                socket->setParent(&silent); // kept open and silent until the end
+                ++count;
+            }
+        }
+        return count;
+    };
+    UnitRegistry first;
+    const UnitRegistry::Status failed = first.open(url);
+    EXPECT_EQ(failed.problem, Problem::cannotOpen);
+    EXPECT_GE(connections(), 1);
+    for (int again = 0; again < 3; ++again) {
+        UnitRegistry next;
+        const UnitRegistry::Status status = next.open(url);
+        EXPECT_EQ(status.problem, Problem::cannotOpen);
+        EXPECT_EQ(next.text(status, Edition::english()), first.text(failed, Edition::english()));
+    }
+    EXPECT_EQ(connections(), 0);
 }
 
 // The server goes away under an open registry (its connection is ended by
