@@ -8,6 +8,7 @@
 #include "texts/ToolTexts.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,31 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 constexpr int matchedColumn = 5;
 
+// A registry time as local "yyyy-MM-dd HH:mm". The list shows three for each
+// of thousands of units: the zone's offset is looked up once per hour of UTC
+// (zones change their offset on the hour), and the digits are put together
+// without a format parser.
 QString timeText(const QDateTime& time) {
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                          : QString();
+    if (!time.isValid()) return {};
+    static QHash<qint64, qint64> offsets; // ms of UTC hour -> seconds east of UTC
+    constexpr qint64 hourMs = 3600 * 1000;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 hour = ms - ((ms % hourMs) + hourMs) % hourMs;
+    auto offset = offsets.constFind(hour);
+    if (offset == offsets.constEnd())
+        offset = offsets.insert(hour, time.toLocalTime().offsetFromUtc());
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms + *offset * 1000, Qt::UTC);
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(),
+                                   date.month(), date.day(), clock.hour(), clock.minute());
+    return QString::fromLatin1(text, size);
 }
 
 // The blocks of a journal entry as the edition names them; a key this
@@ -52,6 +71,9 @@ QTreeWidget* listOf(const Edition& chosen, ToolText name, std::initializer_list<
         captions << toolText(chosen, head);
     list->setHeaderLabels(captions);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the rows in view: measuring ten thousand units' texts
+    // would cost more than listing them.
+    list->header()->setResizeContentsPrecision(0);
     return list;
 }
 
@@ -170,10 +192,15 @@ void UnitsWindow::search() {
         return;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(found_.size()));
+    // Three words for thousands of rows: each made once.
+    const QString yes = matchedText(true);
+    const QString no = matchedText(false);
+    const QString unknown = matchedText(std::nullopt);
     for (const UnitRegistry::UnitSummary& summary : found_) {
-        auto* row = new QTreeWidgetItem(QStringList{
-            summary.unit.name, summary.unit.place, summary.unit.imei, timeText(summary.lastBackup),
-            timeText(summary.lastWrite), matchedText(summary.matched)});
+        const QString& matched = !summary.matched ? unknown : *summary.matched ? yes : no;
+        auto* row = new QTreeWidgetItem(QStringList{summary.unit.name, summary.unit.place,
+                                                    summary.unit.imei, timeText(summary.lastBackup),
+                                                    timeText(summary.lastWrite), matched});
         if (summary.matchedAt.isValid())
             row->setToolTip(
                 matchedColumn,
