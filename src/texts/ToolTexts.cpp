@@ -1217,7 +1217,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "Registr jednotek si nezapsal, zda jednotka odpovídá své poslední záloze:\n%1",
      "The unit registry did not note whether the unit matches its latest backup:\n%1"},
     {ToolText::unitsColumnMatched, "Shoda se zálohou", "Matches backup"},
-    {ToolText::unitsMatchedUnknown, "nevíme", "not known"},
+    {ToolText::unitsMatchedUnknown, "nezjištěno", "not known"},
     {ToolText::unitsMatchedTip, "Naposledy porovnáno s poslední zálohou %1",
      "Last compared with its latest backup on %1"},
     {ToolText::unitsCompareBackups, "Porovnat zálohy", "Compare backups"},

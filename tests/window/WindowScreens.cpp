@@ -184,12 +184,26 @@ bool fillRegistry(const QString& path) {
         const UnitRegistry::BackupReason reasons[] = {UnitRegistry::BackupReason::imported,
                                                       UnitRegistry::BackupReason::byHand,
                                                       UnitRegistry::BackupReason::beforeWrite};
-        for (UnitRegistry::BackupReason reason : reasons)
+        for (UnitRegistry::BackupReason reason : reasons) {
+            // The backup before the write found a second number and a new name.
+            if (reason == UnitRegistry::BackupReason::beforeWrite) {
+                image.numberList.setNumber(1, QStringLiteral("+420608123987"),
+                                           Edition::czech().codePage);
+                image.configuration.setText(ConfigurationBlock::userName,
+                                            QStringLiteral("Servis Malý"),
+                                            Edition::czech().codePage);
+            }
             if (!registry
                      .recordBackup(unit.id, image, Edition::czech(), reason,
                                    start.addDays(day += 9), QStringLiteral("jana@servis-pc"))
                      .ok())
                 return false;
+        }
+        // Seen since: the first two as their backup, the third changed, the last never.
+        const int seen = static_cast<int>(&f - fleet);
+        if (seen < 3 &&
+            !registry.setMatched(unit.id, seen < 2, start.addDays(day).addSecs(900)).ok())
+            return false;
         for (const bool verified : {true, false}) {
             UnitRegistry::JournalEntry entry;
             entry.unitId = unit.id;
@@ -205,15 +219,32 @@ bool fillRegistry(const QString& path) {
     return true;
 }
 
-// The units window as the menu opens it, the unit of row selected.
-void saveUnits(MainWindow& w, int row, const QString& path) {
+// The units window as the menu opens it, the unit of row selected; then its
+// oldest and newest backup compared, the comparison grabbed over it.
+void saveUnits(MainWindow& w, int row, const QString& path, const QString& comparePath) {
     w.findChild<QAction*>(QStringLiteral("units"))->trigger();
     auto* units = w.findChild<UnitsWindow*>();
     if (units == nullptr) return;
     if (row < units->unitList()->topLevelItemCount())
         units->unitList()->setCurrentItem(units->unitList()->topLevelItem(row));
+    QTreeWidget* backups = units->backupList();
+    const int count = backups->topLevelItemCount();
+    if (count >= 2) {
+        backups->topLevelItem(0)->setSelected(true);
+        backups->topLevelItem(count - 1)->setSelected(true);
+    }
     QApplication::processEvents();
     save(*units, path);
+    auto* poll = new QTimer(units);
+    QObject::connect(poll, &QTimer::timeout, units, [poll, comparePath] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        poll->deleteLater();
+        save(*dialog, comparePath);
+        dialog->close();
+    });
+    poll->start(50);
+    units->compareBackupsButton()->click();
     units->close();
 }
 
@@ -286,7 +317,8 @@ int main(int argc, char** argv) {
         savePortList(w, name + QStringLiteral("-ports.png"), false);
         savePortList(w, name + QStringLiteral("-ports-others.png"), true);
         saveImportQuestion(w, name + QStringLiteral("-csv-import.png"));
-        saveUnits(w, 1, name + QStringLiteral("-units.png"));
+        saveUnits(w, 1, name + QStringLiteral("-units.png"),
+                  name + QStringLiteral("-units-compare.png"));
 
         // The signal meter after a few readings.
         {
