@@ -27,7 +27,8 @@ namespace {
 constexpr int fileUnreadableText = 29;
 } // namespace
 
-UnitBackups::UnitBackups(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
+UnitBackups::UnitBackups(PageHost& host, SettingsFiles& files)
+    : host_(host), files_(files), offer_(host) {}
 
 BackupStore UnitBackups::store() const {
     return BackupStore(host_.programFolder());
@@ -76,7 +77,7 @@ QString UnitBackups::backUpUnit() {
         return path;
     }
     StatusReport::show(host_, toolText(host_.edition(), ToolText::backupSaved).arg(path));
-    showBackupSaved(path);
+    showBackupSaved(path, imei);
     if (!unrecorded.isEmpty()) showUnrecorded(path, unrecorded);
     return path;
 }
@@ -127,10 +128,18 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     return guard;
 }
 
-void UnitBackups::showBackupSaved(const QString& path) {
+void UnitBackups::showBackupSaved(const QString& path, const QString& imei) {
     const QString saved = toolText(host_.edition(), ToolText::backupSaved).arg(path);
     host_.showStatusLine(saved);
-    host_.showMessage(saved, {openFolder(host_.edition(), path)});
+    std::vector<MessageAction> actions{openFolder(host_.edition(), path)};
+    UnitOffer::Offer offer = offer_.offerFor(imei, path, UnitRegistry::BackupReason::byHand);
+    if (offer.text.isEmpty()) {
+        host_.showMessage(saved, actions);
+        return;
+    }
+    for (MessageAction& action : offer.actions)
+        actions.push_back(std::move(action));
+    host_.showMessage(saved + u'\n' + offer.text, actions);
 }
 
 void UnitBackups::showUnrecorded(const QString& path, const QString& why) {

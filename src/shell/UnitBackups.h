@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "UnitOffer.h"
 #include "device/SettingsImage.h"
 #include "pages/PageHost.h"
 #include "registry/UnitRegistry.h"
@@ -42,8 +43,11 @@ class UnitBackups {
     // the question write nothing, and neither does a backup that failed.
     WriteGuard guardWrite();
     // A backup written: the message area says where, with a button that
-    // opens its folder.
-    void showBackupSaved(const QString& path);
+    // opens its folder, and offers a unit of imei that the registry does
+    // not know.
+    void showBackupSaved(const QString& path, const QString& imei = QString());
+    // The offer of units the registry does not know; it outlives its messages.
+    const UnitOffer& offer() const { return offer_; }
     // A backup in its file that the unit registry did not take: why, in full.
     void showUnrecorded(const QString& path, const QString& why);
     // The message button that opens the folder of a file.
@@ -72,4 +76,5 @@ class UnitBackups {
 
     PageHost& host_;
     SettingsFiles& files_;
+    UnitOffer offer_;
 };

@@ -78,11 +78,17 @@ bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrit
     bool puttingBack = false;
     // The backup just taken is the registry's latest only when the registry took it.
     const bool restAsBackup = backup != nullptr && unrecorded.isEmpty();
+    // A unit the registry does not know is offered with whatever comes of the write.
+    UnitOffer::Offer offer =
+        backups_.offer().offerFor(imei, backupPath, UnitRegistry::BackupReason::beforeWrite);
+    for (MessageAction& action : offer.actions)
+        folder.push_back(std::move(action));
+    const QString offered = offer.text.isEmpty() ? QString() : u'\n' + offer.text;
     for (;;) {
         const QString text = UnitWrite::describe(outcome, sent, chosen);
         // The journal's failure comes after the outcome, which it never hides.
         const QString notEntered = enter(imei, outcome, sent, restAsBackup);
-        const QString journal = notEntered.isEmpty() ? QString() : u'\n' + notEntered;
+        const QString journal = (notEntered.isEmpty() ? QString() : u'\n' + notEntered) + offered;
         using Result = UnitWrite::Result;
         if (outcome.result == Result::busy) return false;
         if (outcome.result == Result::refused) {

@@ -1239,6 +1239,16 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsCompareUnitTitle, "Porovnání jednotky se zálohou: %1",
      "The unit compared with a backup: %1"},
     {ToolText::unitsCompareCount, "Rozdílů: %1", "Differences: %1"},
+    {ToolText::unitsOfferAdd, "Jednotka s IMEI %1 není v registru jednotek.",
+     "The unit with IMEI %1 is not in the unit registry."},
+    {ToolText::unitsOfferAddButton, "Přidat do registru", "Add to the registry"},
+    {ToolText::unitsOfferNever, "U této jednotky nenabízet", "Not for this unit"},
+    {ToolText::unitsOfferAdded,
+     "Jednotka %1 je v registru jednotek; její zálohy a zápisy se odteď zapisují tam.",
+     "The unit %1 is in the unit registry; its backups and writes are recorded there from now "
+     "on."},
+    {ToolText::unitsOfferDeclined, "Jednotka %1 už nebude nabízena k přidání do registru.",
+     "The unit %1 will not be offered for the registry again."},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -541,6 +541,11 @@ enum class ToolText {
     unitsCompareBackupsTitle,     // %1 the backups in words
     unitsCompareUnitTitle,        // %1 the backup in words
     unitsCompareCount,            // %1 how many fields differ
+    unitsOfferAdd,                // %1 IMEI of a unit the registry does not know
+    unitsOfferAddButton,
+    unitsOfferNever,    // the offer's button: not for this unit again
+    unitsOfferAdded,    // %1 IMEI
+    unitsOfferDeclined, // %1 IMEI
 
     count
 };

@@ -10,6 +10,8 @@
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
 #include "registry/UnitRegistry.h"
+#include "shell/MessageArea.h"
+#include "shell/UnitOffer.h"
 #include "shell/UnitsWindow.h"
 #include "texts/ToolTexts.h"
 
@@ -138,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-
 class RegistryBackups : public DataToolsFixture {
   protected:
     void SetUp() override {
@@ -237,6 +238,73 @@ TEST_F(RegistryBackups, ComparedWithEachOtherAndWithTheUnitAndRestored) {
     ASSERT_TRUE(registry.findUnitSummaries(QString(), summaries).ok());
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].matched, std::optional<bool>(false));
+}
+
+// A unit the registry does not know is offered with the message of its
+// backup: no question stops the technician. Added, it keeps that backup and
+// later ones; declined for good, it is not offered again.
+TEST_F(RegistryBackups, AnUnknownUnitIsOfferedOnTheBackupsMessage) {
+    addUnit(otherImei);
+    openOn(UnitPath::serial);
+    const auto button = [this](const QString& caption) -> QPushButton* {
+        for (QPushButton* candidate : window->messageArea()->findChildren<QPushButton*>())
+            if (candidate->isVisible() && candidate->text().remove(u'&') == caption)
+                return candidate;
+        return nullptr;
+    };
+    const QString add = toolText(Edition::czech(), ToolText::unitsOfferAddButton);
+    const QString never = toolText(Edition::czech(), ToolText::unitsOfferNever);
+    const QString offered = toolText(Edition::czech(), ToolText::unitsOfferAdd).arg(restoredImei);
+    window->show();
+
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    EXPECT_TRUE(answers.offers.empty());
+    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_TRUE(window->messageArea()->text().endsWith(offered))
+        << window->messageArea()->text().toStdString();
+    QPushButton* adding = button(add);
+    ASSERT_NE(adding, nullptr);
+    ASSERT_NE(button(never), nullptr);
+    adding->click();
+
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::optional<UnitRegistry::Unit> unit;
+    ASSERT_TRUE(registry.unitByImei(restoredImei, unit).ok());
+    ASSERT_TRUE(unit.has_value());
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unit->id, list).ok());
+    EXPECT_EQ(list.size(), 1u);
+
+    // Known now: the next backup lands under it, with no offer.
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 2; }, conditionBound));
+    EXPECT_FALSE(window->messageArea()->text().contains(offered));
+    // The earlier message's buttons go on the next turn of the loop.
+    EXPECT_TRUE(Wait::forMs([&] { return button(add) == nullptr; }, conditionBound));
+    ASSERT_TRUE(registry.backups(unit->id, list).ok());
+    EXPECT_EQ(list.size(), 2u);
+    // The files are the registry's backups: none comes in a second time.
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    UnitRegistry::ImportResult result;
+    ASSERT_TRUE(
+        registry.importBackups(BackupStore(programFolder), QStringLiteral("t"), result).ok());
+    EXPECT_EQ(result.imported, 0);
+
+    // Another unit, declined for good.
+    ASSERT_TRUE(registry.removeUnit(unit->name).ok());
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 3; }, conditionBound));
+    QPushButton* declining = button(never);
+    ASSERT_NE(declining, nullptr);
+    declining->click();
+    EXPECT_TRUE(UnitOffer::declined().contains(restoredImei));
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 4; }, conditionBound));
+    EXPECT_FALSE(window->messageArea()->text().contains(offered));
+    // The earlier message's buttons go on the next turn of the loop.
+    EXPECT_TRUE(Wait::forMs([&] { return button(add) == nullptr; }, conditionBound));
 }
 
 // The backup files of the backups folder come into the registry when the
