@@ -120,6 +120,7 @@ void DataTools::openUnits() {
         tools.restoreToUnit = [this](const SettingsImage& backup, const QString& name) {
             if (!host_.link().busy()) backups_.writeToUnit(backup, name, writes_);
         };
+        tools.connect = unitConnect_;
         unitsWindow_->setTools(std::move(tools));
         // The files of the backups folder come in once; later opens find them known.
         unitsWindow_->importBackups(BackupStore(host_.programFolder()));

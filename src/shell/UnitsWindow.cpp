@@ -153,7 +153,15 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
 
     layout->addWidget(message_);
     layout->addWidget(caption);
-    layout->addWidget(search_);
+    // Beside the search: reach the unit chosen in the list.
+    connect_ = new QPushButton(toolText(chosen, ToolText::unitsConnect), this);
+    connect_->setObjectName(QStringLiteral("connectUnit"));
+    connect_->setAutoDefault(false);
+    connect_->hide(); // until the main window gives its tools
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(connect_);
+    layout->addLayout(searchRow);
     layout->addWidget(parts, 1);
     // Wide enough for every column of both lists, as far as the screen allows.
     const QRect room = screen()->availableGeometry();
@@ -165,6 +173,8 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     connect(compareBackups_, &QPushButton::clicked, this, [this] { compareChosen(); });
     connect(compareWithUnit_, &QPushButton::clicked, this, [this] { compareChosenWithUnit(); });
     connect(restore_, &QPushButton::clicked, this, [this] { restoreChosen(); });
+    connect(connect_, &QPushButton::clicked, this, [this] { connectChosen(); });
+    connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
     applyAccessKeys(*this, chosen);
     showAvailability();
     if (report(registry_.open(url))) search();
@@ -260,6 +270,7 @@ void UnitsWindow::setTools(Tools tools) {
     compareBackups_->setVisible(static_cast<bool>(tools_.compareBackups));
     compareWithUnit_->setVisible(static_cast<bool>(tools_.compareWithUnit));
     restore_->setVisible(static_cast<bool>(tools_.restoreToUnit));
+    connect_->setVisible(static_cast<bool>(tools_.connect));
     showAvailability();
 }
 
@@ -268,6 +279,17 @@ void UnitsWindow::showAvailability() {
     compareBackups_->setEnabled(chosen == 2);
     compareWithUnit_->setEnabled(chosen == 1);
     restore_->setEnabled(chosen == 1);
+    connect_->setEnabled(units_->currentItem() != nullptr && !units_->selectedItems().isEmpty());
+}
+
+void UnitsWindow::connectChosen() {
+    const int row = units_->indexOfTopLevelItem(units_->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= found_.size() || !tools_.connect) return;
+    const QString failed = tools_.connect(found_[static_cast<std::size_t>(row)].unit);
+    if (failed.isEmpty())
+        message_->clearMessage();
+    else
+        message_->showMessage(failed, {});
 }
 
 std::vector<UnitRegistry::Backup> UnitsWindow::chosenBackups() const {

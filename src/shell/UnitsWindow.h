@@ -42,11 +42,16 @@ class UnitsWindow : public QWidget {
         std::function<void(const SettingsImage& backup, const QString& name)> compareWithUnit;
         // The backup to the unit through the window's guarded restore.
         std::function<void(const SettingsImage& backup, const QString& name)> restoreToUnit;
+        // The window reaches the unit as its own controls would: the port of
+        // its by-id link when present, else its relay route. Empty when it
+        // did; otherwise why not.
+        std::function<QString(const UnitRegistry::Unit& unit)> connect;
     };
     void setTools(Tools tools);
     QPushButton* compareBackupsButton() const { return compareBackups_; }
     QPushButton* compareWithUnitButton() const { return compareWithUnit_; }
     QPushButton* restoreButton() const { return restore_; }
+    QPushButton* connectButton() const { return connect_; }
 
     // Takes in the backup files of the store that the registry does not
     // hold yet, and says how many it took; idempotent.
@@ -69,6 +74,7 @@ class UnitsWindow : public QWidget {
     void compareChosen();
     void compareChosenWithUnit();
     void restoreChosen();
+    void connectChosen();
 
     const Edition& edition_;
     UnitRegistry registry_;
@@ -82,5 +88,6 @@ class UnitsWindow : public QWidget {
     QPushButton* compareBackups_ = nullptr;
     QPushButton* compareWithUnit_ = nullptr;
     QPushButton* restore_ = nullptr;
+    QPushButton* connect_ = nullptr;
     Tools tools_;
 };

@@ -1249,6 +1249,12 @@ constexpr ToolTextEntry toolEntries[] = {
      "on."},
     {ToolText::unitsOfferDeclined, "Jednotka %1 už nebude nabízena k přidání do registru.",
      "The unit %1 will not be offered for the registry again."},
+    {ToolText::unitsConnect, "Připojit", "Connect"},
+    {ToolText::unitsConnectNoRoute,
+     "U jednotky „%1“ registr nezná port ani ID uživatele na serveru.",
+     "The registry knows neither a port nor a relay user id of the unit “%1”."},
+    {ToolText::unitsConnectPortAbsent, "Port jednotky „%1“ (%2) není připojen.",
+     "The port of the unit “%1” (%2) is not plugged in."},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -543,9 +543,12 @@ enum class ToolText {
     unitsCompareCount,            // %1 how many fields differ
     unitsOfferAdd,                // %1 IMEI of a unit the registry does not know
     unitsOfferAddButton,
-    unitsOfferNever,    // the offer's button: not for this unit again
-    unitsOfferAdded,    // %1 IMEI
-    unitsOfferDeclined, // %1 IMEI
+    unitsOfferNever,        // the offer's button: not for this unit again
+    unitsOfferAdded,        // %1 IMEI
+    unitsOfferDeclined,     // %1 IMEI
+    unitsConnect,           // the units window: reach the unit chosen
+    unitsConnectNoRoute,    // %1 unit name: neither a port nor a relay user id known
+    unitsConnectPortAbsent, // %1 unit name, %2 its by-id link
 
     count
 };

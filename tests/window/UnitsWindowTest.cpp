@@ -5,7 +5,9 @@
 #include "ShellFixture.h"
 
 #include "device/UnitBlocks.h"
+#include "pages/InternetPage.h"
 #include "platform/Settings.h"
+#include "platform/Wait.h"
 #include "registry/UnitRegistry.h"
 #include "shell/UnitsWindow.h"
 #include "texts/ToolTexts.h"
@@ -181,6 +183,68 @@ TEST_F(UnitsWindowTest, TheListSaysWhetherEachUnitMatchedItsBackup) {
         EXPECT_EQ(list->topLevelItem(2)->toolTip(matched), QString());
         window.reset();
     }
+}
+
+// "Connect" reaches the chosen unit as the window's own controls would: a
+// unit of the relay closes the port and puts its server and user id in the
+// internet page; a unit whose by-id link is a port that is there opens that
+// port; a unit the registry knows no way to, or whose adapter is not plugged
+// in, is said in the window, and nothing changes.
+TEST_F(UnitsWindowTest, ConnectReachesTheUnitAsTheWindowsOwnControlsWould) {
+    simulateDevice(3);
+    const QString adapter = data_.filePath(QStringLiteral("usb-FTDI_FT232R_A50285BI-if00-port0"));
+    const QString unplugged = data_.filePath(QStringLiteral("usb-FTDI_FT232R_B7742QX1-if00-port0"));
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ports/byId/com3"), adapter);
+    }
+    {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(registryPath_).ok());
+        UnitRegistry::Unit relay = unit(QStringLiteral("A relé"), QString(), QString());
+        relay.relayUserId = QStringLiteral("356938035643809");
+        relay.relayServer = QStringLiteral("relay.example.cz");
+        UnitRegistry::Unit serial = unit(QStringLiteral("B port"), QString(), QString());
+        serial.portLink = adapter;
+        UnitRegistry::Unit nowhere = unit(QStringLiteral("C nikde"), QString(), QString());
+        UnitRegistry::Unit away = unit(QStringLiteral("D odpojená"), QString(), QString());
+        away.portLink = unplugged;
+        for (UnitRegistry::Unit* each : {&relay, &serial, &nowhere, &away})
+            ASSERT_TRUE(registry.addUnit(*each).ok());
+    }
+    useRegistry(registryPath_);
+    UnitsWindow& units = openUnits();
+    MainWindow& w = *window;
+    ASSERT_TRUE(Wait::forMs([&] { return w.link().portOpen(); }, conditionBound));
+    QTreeWidget* list = units.unitList();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const auto connectTo = [&](int row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        EXPECT_TRUE(units.connectButton()->isEnabled());
+        units.connectButton()->click();
+    };
+    const auto field = [&](const char* box) {
+        return w.internetPage()->findChild<QLineEdit*>(QLatin1String(box))->text();
+    };
+
+    connectTo(0);
+    EXPECT_TRUE(Wait::forMs([&] { return !w.link().portOpen(); }, conditionBound));
+    EXPECT_EQ(field("1021"), QStringLiteral("relay.example.cz"));
+    EXPECT_EQ(field("1022"), QStringLiteral("356938035643809"));
+    EXPECT_EQ(units.failureText(), QString());
+
+    connectTo(1);
+    EXPECT_TRUE(Wait::forMs([&] { return w.link().portOpen(); }, conditionBound));
+    EXPECT_EQ(units.failureText(), QString());
+
+    connectTo(2);
+    EXPECT_EQ(
+        units.failureText(),
+        toolText(Edition::czech(), ToolText::unitsConnectNoRoute).arg(QStringLiteral("C nikde")));
+    connectTo(3);
+    EXPECT_EQ(units.failureText(), toolText(Edition::czech(), ToolText::unitsConnectPortAbsent)
+                                       .arg(QStringLiteral("D odpojená"), unplugged));
+    EXPECT_TRUE(w.link().portOpen());
 }
 
 // A registry that cannot be opened: the window says why and what to do, in
