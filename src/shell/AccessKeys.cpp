@@ -62,7 +62,7 @@ constexpr AccessKey keys[] = {
     {"UnitsWindow", "compareBackups", 'p', 'c'},        // Porovnat zálohy / Compare backups
     {"UnitsWindow", "compareBackupWithUnit", 'j', 'u'}, // … s jednotkou / … with the unit
     {"UnitsWindow", "restoreBackup", 'o', 'r'},         // Obnovit… / Restore…
-    {"UnitsWindow", "connectUnit", 'i', 'n'},           // Připojit / Connect
+    {"UnitsWindow", "connectUnit", 'i', 'n'},           // Připojit… / Connect…
 };
 
 QAbstractButton* buttonOf(QWidget& window, const AccessKey& key) {

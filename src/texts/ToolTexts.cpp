@@ -1249,7 +1249,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "on."},
     {ToolText::unitsOfferDeclined, "Jednotka %1 už nebude nabízena k přidání do registru.",
      "The unit %1 will not be offered for the registry again."},
-    {ToolText::unitsConnect, "Připojit", "Connect"},
+    {ToolText::unitsConnect, "Připojit k jednotce", "Connect to the unit"},
     {ToolText::unitsConnectNoRoute,
      "U jednotky „%1“ registr nezná port ani ID uživatele na serveru.",
      "The registry knows neither a port nor a relay user id of the unit “%1”."},
