@@ -46,6 +46,24 @@ class Writes : public DataToolsFixture {
         return memory;
     }
     QString message() const { return window->messageArea()->text(); }
+    // "ulož čísla" with the backup first; the user cancels once the write
+    // reaches the list's ninth chunk, whatever the machine's speed, and then
+    // puts back what was there. False when the write was never cancelled.
+    bool cancelWholeListThenPutBack() {
+        std::atomic<bool> cancelled{false};
+        MainWindow* shown = window.get();
+        sim->device.setObserver([&](const SeenRequest& request) {
+            if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
+                cancelled.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
+        });
+        answers.offerAnswers = {0, 1}; // back up and write; then put back
+        press(configurationPage(), 1037);
+        sim->device.setObserver({});
+        return cancelled;
+    }
 };
 
 class StoredOtherwise : public Writes, public ::testing::WithParamInterface<UnitPath> {};
@@ -159,23 +177,7 @@ TEST_F(Writes, PutBackAfterACancelledWriteLeavesTheUnitAsItWas) {
     openOn(UnitPath::serial);
     poke(listAddress, std::vector<uint8_t>(NumberListBlock::size, 0x5A));
     const QByteArray before = unitBlocks(Edition::czech());
-    // The user cancels once the write reaches the list's ninth chunk, whatever
-    // the machine's speed.
-    std::atomic<bool> cancelled{false};
-    MainWindow* shown = window.get();
-    sim->device.setObserver([&](const SeenRequest& request) {
-        if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
-            cancelled.exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
-    });
-    answers.offerAnswers = {0, 1}; // back up and write; then put back
-
-    press(configurationPage(), 1037);
-    sim->device.setObserver({});
-
-    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(cancelWholeListThenPutBack());
     ASSERT_EQ(answers.offers.size(), 2u);
     const TestHost::Offer& dialog = answers.offers[1];
     EXPECT_TRUE(dialog.question.startsWith(
@@ -211,20 +213,7 @@ TEST_F(Writes, EveryOutcomeOfAWriteAndItsPutBackIsInTheJournal) {
     setSetting(QStringLiteral("registry/url"), file);
     openOn(UnitPath::serial);
     poke(listAddress, std::vector<uint8_t>(NumberListBlock::size, 0x5A));
-    std::atomic<bool> cancelled{false};
-    MainWindow* shown = window.get();
-    sim->device.setObserver([&](const SeenRequest& request) {
-        if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
-            cancelled.exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
-    });
-    answers.offerAnswers = {0, 1}; // back up and write; then put back
-
-    press(configurationPage(), 1037);
-    sim->device.setObserver({});
-    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(cancelWholeListThenPutBack());
     ASSERT_EQ(answers.offers.size(), 2u);
 
     UnitRegistry registry;

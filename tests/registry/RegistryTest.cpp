@@ -136,6 +136,15 @@ class RegistryTest : public testing::TestWithParam<Engine> {
         }
     }
     RawConnection raw() { return RawConnection(GetParam(), database_, host_); }
+    // The schema version the registry records; -1 when it cannot be read.
+    int recordedSchema() {
+        RawConnection look = raw();
+        QSqlQuery query = look.query();
+        if (!query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")) ||
+            !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
 
     qint64 addUnit(const QString& name, const QString& imei = {}, const QString& place = {}) {
         UnitRegistry::Unit unit;
@@ -171,12 +180,7 @@ TEST_P(RegistryTest, ReopenedRegistryKeepsItsUnitsAndSchema) {
     ASSERT_TRUE(unit.has_value());
     EXPECT_EQ(unit->id, id);
     EXPECT_EQ(unit->name, QStringLiteral("Chata Novák"));
-    RawConnection look = raw();
-    QSqlQuery query = look.query();
-    ASSERT_TRUE(
-        query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")));
-    ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toInt(), registry_.schemaVersion());
+    EXPECT_EQ(recordedSchema(), registry_.schemaVersion());
 }
 
 TEST_P(RegistryTest, NewerSchemaIsRefusedAndLeftAlone) {
@@ -594,12 +598,7 @@ TEST_P(RegistryTest, FirstSchemaIsBroughtForwardWithItsRows) {
     EXPECT_EQ(list[0].unit.name, QStringLiteral("Kotelna"));
     EXPECT_FALSE(list[0].matched.has_value());
     ASSERT_TRUE(registry_.setMatched(list[0].unit.id, false, night).ok());
-    RawConnection look = raw();
-    QSqlQuery query = look.query();
-    ASSERT_TRUE(
-        query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")));
-    ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toInt(), registry_.schemaVersion());
+    EXPECT_EQ(recordedSchema(), registry_.schemaVersion());
     EXPECT_GE(registry_.schemaVersion(), 2);
 }
 

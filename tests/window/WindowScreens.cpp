@@ -84,10 +84,10 @@ void savePortList(MainWindow& w, const QString& path, bool others) {
     list->hidePopup();
 }
 
-// The question before the import, grabbed once it shows, then cancelled.
-void saveImportQuestion(MainWindow& w, const QString& path) {
-    auto* poll = new QTimer(&w);
-    QObject::connect(poll, &QTimer::timeout, &w, [poll, path] {
+// The next modal dialog, grabbed once it shows, then closed.
+void saveNextDialog(QObject* owner, const QString& path) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, path] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr) return;
         poll->deleteLater();
@@ -95,6 +95,11 @@ void saveImportQuestion(MainWindow& w, const QString& path) {
         dialog->close();
     });
     poll->start(50);
+}
+
+// The question before the import, grabbed once it shows, then cancelled.
+void saveImportQuestion(MainWindow& w, const QString& path) {
+    saveNextDialog(&w, path);
     w.findChild<QAction*>(QStringLiteral("importNumbers"))->trigger();
 }
 
@@ -235,15 +240,7 @@ void saveUnits(MainWindow& w, int row, const QString& path, const QString& compa
     }
     QApplication::processEvents();
     save(*units, path);
-    auto* poll = new QTimer(units);
-    QObject::connect(poll, &QTimer::timeout, units, [poll, comparePath] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr) return;
-        poll->deleteLater();
-        save(*dialog, comparePath);
-        dialog->close();
-    });
-    poll->start(50);
+    saveNextDialog(units, comparePath);
     units->compareBackupsButton()->click();
     units->close();
 }
