@@ -17,8 +17,9 @@
 
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
-    : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files),
-      numberFiles_(host, configuration), closeGuard_(host, files), window_(window) {
+    : host_(host), files_(files), backups_(host, files), writes_(host, backups_),
+      compare_(host, files), numberFiles_(host, configuration), closeGuard_(host, files),
+      window_(window) {
     buildMenus(window);
 }
 
@@ -121,6 +122,7 @@ void DataTools::openUnits() {
             if (!host_.link().busy()) backups_.writeToUnit(backup, name, writes_);
         };
         tools.connect = unitConnect_;
+        tools.exportBackup = [this](const SettingsImage& backup) { files_.saveImage(backup); };
         unitsWindow_->setTools(std::move(tools));
         // The files of the backups folder come in once; later opens find them known.
         unitsWindow_->importBackups(BackupStore(host_.programFolder()));

@@ -72,6 +72,7 @@ class DataTools {
     void openUnits();
 
     PageHost& host_;
+    SettingsFiles& files_;
     UnitBackups backups_;
     UnitWriteFlow writes_;
     UnitCompare compare_;

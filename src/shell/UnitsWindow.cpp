@@ -7,6 +7,7 @@
 #include "device/UnitBlocks.h"
 #include "texts/ToolTexts.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -128,19 +129,23 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     backups_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* history = new QSplitter(Qt::Horizontal, this);
     QWidget* backupBox = captioned(chosen, ToolText::unitsBackups, backups_, history);
-    auto* backupButtons = new QHBoxLayout;
+    // Two buttons a row, so that the journal beside keeps room for its columns.
+    auto* backupButtons = new QGridLayout;
+    int placed = 0;
     const auto button = [&](const char* name, ToolText caption) {
         auto* made = new QPushButton(toolText(chosen, caption), backupBox);
         made->setObjectName(QLatin1String(name));
         made->setAutoDefault(false);
         made->hide(); // until the main window gives its tools
-        backupButtons->addWidget(made);
+        backupButtons->addWidget(made, placed / 2, placed % 2);
+        ++placed;
         return made;
     };
     compareBackups_ = button("compareBackups", ToolText::unitsCompareBackups);
     compareWithUnit_ = button("compareBackupWithUnit", ToolText::unitsCompareWithUnit);
     restore_ = button("restoreBackup", ToolText::unitsRestoreToUnit);
-    backupButtons->addStretch(1);
+    export_ = button("exportBackup", ToolText::unitsExportBackup);
+    backupButtons->setColumnStretch(2, 1);
     static_cast<QVBoxLayout*>(backupBox->layout())->addLayout(backupButtons);
     history->addWidget(backupBox);
     history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
@@ -174,6 +179,7 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     connect(compareWithUnit_, &QPushButton::clicked, this, [this] { compareChosenWithUnit(); });
     connect(restore_, &QPushButton::clicked, this, [this] { restoreChosen(); });
     connect(connect_, &QPushButton::clicked, this, [this] { connectChosen(); });
+    connect(export_, &QPushButton::clicked, this, [this] { exportChosen(); });
     connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
     applyAccessKeys(*this, chosen);
     showAvailability();
@@ -271,6 +277,7 @@ void UnitsWindow::setTools(Tools tools) {
     compareWithUnit_->setVisible(static_cast<bool>(tools_.compareWithUnit));
     restore_->setVisible(static_cast<bool>(tools_.restoreToUnit));
     connect_->setVisible(static_cast<bool>(tools_.connect));
+    export_->setVisible(static_cast<bool>(tools_.exportBackup));
     showAvailability();
 }
 
@@ -279,7 +286,15 @@ void UnitsWindow::showAvailability() {
     compareBackups_->setEnabled(chosen == 2);
     compareWithUnit_->setEnabled(chosen == 1);
     restore_->setEnabled(chosen == 1);
+    export_->setEnabled(chosen == 1);
     connect_->setEnabled(units_->currentItem() != nullptr && !units_->selectedItems().isEmpty());
+}
+
+void UnitsWindow::exportChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.exportBackup) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.exportBackup(*image);
 }
 
 void UnitsWindow::connectChosen() {

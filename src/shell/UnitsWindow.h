@@ -46,12 +46,15 @@ class UnitsWindow : public QWidget {
         // its by-id link when present, else its relay route. Empty when it
         // did; otherwise why not.
         std::function<QString(const UnitRegistry::Unit& unit)> connect;
+        // The backup into a settings file, the format the window reads.
+        std::function<void(const SettingsImage& backup)> exportBackup;
     };
     void setTools(Tools tools);
     QPushButton* compareBackupsButton() const { return compareBackups_; }
     QPushButton* compareWithUnitButton() const { return compareWithUnit_; }
     QPushButton* restoreButton() const { return restore_; }
     QPushButton* connectButton() const { return connect_; }
+    QPushButton* exportButton() const { return export_; }
 
     // Takes in the backup files of the store that the registry does not
     // hold yet, and says how many it took; idempotent.
@@ -75,6 +78,7 @@ class UnitsWindow : public QWidget {
     void compareChosenWithUnit();
     void restoreChosen();
     void connectChosen();
+    void exportChosen();
 
     const Edition& edition_;
     UnitRegistry registry_;
@@ -89,5 +93,6 @@ class UnitsWindow : public QWidget {
     QPushButton* compareWithUnit_ = nullptr;
     QPushButton* restore_ = nullptr;
     QPushButton* connect_ = nullptr;
+    QPushButton* export_ = nullptr;
     Tools tools_;
 };

@@ -1255,6 +1255,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "The registry knows neither a port nor a relay user id of the unit “%1”."},
     {ToolText::unitsConnectPortAbsent, "Port jednotky „%1“ (%2) není připojen.",
      "The port of the unit “%1” (%2) is not plugged in."},
+    {ToolText::unitsExportBackup, "Uložit jako soubor…", "Save as a file…"},
 };
 
 constexpr bool inEnumerationOrder() {

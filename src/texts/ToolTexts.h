@@ -549,6 +549,7 @@ enum class ToolText {
     unitsConnect,           // the units window: reach the unit chosen
     unitsConnectNoRoute,    // %1 unit name: neither a port nor a relay user id known
     unitsConnectPortAbsent, // %1 unit name, %2 its by-id link
+    unitsExportBackup,      // the backup chosen, into a settings file
 
     count
 };

@@ -215,6 +215,15 @@ TEST_F(RegistryBackups, ComparedWithEachOtherAndWithTheUnitAndRestored) {
               QStringLiteral("číslo 8: jednotka +420111222333, záloha (prázdné)\n"));
     EXPECT_EQ(writesSeen(), 0u);
 
+    // The older one into a settings file: the format the window reads.
+    const QString exported = data_.filePath(QStringLiteral("export.cfg"));
+    answers.fileAnswers.push_back(exported);
+    ASSERT_TRUE(units->exportButton()->isEnabled());
+    units->exportButton()->click();
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), first);
+
     // The older one back to the unit: the comparison, then the write.
     answers.offerAnswers = {0};
     units->restoreButton()->click();
