@@ -31,7 +31,7 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 
 for program in bench_serial_read bench_silent_device bench_idle_port bench_port_search \
-    bench_relay_firmware bench_number_write bench_pictures; do
+    bench_relay_firmware bench_number_write bench_pictures bench_units_window; do
     if [[ ! -x $bin/$program ]]; then
         echo "run_all.sh: $bin/$program is missing; build with -DVELA_BENCH=ON first" >&2
         exit 2
@@ -57,6 +57,7 @@ run bench_port_search
 run bench_relay_firmware
 run bench_number_write
 run bench_pictures
+run bench_units_window
 if [[ -x $bin/bench_first_paint ]]; then
     run bench_first_paint
 else
@@ -70,7 +71,7 @@ echo "load at end:$(uptime | sed 's/.*load average//')"
 rows=("number-list read:" "history read:" "paced read, number list:" "paced read, history:"
     "silent device, 11 sends:" "idle with a port open:" "port search with no device"
     "relay firmware read:" "start to first paint, Czech:" "start to first paint, English:"
-    "resident memory after a full number list:")
+    "resident memory after a full number list:" "units window opened,")
 echo
 echo "== velaconf benchmark table (min and median of the runs; relay: worst of 60) =="
 total=0

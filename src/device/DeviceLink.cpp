@@ -63,6 +63,10 @@ void DeviceLink::noteImeiRead(const QString& imei) {
     lineImeiOpens_ = port_.opens();
 }
 
+QString DeviceLink::lineImei() const {
+    return portOpen() && lineImeiOpens_ == port_.opens() ? lineImei_ : QString();
+}
+
 QString DeviceLink::unitKey() const {
     if (portOpen())
         return lineImeiOpens_ == port_.opens() && !lineImei_.isEmpty()

@@ -85,6 +85,9 @@ class DeviceLink {
     // it was read on the open port, the relay route (server, port, user id)
     // through the server. Empty when it is not known.
     QString unitKey() const;
+    // The IMEI of the unit the next command reaches, when it was read on the
+    // open port; empty through the server or before it was read.
+    QString lineImei() const;
     // What that unit held when last read or written and checked in this run.
     KnownContents& knownContents() { return knownContents_; }
 

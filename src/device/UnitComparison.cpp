@@ -235,7 +235,7 @@ std::vector<UnitComparison::Difference> UnitComparison::compare(const SettingsIm
 }
 
 QStringList UnitComparison::differences(const SettingsImage& unit, const SettingsImage& page,
-                                        const Edition& chosen) {
+                                        const Edition& chosen, ToolText values) {
     const auto shown = [&chosen](const QString& value) {
         return value.isEmpty() ? toolText(chosen, ToolText::compareEmpty) : value;
     };
@@ -245,7 +245,7 @@ QStringList UnitComparison::differences(const SettingsImage& unit, const Setting
             lines << toolText(chosen, ToolText::compareTimes)
                          .arg(difference.caption, difference.unit, difference.page);
         else
-            lines << toolText(chosen, ToolText::compareValues)
+            lines << toolText(chosen, values)
                          .arg(difference.caption, shown(difference.unit), shown(difference.page));
     }
     return lines;
@@ -271,8 +271,9 @@ const char* UnitComparison::dayKey(int day) {
     return day >= 0 && day < WeekProgramBlock::days ? days[day] : "";
 }
 
-QString UnitComparison::text(const QStringList& differences, const Edition& chosen) {
-    if (differences.isEmpty()) return toolText(chosen, ToolText::compareNoDifferences) + u'\n';
+QString UnitComparison::text(const QStringList& differences, const Edition& chosen,
+                             ToolText agree) {
+    if (differences.isEmpty()) return toolText(chosen, agree) + u'\n';
     QString all;
     for (const QString& line : differences)
         all += line + u'\n';

@@ -2,6 +2,7 @@
 #pragma once
 #include "SettingsImage.h"
 #include "texts/Edition.h"
+#include "texts/ToolTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,10 +49,14 @@ class UnitComparison {
     static const char* dayKey(int day);
 
     // In the order of the pages: configuration, numbers, week program, internet.
+    // values words a line ("%1: jednotka %2, stránka %3"): other pairs (two
+    // backups, the unit and a backup) name their sides in words of their own.
     static QStringList differences(const SettingsImage& unit, const SettingsImage& page,
-                                   const Edition& chosen);
+                                   const Edition& chosen,
+                                   ToolText values = ToolText::compareValues);
 
     // The lines, each ended by a line feed, to show or save as a text file;
-    // a single line saying that they agree when there are none.
-    static QString text(const QStringList& differences, const Edition& chosen);
+    // a single line saying that they agree (agree) when there are none.
+    static QString text(const QStringList& differences, const Edition& chosen,
+                        ToolText agree = ToolText::compareNoDifferences);
 };

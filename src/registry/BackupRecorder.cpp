@@ -15,7 +15,11 @@ QString BackupRecorder::record(const QString& path, const QString& imei, const S
     if (status.ok()) status = registry.unitByImei(imei, unit);
     if (status.ok() && unit)
         status = registry.recordBackup(unit->id, image, chosen, reason, made,
-                                       UnitRegistry::currentUser());
+                                       UnitRegistry::currentUser(), nullptr, path);
+    // A backup read now is what the unit holds now: it matches its latest
+    // backup, this one. A file taken in from the folder says nothing of today.
+    if (status.ok() && unit && reason != UnitRegistry::BackupReason::imported)
+        status = registry.setMatched(unit->id, true, made);
     if (status.ok()) return {};
     const Edition& told = words != nullptr ? *words : chosen;
     return toolText(told, ToolText::unitsBackupNotRecorded).arg(path, registry.text(status, told));

@@ -151,6 +151,12 @@ std::vector<QStringList> RegistrySchema::steps(const SqlDialect& dialect) {
     });
     all.back() << dialect.appendOnly(QStringLiteral("backups"))
                << dialect.appendOnly(QStringLiteral("journal"));
+    // Version 2: whether the unit held its latest backup when it was last
+    // seen whole (1 yes, 0 no, NULL not known), and when that was.
+    all.push_back({
+        QStringLiteral("ALTER TABLE units ADD COLUMN matched SMALLINT"),
+        QStringLiteral("ALTER TABLE units ADD COLUMN matched_at BIGINT"),
+    });
     all.push_back(narrowBackups(dialect));
     return all;
 }

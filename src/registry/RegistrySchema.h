@@ -11,7 +11,8 @@
 // a version above the last step is left alone and refused (a newer program
 // made it, and this one would misread it).
 //
-//   units           one row per unit; retired units keep their history
+//   units           one row per unit; retired units keep their history, and
+//                   whether the unit matched its latest backup when last seen
 //   blocks          each block's bytes once, by SHA-256 (compressed)
 //   images          the four blocks of a settings file, by their hashes
 //   backups         immutable: unit, time, image, who took it and why

@@ -6,7 +6,14 @@ namespace {
 // transaction of ours is short (milliseconds), so this is only ever reached
 // when something holds the registry for good.
 constexpr int busyTimeoutMs = 15000;
-constexpr int connectTimeoutSeconds = 10;
+// The window records its backups and writes on its own thread: a server that
+// does not answer holds it for this long, once (see UnitRegistry::open). A
+// server on a working network answers in milliseconds.
+constexpr int connectTimeoutSeconds = 3;
+// Sent data unacknowledged this long ends the connection: a server that went
+// silent mid-run fails the next statement in seconds, not after the
+// system's quarter of an hour of retransmissions.
+constexpr int silentServerMs = 5000;
 } // namespace
 
 QString SqlDialect::driver() const {
@@ -22,7 +29,9 @@ QString SqlDialect::driverPackage() const {
 QString SqlDialect::connectOptions() const {
     if (engine_ == RegistryLocation::Engine::sqlite)
         return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-    return QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds);
+    return QStringLiteral("connect_timeout=%1;tcp_user_timeout=%2")
+        .arg(connectTimeoutSeconds)
+        .arg(silentServerMs);
 }
 
 QStringList SqlDialect::onOpen() const {

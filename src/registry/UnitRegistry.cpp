@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include <pwd.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,43 @@ QByteArray blockBytes(const SettingsImage& image, UnitBlocks::Block block) {
     UnitBlocks::put(image, block, reinterpret_cast<uint8_t*>(bytes.data()));
     return bytes;
 }
+
+// Servers that did not answer, per registry, for this process: each is
+// tried again once its pause is over (or at once after it answered).
+class ServerBackoff {
+  public:
+    static constexpr qint64 pauseMs = 30000;
+    static bool refuses(const QString& where, QString& detail) {
+        const QMutexLocker lock(&mutex());
+        const auto it = failures().constFind(where);
+        if (it == failures().constEnd() || QDateTime::currentMSecsSinceEpoch() >= it->until)
+            return false;
+        detail = it->detail;
+        return true;
+    }
+    static void failed(const QString& where, const QString& detail) {
+        const QMutexLocker lock(&mutex());
+        failures().insert(where, {QDateTime::currentMSecsSinceEpoch() + pauseMs, detail});
+    }
+    static void answered(const QString& where) {
+        const QMutexLocker lock(&mutex());
+        failures().remove(where);
+    }
+
+  private:
+    struct Failure {
+        qint64 until = 0;
+        QString detail;
+    };
+    static QMutex& mutex() {
+        static QMutex shared;
+        return shared;
+    }
+    static QHash<QString, Failure>& failures() {
+        static QHash<QString, Failure> shared;
+        return shared;
+    }
+};
 
 } // namespace
 
@@ -257,11 +296,21 @@ UnitRegistry::Status UnitRegistry::openConnection() {
         if (location_.port > 0) db.setPort(location_.port);
     }
     db.setConnectOptions(dialect_->connectOptions());
+    const bool server = location_.engine == RegistryLocation::Engine::postgresql;
+    // A server that did not answer a moment ago is not waited for again: the
+    // window records each backup and write on its own thread, and would
+    // freeze for the whole connect timeout each time.
+    if (server && ServerBackoff::refuses(status.where, status.detail)) {
+        status.problem = Problem::cannotOpen;
+        return status;
+    }
     if (!db.open()) {
         status.problem = Problem::cannotOpen;
         status.detail = db.lastError().text();
+        if (server) ServerBackoff::failed(status.where, status.detail);
         return status;
     }
+    if (server) ServerBackoff::answered(status.where);
     for (const QString& statement : dialect_->onOpen()) {
         QSqlQuery query(db);
         if (!query.exec(statement)) {
@@ -465,6 +514,22 @@ UnitRegistry::Status UnitRegistry::removeUnit(const QString& name) {
     return transaction.commit();
 }
 
+UnitRegistry::Status UnitRegistry::setMatched(qint64 unitId, bool matched, const QDateTime& seen) {
+    Transaction transaction(*this);
+    Status status = transaction.begin();
+    if (!status.ok()) return status;
+    // Two windows may look at one unit: the later sight stays, whichever is stored last.
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE units SET matched = ?, matched_at = ? WHERE id = ? AND "
+                                 "(matched_at IS NULL OR matched_at <= ?)"));
+    const qint64 at = seen.toMSecsSinceEpoch();
+    for (const QVariant& value :
+         {QVariant(matched ? 1 : 0), QVariant(at), QVariant(unitId), QVariant(at)})
+        query.addBindValue(value);
+    if (!query.exec()) return failure(query.lastError().text());
+    return transaction.commit();
+}
+
 UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantList& values,
                                          std::vector<Unit>& list,
                                          std::vector<UnitSummary>* summaries) {
@@ -477,7 +542,8 @@ UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantLis
             ? QString()
             : QStringLiteral(", (SELECT made_at FROM latest_backups WHERE "
                              "latest_backups.unit_id = units.id), (SELECT MAX(written_at) FROM "
-                             "journal WHERE journal.unit_id = units.id)");
+                             "journal WHERE journal.unit_id = units.id), units.matched, "
+                             "units.matched_at");
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     const Status status = select(query,
                                  QStringLiteral("SELECT %1%2 FROM units WHERE retired_at IS NULL "
@@ -490,8 +556,12 @@ UnitRegistry::Status UnitRegistry::units(const QString& where, const QVariantLis
             list.push_back(unitFrom(query));
             continue;
         }
-        summaries->push_back({unitFrom(query), timeOf(query.value(unitColumnCount)),
-                              timeOf(query.value(unitColumnCount + 1))});
+        UnitSummary summary{unitFrom(query), timeOf(query.value(unitColumnCount)),
+                            timeOf(query.value(unitColumnCount + 1)), std::nullopt, QDateTime()};
+        const QVariant matched = query.value(unitColumnCount + 2);
+        if (!matched.isNull()) summary.matched = matched.toInt() != 0;
+        summary.matchedAt = timeOf(query.value(unitColumnCount + 3));
+        summaries->push_back(std::move(summary));
     }
     return status;
 }
@@ -659,13 +729,22 @@ UnitRegistry::Status UnitRegistry::reindexNumbers(qint64 unitId, qint64 backupId
 UnitRegistry::Status UnitRegistry::recordBackup(qint64 unitId, const SettingsImage& image,
                                                 const Edition& edition, BackupReason reason,
                                                 const QDateTime& made, const QString& takenBy,
-                                                qint64* backupId) {
+                                                qint64* backupId, const QString& file) {
     Transaction transaction(*this);
     Status status = transaction.begin();
     if (!status.ok()) return status;
     qint64 id = 0;
     status = recordBackupIn(unitId, image, edition, reason, made, takenBy, id);
     if (!status.ok()) return status;
+    if (!file.isEmpty()) {
+        // Its file in the backups folder is this backup: never taken in again.
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.prepare(QStringLiteral("INSERT INTO imported_files (name, backup_id) VALUES (?, ?) "
+                                     "ON CONFLICT DO NOTHING"));
+        query.addBindValue(QFileInfo(file).fileName());
+        query.addBindValue(id);
+        if (!query.exec()) return failure(query.lastError().text());
+    }
     status = transaction.commit();
     if (status.ok() && backupId != nullptr) *backupId = id;
     return status;

@@ -73,6 +73,10 @@ class UnitRegistry {
         Unit unit;
         QDateTime lastBackup; // invalid when there is none
         QDateTime lastWrite;  // the journal's newest entry; invalid when there is none
+        // Whether the unit held its latest backup when last seen whole; not
+        // known when it was never compared. matchedAt: when it was seen.
+        std::optional<bool> matched;
+        QDateTime matchedAt;
     };
 
     enum class BackupReason {
@@ -159,13 +163,18 @@ class UnitRegistry {
     // The same units with the times of their last backup and last write.
     Status findUnitSummaries(const QString& text, std::vector<UnitSummary>& summaries);
 
+    // Whether the unit held its latest backup when it was seen at seen. An
+    // older observation than the one recorded changes nothing.
+    Status setMatched(qint64 unitId, bool matched, const QDateTime& seen);
+
     // -- Backups --
     // Records a backup of the unit; the blocks are stored once however many
     // backups hold them. A backup newer than the unit's latest one becomes
-    // what the number index holds.
+    // what the number index holds. file: the backup's file in the backups
+    // folder, if it has one, which importBackups then passes by.
     Status recordBackup(qint64 unitId, const SettingsImage& image, const Edition& edition,
                         BackupReason reason, const QDateTime& made, const QString& takenBy,
-                        qint64* backupId = nullptr);
+                        qint64* backupId = nullptr, const QString& file = QString());
     // The unit's backups, newest first.
     Status backups(qint64 unitId, std::vector<Backup>& list);
     Status latestBackup(qint64 unitId, std::optional<Backup>& backup);

@@ -58,12 +58,20 @@ constexpr AccessKey keys[] = {
     {"HistoryPage", "historyAllDays", 'd', 'a'},        // všechny dny / all days
     {"HistoryPage", "historyExportCsv", 's', 'c'},      // export CSV…
     {"HistoryPage", "historyExportJson", 'j', 'j'},     // export JSON…
+    // The units window, a window of its own.
+    {"UnitsWindow", "compareBackups", 'p', 'c'},        // Porovnat zálohy / Compare backups
+    {"UnitsWindow", "compareBackupWithUnit", 'j', 'u'}, // … s jednotkou / … with the unit
+    {"UnitsWindow", "restoreBackup", 'o', 'r'},         // Obnovit… / Restore…
+    {"UnitsWindow", "connectUnit", 'i', 'n'},           // Připojit… / Connect…
+    {"UnitsWindow", "exportBackup", 'u', 's'}, // Uložit jako soubor… / Save as a file…
 };
 
 QAbstractButton* buttonOf(QWidget& window, const AccessKey& key) {
     const QString name = QLatin1String(key.control);
     if (!key.page) return window.findChild<QAbstractButton*>(name, Qt::FindDirectChildrenOnly);
-    auto* page = window.findChild<QWidget*>(QLatin1String(key.page));
+    auto* page = window.objectName() == QLatin1String(key.page)
+                     ? &window
+                     : window.findChild<QWidget*>(QLatin1String(key.page));
     return page ? page->findChild<QAbstractButton*>(name) : nullptr;
 }
 

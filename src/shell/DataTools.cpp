@@ -3,6 +3,7 @@
 
 #include "MenuKeys.h"
 #include "UnitsWindow.h"
+#include "device/BackupStore.h"
 #include "device/DeviceLink.h"
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
@@ -16,8 +17,9 @@
 
 DataTools::DataTools(PageHost& host, SettingsFiles& files, ConfigurationPage& configuration,
                      QWidget* window)
-    : host_(host), backups_(host, files), writes_(host, backups_), compare_(host, files),
-      numberFiles_(host, configuration), closeGuard_(host, files), window_(window) {
+    : host_(host), files_(files), backups_(host, files), writes_(host, backups_),
+      compare_(host, files), numberFiles_(host, configuration), closeGuard_(host, files),
+      window_(window) {
     buildMenus(window);
 }
 
@@ -108,6 +110,22 @@ void DataTools::openUnits() {
     if (unitsWindow_.isNull()) {
         unitsWindow_ = new UnitsWindow(host_.edition(), host_.settings().registryUrl, window_);
         unitsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        UnitsWindow::Tools tools;
+        tools.compareBackups = [this](const SettingsImage& older, const SettingsImage& newer,
+                                      const QString& name) {
+            compare_.compareBackups(older, newer, name);
+        };
+        tools.compareWithUnit = [this](const SettingsImage& backup, const QString& name) {
+            compare_.compareWithBackup(backup, name);
+        };
+        tools.restoreToUnit = [this](const SettingsImage& backup, const QString& name) {
+            if (!host_.link().busy()) backups_.writeToUnit(backup, name, writes_);
+        };
+        tools.connect = unitConnect_;
+        tools.exportBackup = [this](const SettingsImage& backup) { files_.saveImage(backup); };
+        unitsWindow_->setTools(std::move(tools));
+        // The files of the backups folder come in once; later opens find them known.
+        unitsWindow_->importBackups(BackupStore(host_.programFolder()));
     }
     unitsWindow_->show();
     unitsWindow_->raise();

@@ -49,6 +49,10 @@ class DataTools {
     void addUnitsCommand();
     // The units window, once opened.
     UnitsWindow* unitsWindow() const;
+    // How the window reaches a unit of the registry (UnitsWindow::Tools::connect).
+    void setUnitConnect(std::function<QString(const UnitRegistry::Unit&)> connect) {
+        unitConnect_ = std::move(connect);
+    }
 
   private:
     void buildMenus(QWidget* window);
@@ -68,6 +72,7 @@ class DataTools {
     void openUnits();
 
     PageHost& host_;
+    SettingsFiles& files_;
     UnitBackups backups_;
     UnitWriteFlow writes_;
     UnitCompare compare_;
@@ -78,4 +83,5 @@ class DataTools {
     QList<QAction*> linkCommands_;
     QWidget* window_; // the window whose keys the help lists
     QPointer<UnitsWindow> unitsWindow_;
+    std::function<QString(const UnitRegistry::Unit&)> unitConnect_;
 };

@@ -131,6 +131,8 @@ MainWindow::MainWindow(const WindowSetup& setup, QWidget* parent)
     dataTools_->addChangesOnlySwitch(settings_.writeChangesOnly,
                                      [this](bool on) { settings_.writeChangesOnly = on; });
     dataTools_->addUnitsCommand();
+    dataTools_->setUnitConnect(
+        [this](const UnitRegistry::Unit& unit) { return connectToUnit(unit); });
     applyMenuKeys(*dataTools_->menuBar());
 }
 
@@ -265,6 +267,40 @@ void MainWindow::followPorts() {
         if (auto* field = internetPage_->findChild<QLineEdit*>(QLatin1String(box)))
             connect(field, &QLineEdit::textChanged, route_, &RouteIndicator::refresh);
     route_->refresh();
+}
+
+QString MainWindow::connectToUnit(const UnitRegistry::Unit& unit) {
+    if (link().busy()) return {};
+    if (!unit.portLink.isEmpty()) {
+        for (int index = 0; index < AppSettings::portCount; ++index) {
+            if (settings_.adapterLinks[static_cast<std::size_t>(index)] != unit.portLink ||
+                !portList_->entry(index).identity.present())
+                continue;
+            portList_->showPort(index);
+            search_.choosePort(index);
+            tickClock_.wake();
+            return {};
+        }
+    }
+    if (unit.relayUserId.isEmpty()) {
+        return unit.portLink.isEmpty()
+                   ? toolText(edition_, ToolText::unitsConnectNoRoute).arg(unit.name)
+                   : toolText(edition_, ToolText::unitsConnectPortAbsent)
+                         .arg(unit.name, unit.portLink);
+    }
+    // Through the server: no port open, the unit's route in the page's fields.
+    if (link().portOpen()) {
+        portList_->showPort(notOpenEntry);
+        search_.choosePort(notOpenEntry);
+        tickClock_.wake();
+    }
+    const auto fill = [this](int box, const QString& text) {
+        if (auto* field = internetPage_->findChild<QLineEdit*>(QString::number(box)))
+            field->setText(text);
+    };
+    if (!unit.relayServer.isEmpty()) fill(1021, unit.relayServer);
+    fill(1022, unit.relayUserId);
+    return {};
 }
 
 void MainWindow::showPortEntries() {

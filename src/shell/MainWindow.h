@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/TickClock.h"
 #include "platform/Timing.h"
+#include "registry/UnitRegistry.h"
 
 #include <QDialog>
 #include <QHash>
@@ -141,6 +142,11 @@ class MainWindow : public QDialog, public PageHost, public Poster, public PortCo
     void setLabels();
     void followPorts();
     void showPortEntries();
+    // A unit of the registry reached as the user would reach it: its port
+    // (by its by-id link) picked in the list when present, else its relay
+    // user id and server in the internet page's fields. Empty when reached;
+    // otherwise why not.
+    QString connectToUnit(const UnitRegistry::Unit& unit);
     void checkAccessWord();
     // The close sequence, once no edit would be lost; false when the user stays.
     bool closeWindow();

@@ -55,8 +55,12 @@ void MessageArea::showMessage(const QString& text, const std::vector<MessageActi
 }
 
 void MessageArea::clearMessage() {
-    for (QPushButton* button : actionButtons_)
+    // A button may be the one whose click brought the next message: it goes
+    // once its click is over, and out of sight and reach at once.
+    for (QPushButton* button : actionButtons_) {
+        button->hide();
         button->deleteLater();
+    }
     actionButtons_.clear();
     text_->clear();
     hide();

@@ -115,6 +115,15 @@ void SettingsFiles::saveSettingsFile() {
     host_.showStatusText(saved ? 31 : 8);
 }
 
+void SettingsFiles::saveImage(const SettingsImage& image) {
+    QDir().mkpath(folder());
+    QString path =
+        host_.prompts().saveFileName(host_.text(30), folder(), settingsFilter, settingsSuffix);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + settingsSuffix;
+    host_.showStatusText(image.writeFile(path) ? 31 : 8);
+}
+
 void SettingsFiles::readSettingsFile() {
     if (host_.link().busy()) return;
     host_.showStatusLine(QString());

@@ -25,6 +25,9 @@ class SettingsFiles {
 
     // Button 1015: the pages into a file the user names.
     void saveSettingsFile();
+    // An image (a backup of the registry) into a settings file the user
+    // names, as "ulož nastavení" saves the pages; the pages do not change.
+    void saveImage(const SettingsImage& image);
     // Button 1014: a file the user picks into the pages. A file that is not
     // exactly the edition's size is refused before any page changes: files of
     // the other edition, cut short or grown would shift every block after the

@@ -13,6 +13,7 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
+#include "registry/BackupMatch.h"
 #include "registry/BackupRecorder.h"
 #include "texts/ToolTexts.h"
 
@@ -26,7 +27,8 @@ namespace {
 constexpr int fileUnreadableText = 29;
 } // namespace
 
-UnitBackups::UnitBackups(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
+UnitBackups::UnitBackups(PageHost& host, SettingsFiles& files)
+    : host_(host), files_(files), offer_(host) {}
 
 BackupStore UnitBackups::store() const {
     return BackupStore(host_.programFolder());
@@ -75,7 +77,7 @@ QString UnitBackups::backUpUnit() {
         return path;
     }
     StatusReport::show(host_, toolText(host_.edition(), ToolText::backupSaved).arg(path));
-    showBackupSaved(path);
+    showBackupSaved(path, imei);
     if (!unrecorded.isEmpty()) showUnrecorded(path, unrecorded);
     return path;
 }
@@ -86,6 +88,7 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     const Edition& chosen = host_.edition();
     DeviceCommand command(host_, host_.link());
     const QString imei = readImei(command);
+    guard.imei = imei;
     // A unit whose IMEI is unknown cannot be matched to its backups.
     if (!imei.isEmpty() && store().hasRecentBackup(imei, QDateTime::currentDateTime()))
         return guard;
@@ -125,10 +128,18 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     return guard;
 }
 
-void UnitBackups::showBackupSaved(const QString& path) {
+void UnitBackups::showBackupSaved(const QString& path, const QString& imei) {
     const QString saved = toolText(host_.edition(), ToolText::backupSaved).arg(path);
     host_.showStatusLine(saved);
-    host_.showMessage(saved, {openFolder(host_.edition(), path)});
+    std::vector<MessageAction> actions{openFolder(host_.edition(), path)};
+    UnitOffer::Offer offer = offer_.offerFor(imei, path, UnitRegistry::BackupReason::byHand);
+    if (offer.text.isEmpty()) {
+        host_.showMessage(saved, actions);
+        return;
+    }
+    for (MessageAction& action : offer.actions)
+        actions.push_back(std::move(action));
+    host_.showMessage(saved + u'\n' + offer.text, actions);
 }
 
 void UnitBackups::showUnrecorded(const QString& path, const QString& why) {
@@ -190,13 +201,19 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
         host_.showMessage(failed);
         return;
     }
-    const QStringList differences = UnitComparison::differences(*unit, backup, chosen);
+    const QString unnoted =
+        BackupMatch(host_.settings().registryUrl)
+            .afterRead(host_.link().lineImei(), *unit, chosen, QDateTime::currentDateTime());
+    if (!unnoted.isEmpty()) host_.showMessage(unnoted);
+    const QStringList differences =
+        UnitComparison::differences(*unit, backup, chosen, ToolText::unitsCompareUnitBackupValues);
     const QString name = QFileInfo(path).fileName();
     // The whole comparison is the details; the question names how much differs.
     const int answer = host_.prompts().choose(
         toolText(chosen, ToolText::restoreCompareTitle).arg(name) + u'\n' +
             toolText(chosen, ToolText::compareCount).arg(differences.size()),
-        UnitComparison::text(differences, chosen), {toolText(chosen, ToolText::restoreToUnit)}, -1);
+        UnitComparison::text(differences, chosen, ToolText::unitsCompareUnitBackupAgree),
+        {toolText(chosen, ToolText::restoreToUnit)}, -1);
     if (answer != 0) {
         host_.showStatusLine(toolText(chosen, ToolText::writeNothingSent));
         return;

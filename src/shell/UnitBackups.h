@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "UnitOffer.h"
 #include "device/SettingsImage.h"
 #include "pages/PageHost.h"
 #include "registry/UnitRegistry.h"
@@ -32,6 +33,8 @@ class UnitBackups {
         QString backupPath;
         // Why that backup is not in the unit registry, when it failed there.
         QString unrecorded;
+        // The unit's IMEI as the question read it; empty when not asked or not read.
+        QString imei;
     };
     // Before a block of a settings file is written to the unit: when the
     // setting asks for it and no backup of this unit (by its IMEI, read now)
@@ -40,8 +43,11 @@ class UnitBackups {
     // the question write nothing, and neither does a backup that failed.
     WriteGuard guardWrite();
     // A backup written: the message area says where, with a button that
-    // opens its folder.
-    void showBackupSaved(const QString& path);
+    // opens its folder, and offers a unit of imei that the registry does
+    // not know.
+    void showBackupSaved(const QString& path, const QString& imei = QString());
+    // The offer of units the registry does not know; it outlives its messages.
+    const UnitOffer& offer() const { return offer_; }
     // A backup in its file that the unit registry did not take: why, in full.
     void showUnrecorded(const QString& path, const QString& why);
     // The message button that opens the folder of a file.
@@ -53,6 +59,9 @@ class UnitBackups {
     // with the backup first, and only once the user has seen what differs
     // is the backup written (writes: the window's checked write).
     void restoreFromBackup(UnitWriteFlow& writes);
+    // A backup to the unit, once the user has seen how it differs (path: its
+    // file, or the registry's backup in words).
+    void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 
   private:
     BackupStore store() const;
@@ -64,9 +73,8 @@ class UnitBackups {
     // registry knows the unit; unrecorded says why it was not, if it failed.
     QString backUp(DeviceCommand& command, const QString& imei, QString& failure,
                    SettingsImage& image, UnitRegistry::BackupReason reason, QString& unrecorded);
-    // The backup to the unit, once the user has seen how it differs.
-    void writeToUnit(const SettingsImage& backup, const QString& path, UnitWriteFlow& writes);
 
     PageHost& host_;
     SettingsFiles& files_;
+    UnitOffer offer_;
 };

@@ -11,8 +11,11 @@
 #include "pages/Prompts.h"
 #include "platform/FileReplace.h"
 #include "platform/PrivateFiles.h"
+#include "platform/Settings.h"
+#include "registry/BackupMatch.h"
 #include "texts/ToolTexts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -24,6 +27,31 @@ constexpr int compareSaveFailedText = 8;
 
 UnitCompare::UnitCompare(PageHost& host, SettingsFiles& files) : host_(host), files_(files) {}
 
+bool UnitCompare::readUnit(SettingsImage& unit) {
+    const Edition& chosen = host_.edition();
+    DeviceCommand command(host_, host_.link());
+    const UnitBlocks::Result result = UnitBlocks::read(command, unit);
+    if (!result.ok) {
+        StatusReport::show(host_, toolText(chosen, ToolText::compareFailed)
+                                      .arg(StatusReport::readFailure(chosen, result)));
+        return false;
+    }
+    // The unit seen whole: the registry notes whether it still holds its latest backup.
+    const QString unnoted =
+        BackupMatch(host_.settings().registryUrl)
+            .afterRead(host_.link().lineImei(), unit, chosen, QDateTime::currentDateTime());
+    if (!unnoted.isEmpty()) host_.showMessage(unnoted);
+    return true;
+}
+
+void UnitCompare::show(const QString& title, const QStringList& differences, ToolText count,
+                       ToolText agree) {
+    const Edition& chosen = host_.edition();
+    const QString text = UnitComparison::text(differences, chosen, agree);
+    StatusReport::show(host_, toolText(chosen, count).arg(differences.size()));
+    host_.prompts().showList(title, text, [this, text] { saveText(text); });
+}
+
 void UnitCompare::compareWithUnit() {
     // The week program is collected through the transfer buffer.
     if (host_.link().busy()) return;
@@ -31,20 +59,29 @@ void UnitCompare::compareWithUnit() {
     // What the pages would write now, before the unit's blocks take the buffer.
     const auto pages = std::make_unique<SettingsImage>(chosen);
     files_.collectImage(*pages, false);
-
     const auto unit = std::make_unique<SettingsImage>(chosen);
-    DeviceCommand command(host_, host_.link());
-    const UnitBlocks::Result result = UnitBlocks::read(command, *unit);
-    if (!result.ok) {
-        StatusReport::show(host_, toolText(chosen, ToolText::compareFailed)
-                                      .arg(StatusReport::readFailure(chosen, result)));
-        return;
-    }
-    const QStringList differences = UnitComparison::differences(*unit, *pages, chosen);
-    const QString text = UnitComparison::text(differences, chosen);
-    StatusReport::show(host_, toolText(chosen, ToolText::compareCount).arg(differences.size()));
-    host_.prompts().showList(toolText(chosen, ToolText::compareTitle), text,
-                             [this, text] { saveText(text); });
+    if (!readUnit(*unit)) return;
+    show(toolText(chosen, ToolText::compareTitle),
+         UnitComparison::differences(*unit, *pages, chosen), ToolText::compareCount,
+         ToolText::compareNoDifferences);
+}
+
+void UnitCompare::compareWithBackup(const SettingsImage& backup, const QString& name) {
+    if (host_.link().busy()) return;
+    const Edition& chosen = host_.edition();
+    const auto unit = std::make_unique<SettingsImage>(chosen);
+    if (!readUnit(*unit)) return;
+    show(toolText(chosen, ToolText::unitsCompareUnitTitle).arg(name),
+         UnitComparison::differences(*unit, backup, chosen, ToolText::unitsCompareUnitBackupValues),
+         ToolText::unitsCompareCount, ToolText::unitsCompareUnitBackupAgree);
+}
+
+void UnitCompare::compareBackups(const SettingsImage& older, const SettingsImage& newer,
+                                 const QString& name) {
+    const Edition& chosen = host_.edition();
+    show(toolText(chosen, ToolText::unitsCompareBackupsTitle).arg(name),
+         UnitComparison::differences(older, newer, chosen, ToolText::unitsCompareBackupValues),
+         ToolText::unitsCompareCount, ToolText::unitsCompareBackupsAgree);
 }
 
 void UnitCompare::saveText(const QString& text) {

@@ -6,7 +6,11 @@
 #include "pages/PageHost.h"
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
+#include "registry/BackupMatch.h"
+#include "registry/WriteRecorder.h"
 #include "texts/ToolTexts.h"
+
+#include <QDateTime>
 
 UnitWrite::Options UnitWriteFlow::options(bool checkHeld) const {
     UnitWrite::Options options;
@@ -29,7 +33,24 @@ bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded) {
     DeviceCommand command(host_, host_.link());
     const UnitWrite::Outcome outcome =
         UnitWrite::perform(command, blocks, options(guard.backup == nullptr));
-    return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded);
+    // The unit the journal enters the write under: the IMEI the question
+    // before it read, or the one read on this open port.
+    const QString imei = guard.imei.isEmpty() ? host_.link().lineImei() : guard.imei;
+    return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded, imei);
+}
+
+QString UnitWriteFlow::enter(const QString& imei, const UnitWrite::Outcome& outcome,
+                             const std::vector<UnitWrite::Block>& sent, bool restAsBackup) const {
+    // Another transfer held the link: nothing happened to the unit.
+    if (outcome.result == UnitWrite::Result::busy) return {};
+    const Edition& chosen = host_.edition();
+    const QString url = host_.settings().registryUrl;
+    const QDateTime now = QDateTime::currentDateTime();
+    QString failed = WriteRecorder(url).record(imei, outcome, sent, chosen, now);
+    if (failed.isEmpty() && (outcome.result == UnitWrite::Result::verified ||
+                             outcome.result == UnitWrite::Result::unchanged))
+        failed = BackupMatch(url).afterWrite(imei, sent, restAsBackup, chosen, now);
+    return failed;
 }
 
 QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) const {
@@ -42,7 +63,7 @@ QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) 
 
 bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
                            const SettingsImage* backup, const QString& backupPath,
-                           const QString& unrecorded) {
+                           const QString& unrecorded, const QString& imei) {
     const Edition& chosen = host_.edition();
     std::vector<MessageAction> folder;
     QString saved;
@@ -55,23 +76,38 @@ bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrit
     DeviceCommand command(host_, host_.link());
     std::vector<UnitWrite::Block> sent = blocks;
     bool puttingBack = false;
+    // The backup just taken is the registry's latest only when the registry took it.
+    const bool restAsBackup = backup != nullptr && unrecorded.isEmpty();
+    // A unit the registry does not know is offered with whatever comes of the write.
+    UnitOffer::Offer offer =
+        backups_.offer().offerFor(imei, backupPath, UnitRegistry::BackupReason::beforeWrite);
+    for (MessageAction& action : offer.actions)
+        folder.push_back(std::move(action));
+    const QString offered = offer.text.isEmpty() ? QString() : u'\n' + offer.text;
     for (;;) {
         const QString text = UnitWrite::describe(outcome, sent, chosen);
+        // The journal's failure comes after the outcome, which it never hides.
+        const QString notEntered = enter(imei, outcome, sent, restAsBackup);
+        const QString journal = (notEntered.isEmpty() ? QString() : u'\n' + notEntered) + offered;
         using Result = UnitWrite::Result;
-        if (outcome.result == Result::busy || outcome.result == Result::refused) return false;
+        if (outcome.result == Result::busy) return false;
+        if (outcome.result == Result::refused) {
+            if (!notEntered.isEmpty()) host_.showMessage(notEntered, folder);
+            return false;
+        }
         if (outcome.ok()) {
-            host_.showMessage(saved + (puttingBack ? putBackDone(sent) : text), folder);
+            host_.showMessage(saved + (puttingBack ? putBackDone(sent) : text) + journal, folder);
             return !puttingBack;
         }
         if (outcome.result != Result::interrupted && outcome.result != Result::notVerified) {
             // Nothing was written: the status field has said so, this says it in full.
-            host_.showMessage(saved + text, folder);
+            host_.showMessage(saved + text + journal, folder);
             return false;
         }
         const std::vector<UnitWrite::Block> wayBack = UnitWrite::putBack(blocks, outcome, backup);
         const QString details = toolText(chosen, wayBack.empty() ? ToolText::writeWayBackNoBackup
                                                                  : ToolText::writeWayBack);
-        host_.showMessage(saved + text + u' ' + details, folder);
+        host_.showMessage(saved + text + u' ' + details + journal, folder);
         // Cancel, Esc or closing the dialog leave the unit as it is now.
         QStringList answers{toolText(chosen, ToolText::writeAgain)};
         if (!wayBack.empty()) answers << toolText(chosen, ToolText::writePutBack);

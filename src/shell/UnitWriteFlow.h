@@ -26,7 +26,15 @@ class UnitWriteFlow {
     // the blocks written. unrecorded: why the backup taken before the write
     // is not in the unit registry, said with the outcome.
     bool settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
-                const SettingsImage* backup, const QString& backupPath, const QString& unrecorded);
+                const SettingsImage* backup, const QString& backupPath, const QString& unrecorded,
+                const QString& imei);
+    // The outcome entered in the unit registry's journal under the unit of
+    // imei, and after a verified write whether the unit now matches its
+    // latest backup (restAsBackup: that backup was taken just before). Empty
+    // when entered or when there is nothing to enter it under; otherwise the
+    // registry's failure, in full, to be said with the outcome.
+    QString enter(const QString& imei, const UnitWrite::Outcome& outcome,
+                  const std::vector<UnitWrite::Block>& sent, bool restAsBackup) const;
     UnitWrite::Options options(bool checkHeld) const;
     QString putBackDone(const std::vector<UnitWrite::Block>& blocks) const;
 

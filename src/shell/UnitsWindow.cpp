@@ -1,22 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UnitsWindow.h"
 
+#include "AccessKeys.h"
 #include "MessageArea.h"
+#include "device/BackupStore.h"
 #include "device/UnitBlocks.h"
 #include "texts/ToolTexts.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
+constexpr int matchedColumn = 5;
+
+// A registry time as local "yyyy-MM-dd HH:mm". The list shows three for each
+// of thousands of units: the zone's offset is looked up once per hour of UTC
+// (zones change their offset on the hour), and the digits are put together
+// without a format parser.
 QString timeText(const QDateTime& time) {
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                          : QString();
+    if (!time.isValid()) return {};
+    static QHash<qint64, qint64> offsets; // ms of UTC hour -> seconds east of UTC
+    constexpr qint64 hourMs = 3600 * 1000;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 hour = ms - ((ms % hourMs) + hourMs) % hourMs;
+    auto offset = offsets.constFind(hour);
+    if (offset == offsets.constEnd())
+        offset = offsets.insert(hour, time.toLocalTime().offsetFromUtc());
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms + *offset * 1000, Qt::UTC);
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(),
+                                   date.month(), date.day(), clock.hour(), clock.minute());
+    return QString::fromLatin1(text, size);
 }
 
 // The blocks of a journal entry as the edition names them; a key this
@@ -46,6 +72,9 @@ QTreeWidget* listOf(const Edition& chosen, ToolText name, std::initializer_list<
         captions << toolText(chosen, head);
     list->setHeaderLabels(captions);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the rows in view: measuring ten thousand units' texts
+    // would cost more than listing them.
+    list->header()->setResizeContentsPrecision(0);
     return list;
 }
 
@@ -78,11 +107,11 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     search_->setAccessibleName(toolText(chosen, ToolText::unitsSearch));
     caption->setBuddy(search_);
 
-    units_ =
-        listOf(chosen, ToolText::unitsList,
-               {ToolText::unitsColumnName, ToolText::unitsColumnPlace, ToolText::unitsColumnImei,
-                ToolText::unitsColumnLastBackup, ToolText::unitsColumnLastWrite},
-               this);
+    units_ = listOf(chosen, ToolText::unitsList,
+                    {ToolText::unitsColumnName, ToolText::unitsColumnPlace,
+                     ToolText::unitsColumnImei, ToolText::unitsColumnLastBackup,
+                     ToolText::unitsColumnLastWrite, ToolText::unitsColumnMatched},
+                    this);
     units_->setObjectName(QStringLiteral("unitList"));
     backups_ = listOf(
         chosen, ToolText::unitsBackups,
@@ -95,8 +124,30 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
                this);
     journal_->setObjectName(QStringLiteral("unitJournal"));
 
+    // Two backups chosen compare with each other; one compares with the
+    // unit or goes back to it.
+    backups_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* history = new QSplitter(Qt::Horizontal, this);
-    history->addWidget(captioned(chosen, ToolText::unitsBackups, backups_, history));
+    QWidget* backupBox = captioned(chosen, ToolText::unitsBackups, backups_, history);
+    // Two buttons a row, so that the journal beside keeps room for its columns.
+    auto* backupButtons = new QGridLayout;
+    int placed = 0;
+    const auto button = [&](const char* name, ToolText caption) {
+        auto* made = new QPushButton(toolText(chosen, caption), backupBox);
+        made->setObjectName(QLatin1String(name));
+        made->setAutoDefault(false);
+        made->hide(); // until the main window gives its tools
+        backupButtons->addWidget(made, placed / 2, placed % 2);
+        ++placed;
+        return made;
+    };
+    compareBackups_ = button("compareBackups", ToolText::unitsCompareBackups);
+    compareWithUnit_ = button("compareBackupWithUnit", ToolText::unitsCompareWithUnit);
+    restore_ = button("restoreBackup", ToolText::unitsRestoreToUnit);
+    export_ = button("exportBackup", ToolText::unitsExportBackup);
+    backupButtons->setColumnStretch(2, 1);
+    static_cast<QVBoxLayout*>(backupBox->layout())->addLayout(backupButtons);
+    history->addWidget(backupBox);
     history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
     // The journal has the more columns.
     history->setStretchFactor(0, 2);
@@ -107,7 +158,15 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
 
     layout->addWidget(message_);
     layout->addWidget(caption);
-    layout->addWidget(search_);
+    // Beside the search: reach the unit chosen in the list.
+    connect_ = new QPushButton(toolText(chosen, ToolText::unitsConnect), this);
+    connect_->setObjectName(QStringLiteral("connectUnit"));
+    connect_->setAutoDefault(false);
+    connect_->hide(); // until the main window gives its tools
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(connect_);
+    layout->addLayout(searchRow);
     layout->addWidget(parts, 1);
     // Wide enough for every column of both lists, as far as the screen allows.
     const QRect room = screen()->availableGeometry();
@@ -115,6 +174,15 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
 
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
+    connect(backups_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
+    connect(compareBackups_, &QPushButton::clicked, this, [this] { compareChosen(); });
+    connect(compareWithUnit_, &QPushButton::clicked, this, [this] { compareChosenWithUnit(); });
+    connect(restore_, &QPushButton::clicked, this, [this] { restoreChosen(); });
+    connect(connect_, &QPushButton::clicked, this, [this] { connectChosen(); });
+    connect(export_, &QPushButton::clicked, this, [this] { exportChosen(); });
+    connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
+    applyAccessKeys(*this, chosen);
+    showAvailability();
     if (report(registry_.open(url))) search();
 }
 
@@ -140,11 +208,27 @@ void UnitsWindow::search() {
         return;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(found_.size()));
-    for (const UnitRegistry::UnitSummary& summary : found_)
-        rows << new QTreeWidgetItem(QStringList{summary.unit.name, summary.unit.place,
-                                                summary.unit.imei, timeText(summary.lastBackup),
-                                                timeText(summary.lastWrite)});
+    // Three words for thousands of rows: each made once.
+    const QString yes = matchedText(true);
+    const QString no = matchedText(false);
+    const QString unknown = matchedText(std::nullopt);
+    for (const UnitRegistry::UnitSummary& summary : found_) {
+        const QString& matched = !summary.matched ? unknown : *summary.matched ? yes : no;
+        auto* row = new QTreeWidgetItem(QStringList{summary.unit.name, summary.unit.place,
+                                                    summary.unit.imei, timeText(summary.lastBackup),
+                                                    timeText(summary.lastWrite), matched});
+        if (summary.matchedAt.isValid())
+            row->setToolTip(
+                matchedColumn,
+                toolText(edition_, ToolText::unitsMatchedTip).arg(timeText(summary.matchedAt)));
+        rows << row;
+    }
     units_->addTopLevelItems(rows);
+}
+
+QString UnitsWindow::matchedText(const std::optional<bool>& matched) const {
+    if (!matched) return toolText(edition_, ToolText::unitsMatchedUnknown);
+    return toolText(edition_, *matched ? ToolText::unitsYes : ToolText::unitsNo);
 }
 
 QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
@@ -166,13 +250,13 @@ QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
 void UnitsWindow::showSelected() {
     backups_->clear();
     journal_->clear();
+    shownBackups_.clear();
     const int row = units_->indexOfTopLevelItem(units_->currentItem());
     if (row < 0 || static_cast<std::size_t>(row) >= found_.size()) return;
     const qint64 unitId = found_[static_cast<std::size_t>(row)].unit.id;
 
-    std::vector<UnitRegistry::Backup> backups;
-    if (!report(registry_.backups(unitId, backups))) return;
-    for (const UnitRegistry::Backup& backup : backups)
+    if (!report(registry_.backups(unitId, shownBackups_))) return;
+    for (const UnitRegistry::Backup& backup : shownBackups_)
         backups_->addTopLevelItem(new QTreeWidgetItem(
             QStringList{timeText(backup.made), reasonText(backup.reason), backup.takenBy}));
 
@@ -185,4 +269,103 @@ void UnitsWindow::showSelected() {
         journal_->addTopLevelItem(new QTreeWidgetItem(QStringList{
             timeText(entry.written), entry.writtenBy, blockNamesIn(edition_, entry.blocks),
             yesNo(entry.verified), yesNo(entry.interrupted)}));
+}
+
+void UnitsWindow::setTools(Tools tools) {
+    tools_ = std::move(tools);
+    compareBackups_->setVisible(static_cast<bool>(tools_.compareBackups));
+    compareWithUnit_->setVisible(static_cast<bool>(tools_.compareWithUnit));
+    restore_->setVisible(static_cast<bool>(tools_.restoreToUnit));
+    connect_->setVisible(static_cast<bool>(tools_.connect));
+    export_->setVisible(static_cast<bool>(tools_.exportBackup));
+    showAvailability();
+}
+
+void UnitsWindow::showAvailability() {
+    const std::size_t chosen = chosenBackups().size();
+    compareBackups_->setEnabled(chosen == 2);
+    compareWithUnit_->setEnabled(chosen == 1);
+    restore_->setEnabled(chosen == 1);
+    export_->setEnabled(chosen == 1);
+    connect_->setEnabled(units_->currentItem() != nullptr && !units_->selectedItems().isEmpty());
+}
+
+void UnitsWindow::exportChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.exportBackup) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.exportBackup(*image);
+}
+
+void UnitsWindow::connectChosen() {
+    const int row = units_->indexOfTopLevelItem(units_->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= found_.size() || !tools_.connect) return;
+    const QString failed = tools_.connect(found_[static_cast<std::size_t>(row)].unit);
+    if (failed.isEmpty())
+        message_->clearMessage();
+    else
+        message_->showMessage(failed, {});
+}
+
+std::vector<UnitRegistry::Backup> UnitsWindow::chosenBackups() const {
+    std::vector<UnitRegistry::Backup> chosen;
+    // The list shows the newest first: from its end, the oldest come first.
+    for (int row = backups_->topLevelItemCount() - 1; row >= 0; --row)
+        if (backups_->topLevelItem(row)->isSelected() &&
+            static_cast<std::size_t>(row) < shownBackups_.size())
+            chosen.push_back(shownBackups_[static_cast<std::size_t>(row)]);
+    return chosen;
+}
+
+std::optional<SettingsImage> UnitsWindow::imageOf(const UnitRegistry::Backup& backup) {
+    std::optional<SettingsImage> image;
+    if (!report(registry_.backupImage(backup.id, image))) return std::nullopt;
+    return image;
+}
+
+QString UnitsWindow::nameOf(const UnitRegistry::Backup& backup) const {
+    const int row = units_->indexOfTopLevelItem(units_->currentItem());
+    const QString unit = row >= 0 && static_cast<std::size_t>(row) < found_.size()
+                             ? found_[static_cast<std::size_t>(row)].unit.name
+                             : QString();
+    return toolText(edition_, ToolText::unitsBackupName).arg(unit, timeText(backup.made));
+}
+
+void UnitsWindow::compareChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 2 || !tools_.compareBackups) return;
+    const std::optional<SettingsImage> older = imageOf(chosen[0]);
+    if (!older) return;
+    const std::optional<SettingsImage> newer = imageOf(chosen[1]);
+    if (!newer) return;
+    tools_.compareBackups(*older, *newer,
+                          toolText(edition_, ToolText::unitsBackupsCompared)
+                              .arg(nameOf(chosen[0]), timeText(chosen[1].made)));
+}
+
+void UnitsWindow::compareChosenWithUnit() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.compareWithUnit) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.compareWithUnit(*image, nameOf(chosen[0]));
+}
+
+void UnitsWindow::restoreChosen() {
+    const std::vector<UnitRegistry::Backup> chosen = chosenBackups();
+    if (chosen.size() != 1 || !tools_.restoreToUnit) return;
+    const std::optional<SettingsImage> image = imageOf(chosen[0]);
+    if (image) tools_.restoreToUnit(*image, nameOf(chosen[0]));
+}
+
+void UnitsWindow::importBackups(const BackupStore& store) {
+    if (!registry_.isOpen()) return;
+    UnitRegistry::ImportResult result;
+    if (!report(registry_.importBackups(store, UnitRegistry::currentUser(), result))) return;
+    if (result.imported == 0 && result.unreadable.isEmpty()) return;
+    QString said = toolText(edition_, ToolText::unitsImported).arg(result.imported);
+    if (!result.unreadable.isEmpty())
+        said += u'\n' + toolText(edition_, ToolText::unitsImportUnreadable)
+                            .arg(result.unreadable.join(QStringLiteral(", ")));
+    search();
+    message_->showMessage(said, {});
 }

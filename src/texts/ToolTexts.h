@@ -566,6 +566,35 @@ enum class ToolText {
     unitsNo,
     unitsBackupNotRecorded, // %1 the backup file, %2 why the registry refused it
     unitsWriteNotRecorded,  // %1 why the registry refused it
+    unitsMatchNotRecorded,  // %1 why the registry refused it
+    unitsColumnMatched,     // whether the unit held its latest backup when last seen
+    unitsMatchedUnknown,    // never compared with its latest backup
+    unitsMatchedTip,        // %1 when the unit was last seen whole
+
+    // The units window's backups: compared, restored, taken in.
+    unitsCompareBackups,          // the two backups chosen, with each other
+    unitsCompareWithUnit,         // the backup chosen, with the unit
+    unitsRestoreToUnit,           // the backup chosen, to the unit
+    unitsBackupName,              // %1 the unit's name, %2 the backup's time
+    unitsBackupsCompared,         // %1 the older backup's name, %2 the newer one's time
+    unitsImported,                // %1 how many backup files were taken in
+    unitsImportUnreadable,        // %1 the files that are no settings file
+    unitsCompareBackupValues,     // %1 field, %2 the older backup's value, %3 the newer one's
+    unitsCompareBackupsAgree,     // two backups without a difference
+    unitsCompareUnitBackupValues, // %1 field, %2 the unit's value, %3 the backup's
+    unitsCompareUnitBackupAgree,  // the unit holds the backup
+    unitsCompareBackupsTitle,     // %1 the backups in words
+    unitsCompareUnitTitle,        // %1 the backup in words
+    unitsCompareCount,            // %1 how many fields differ
+    unitsOfferAdd,                // %1 IMEI of a unit the registry does not know
+    unitsOfferAddButton,
+    unitsOfferNever,        // the offer's button: not for this unit again
+    unitsOfferAdded,        // %1 IMEI
+    unitsOfferDeclined,     // %1 IMEI
+    unitsConnect,           // the units window: reach the unit chosen
+    unitsConnectNoRoute,    // %1 unit name: neither a port nor a relay user id known
+    unitsConnectPortAbsent, // %1 unit name, %2 its by-id link
+    unitsExportBackup,      // the backup chosen, into a settings file
 
     count
 };

@@ -413,9 +413,12 @@ TEST_P(BackupInRegistry, FileFirstThenTheRegistry) {
             toolText(Edition::czech(), ToolText::unitsBackupNotRecorded).arg(byHand, why);
         EXPECT_EQ(status(), unrecorded);
         EXPECT_EQ(window->messageArea()->text(), unrecorded);
-        // The write's outcome keeps it in view.
+        // The write's outcome keeps it in view, and so does the journal's failure after it.
         EXPECT_TRUE(afterWrite.startsWith(
             toolText(Edition::czech(), ToolText::unitsBackupNotRecorded).arg(beforeWrite, why)))
+            << afterWrite.toStdString();
+        EXPECT_TRUE(afterWrite.endsWith(
+            toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).arg(why)))
             << afterWrite.toStdString();
         return;
     }
@@ -430,11 +433,29 @@ TEST_P(BackupInRegistry, FileFirstThenTheRegistry) {
     ASSERT_TRUE(registry.backups(unitId, list).ok());
     std::vector<UnitRegistry::NumberHolder> holders;
     ASSERT_TRUE(registry.whoHas(QStringLiteral("603555111"), holders).ok());
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(0, entries).ok());
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    ASSERT_TRUE(registry.findUnitSummaries(QString(), summaries).ok());
+    ASSERT_EQ(summaries.size(), 1u);
     if (c.registry == Registry::knowsOtherUnit) {
         EXPECT_TRUE(list.empty());
         EXPECT_TRUE(holders.empty());
+        EXPECT_TRUE(entries.empty());
+        EXPECT_FALSE(summaries[0].matched.has_value());
         return;
     }
+    // The write is in the journal under the unit, verified, with the
+    // configuration block it wrote.
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].unitId, unitId);
+    EXPECT_TRUE(entries[0].verified);
+    EXPECT_FALSE(entries[0].interrupted);
+    EXPECT_EQ(entries[0].blocks,
+              QStringList{UnitRegistry::blockKey(UnitBlocks::Block::configuration)});
+    EXPECT_EQ(entries[0].writtenBy, UnitRegistry::currentUser());
+    // The backup by hand came last: the unit matches it.
+    EXPECT_EQ(summaries[0].matched, std::optional<bool>(true));
     ASSERT_EQ(list.size(), 2u);
     QList<UnitRegistry::BackupReason> reasons{list[0].reason, list[1].reason};
     EXPECT_TRUE(reasons.contains(UnitRegistry::BackupReason::beforeWrite));

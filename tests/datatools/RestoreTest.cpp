@@ -4,16 +4,24 @@
 #include "DataToolsFixture.h"
 
 #include "device/BackupStore.h"
+#include "device/NumberListBlock.h"
 #include "device/SettingsImage.h"
 #include "pages/ConfigurationPage.h"
 #include "pages/InternetPage.h"
 #include "pages/WeekProgramPage.h"
+#include "registry/UnitRegistry.h"
+#include "shell/MessageArea.h"
+#include "shell/UnitOffer.h"
+#include "shell/UnitsWindow.h"
+#include "texts/ToolTexts.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -125,5 +133,221 @@ INSTANTIATE_TEST_SUITE_P(
                                   ""},
                       RefusedCase{"cutShort", true, 35000, 0, "chyba načtení nastavení", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// ---- Backups of the unit registry, from the units window ---------------------
+
+namespace {
+
+class RegistryBackups : public DataToolsFixture {
+  protected:
+    void SetUp() override {
+        DataToolsFixture::SetUp();
+        ASSERT_TRUE(data_.isValid());
+        file_ = data_.filePath(QStringLiteral("units.sqlite"));
+        setSetting(QStringLiteral("registry/url"), file_);
+    }
+    qint64 addUnit(const QString& imei) {
+        UnitRegistry registry;
+        EXPECT_TRUE(registry.open(file_).ok());
+        UnitRegistry::Unit unit;
+        unit.name = QStringLiteral("Chata Novák");
+        unit.imei = imei;
+        EXPECT_TRUE(registry.addUnit(unit).ok());
+        return unit.id;
+    }
+    // The units window as the menu opens it.
+    UnitsWindow* openUnits() {
+        trigger("units");
+        return window->findChild<UnitsWindow*>();
+    }
+    static void choose(QTreeWidget* list, std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int row : rows)
+            list->topLevelItem(row)->setSelected(true);
+    }
+
+    QTemporaryDir data_;
+    QString file_;
+};
+
+// Two backups of the unit compared with each other, one of them with the
+// unit, and the older one written back to the unit through the guarded
+// restore: its comparison first, the checked write, the write in the journal.
+TEST_F(RegistryBackups, ComparedWithEachOtherAndWithTheUnitAndRestored) {
+    const qint64 unitId = addUnit(restoredImei);
+    openOn(UnitPath::serial);
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    const QByteArray first = unitBlocks(Edition::czech());
+    pokeText(NumberListBlock::address + 16 * 7, "+420111222333");
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+
+    UnitsWindow* units = openUnits();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->failureText(), QString());
+    ASSERT_EQ(units->unitList()->topLevelItemCount(), 1);
+    units->unitList()->setCurrentItem(units->unitList()->topLevelItem(0));
+    QTreeWidget* backups = units->backupList();
+    ASSERT_EQ(backups->topLevelItemCount(), 2);
+    EXPECT_FALSE(units->compareBackupsButton()->isEnabled());
+
+    // Both, newest first in the list: the comparison names the older first.
+    choose(backups, {0, 1});
+    ASSERT_TRUE(units->compareBackupsButton()->isEnabled());
+    EXPECT_FALSE(units->restoreButton()->isEnabled());
+    units->compareBackupsButton()->click();
+    ASSERT_EQ(answers.lists.size(), 1u);
+    EXPECT_TRUE(answers.lists[0].title.startsWith(QStringLiteral("Porovnání záloh: Chata Novák")))
+        << answers.lists[0].title.toStdString();
+    EXPECT_EQ(answers.lists[0].text,
+              QStringLiteral("číslo 8: starší (prázdné), novější +420111222333\n"));
+    EXPECT_EQ(writesSeen(), 0u);
+
+    // The older one against the unit, which holds the newer.
+    choose(backups, {1});
+    unit().clearRequests();
+    units->compareWithUnitButton()->click();
+    ASSERT_EQ(answers.lists.size(), 2u);
+    EXPECT_EQ(answers.lists[1].text,
+              QStringLiteral("číslo 8: jednotka +420111222333, záloha (prázdné)\n"));
+    EXPECT_EQ(writesSeen(), 0u);
+
+    // The older one into a settings file: the format the window reads.
+    const QString exported = data_.filePath(QStringLiteral("export.cfg"));
+    answers.fileAnswers.push_back(exported);
+    ASSERT_TRUE(units->exportButton()->isEnabled());
+    units->exportButton()->click();
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), first);
+
+    // The older one back to the unit: the comparison, then the write.
+    answers.offerAnswers = {0};
+    units->restoreButton()->click();
+    ASSERT_EQ(answers.offers.size(), 1u);
+    EXPECT_TRUE(answers.offers[0].details.contains(
+        QStringLiteral("číslo 8: jednotka +420111222333, záloha (prázdné)")))
+        << answers.offers[0].details.toStdString();
+    EXPECT_EQ(unitBlocks(Edition::czech()), first);
+
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(unitId, entries).ok());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].verified);
+    EXPECT_TRUE(entries[0].blocks.contains(UnitRegistry::blockKey(UnitBlocks::Block::numberList)));
+    ASSERT_EQ(entries[0].changes.size(), 1);
+    EXPECT_TRUE(entries[0].changes[0].contains(QStringLiteral("+420111222333")));
+    // The unit holds the older backup now, not its latest.
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    ASSERT_TRUE(registry.findUnitSummaries(QString(), summaries).ok());
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].matched, std::optional<bool>(false));
+}
+
+// A unit the registry does not know is offered with the message of its
+// backup: no question stops the technician. Added, it keeps that backup and
+// later ones; declined for good, it is not offered again.
+TEST_F(RegistryBackups, AnUnknownUnitIsOfferedOnTheBackupsMessage) {
+    addUnit(otherImei);
+    openOn(UnitPath::serial);
+    const auto button = [this](const QString& caption) -> QPushButton* {
+        for (QPushButton* candidate : window->messageArea()->findChildren<QPushButton*>())
+            if (candidate->isVisible() && candidate->text().remove(u'&') == caption)
+                return candidate;
+        return nullptr;
+    };
+    const QString add = toolText(Edition::czech(), ToolText::unitsOfferAddButton);
+    const QString never = toolText(Edition::czech(), ToolText::unitsOfferNever);
+    const QString offered = toolText(Edition::czech(), ToolText::unitsOfferAdd).arg(restoredImei);
+    window->show();
+
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    EXPECT_TRUE(answers.offers.empty());
+    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_TRUE(window->messageArea()->text().endsWith(offered))
+        << window->messageArea()->text().toStdString();
+    QPushButton* adding = button(add);
+    ASSERT_NE(adding, nullptr);
+    ASSERT_NE(button(never), nullptr);
+    adding->click();
+
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::optional<UnitRegistry::Unit> unit;
+    ASSERT_TRUE(registry.unitByImei(restoredImei, unit).ok());
+    ASSERT_TRUE(unit.has_value());
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unit->id, list).ok());
+    EXPECT_EQ(list.size(), 1u);
+
+    // Known now: the next backup lands under it, with no offer.
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 2; }, conditionBound));
+    EXPECT_FALSE(window->messageArea()->text().contains(offered));
+    // The earlier message's buttons go on the next turn of the loop.
+    EXPECT_TRUE(Wait::forMs([&] { return button(add) == nullptr; }, conditionBound));
+    ASSERT_TRUE(registry.backups(unit->id, list).ok());
+    EXPECT_EQ(list.size(), 2u);
+    // The files are the registry's backups: none comes in a second time.
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    UnitRegistry::ImportResult result;
+    ASSERT_TRUE(
+        registry.importBackups(BackupStore(programFolder), QStringLiteral("t"), result).ok());
+    EXPECT_EQ(result.imported, 0);
+
+    // Another unit, declined for good.
+    ASSERT_TRUE(registry.removeUnit(unit->name).ok());
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 3; }, conditionBound));
+    QPushButton* declining = button(never);
+    ASSERT_NE(declining, nullptr);
+    declining->click();
+    EXPECT_TRUE(UnitOffer::declined().contains(restoredImei));
+    trigger("backUpUnit");
+    ASSERT_TRUE(Wait::forMs([&] { return backups().size() == 4; }, conditionBound));
+    EXPECT_FALSE(window->messageArea()->text().contains(offered));
+    // The earlier message's buttons go on the next turn of the loop.
+    EXPECT_TRUE(Wait::forMs([&] { return button(add) == nullptr; }, conditionBound));
+}
+
+// The backup files of the backups folder come into the registry when the
+// units window first opens, with their count said; opened again, the window
+// finds them known and says nothing.
+TEST_F(RegistryBackups, BackupFilesAreTakenInWhenTheUnitsWindowOpens) {
+    addUnit(otherImei);
+    openOn(UnitPath::serial);
+    const SettingsImage image(Edition::czech());
+    const BackupStore store(programFolder);
+    const QDateTime made = QDateTime::currentDateTime().addDays(-3);
+    ASSERT_FALSE(store.write(image, restoredImei, made).isEmpty());
+    ASSERT_FALSE(store.write(image, otherImei, made.addSecs(60)).isEmpty());
+
+    UnitsWindow* units = openUnits();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->failureText(), toolText(Edition::czech(), ToolText::unitsImported).arg(2));
+    // The unit the registry did not know comes in under its IMEI.
+    EXPECT_EQ(units->unitList()->topLevelItemCount(), 2);
+    units->close();
+    ASSERT_TRUE(Wait::forMs([this] { return window->findChild<UnitsWindow*>() == nullptr; },
+                            conditionBound));
+    units = openUnits();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->failureText(), QString());
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    ASSERT_TRUE(registry.findUnitSummaries(QString(), summaries).ok());
+    for (const UnitRegistry::UnitSummary& summary : summaries) {
+        std::vector<UnitRegistry::Backup> list;
+        ASSERT_TRUE(registry.backups(summary.unit.id, list).ok());
+        EXPECT_EQ(list.size(), 1u) << summary.unit.name.toStdString();
+    }
+}
 
 } // namespace

@@ -7,12 +7,15 @@
 #include "DataToolsFixture.h"
 
 #include "device/NumberListBlock.h"
+#include "registry/UnitRegistry.h"
 #include "shell/MessageArea.h"
 #include "sim/RequestRule.h"
+#include "texts/ToolTexts.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 
@@ -43,6 +46,24 @@ class Writes : public DataToolsFixture {
         return memory;
     }
     QString message() const { return window->messageArea()->text(); }
+    // "ulož čísla" with the backup first; the user cancels once the write
+    // reaches the list's ninth chunk, whatever the machine's speed, and then
+    // puts back what was there. False when the write was never cancelled.
+    bool cancelWholeListThenPutBack() {
+        std::atomic<bool> cancelled{false};
+        MainWindow* shown = window.get();
+        sim->device.setObserver([&](const SeenRequest& request) {
+            if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
+                cancelled.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
+        });
+        answers.offerAnswers = {0, 1}; // back up and write; then put back
+        press(configurationPage(), 1037);
+        sim->device.setObserver({});
+        return cancelled;
+    }
 };
 
 class StoredOtherwise : public Writes, public ::testing::WithParamInterface<UnitPath> {};
@@ -156,23 +177,7 @@ TEST_F(Writes, PutBackAfterACancelledWriteLeavesTheUnitAsItWas) {
     openOn(UnitPath::serial);
     poke(listAddress, std::vector<uint8_t>(NumberListBlock::size, 0x5A));
     const QByteArray before = unitBlocks(Edition::czech());
-    // The user cancels once the write reaches the list's ninth chunk, whatever
-    // the machine's speed.
-    std::atomic<bool> cancelled{false};
-    MainWindow* shown = window.get();
-    sim->device.setObserver([&](const SeenRequest& request) {
-        if (request.header.command != 'w' || request.header.address != listAddress + 1024 ||
-            cancelled.exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            shown, [shown] { shown->link().cancelTransfer(); }, Qt::QueuedConnection);
-    });
-    answers.offerAnswers = {0, 1}; // back up and write; then put back
-
-    press(configurationPage(), 1037);
-    sim->device.setObserver({});
-
-    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(cancelWholeListThenPutBack());
     ASSERT_EQ(answers.offers.size(), 2u);
     const TestHost::Offer& dialog = answers.offers[1];
     EXPECT_TRUE(dialog.question.startsWith(
@@ -185,6 +190,52 @@ TEST_F(Writes, PutBackAfterACancelledWriteLeavesTheUnitAsItWas) {
     EXPECT_TRUE(message().contains(QStringLiteral("seznam čísel: původní obsah vrácen a ověřen")))
         << message().toStdString();
     EXPECT_EQ(backups().size(), 1);
+}
+
+// Each outcome of a write enters the unit registry's journal under the unit:
+// the write the user stopped, as interrupted, then the "put back" that
+// followed, verified. The unit then holds the backup taken before the write
+// again, and the units list says it matches.
+TEST_F(Writes, EveryOutcomeOfAWriteAndItsPutBackIsInTheJournal) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString file = data.filePath(QStringLiteral("units.sqlite"));
+    qint64 unitId = 0;
+    {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(file).ok());
+        UnitRegistry::Unit chata;
+        chata.name = QStringLiteral("Chata Novák");
+        chata.imei = QString::fromStdString(DeviceTexts{}.imei);
+        ASSERT_TRUE(registry.addUnit(chata).ok());
+        unitId = chata.id;
+    }
+    setSetting(QStringLiteral("registry/url"), file);
+    openOn(UnitPath::serial);
+    poke(listAddress, std::vector<uint8_t>(NumberListBlock::size, 0x5A));
+    ASSERT_TRUE(cancelWholeListThenPutBack());
+    ASSERT_EQ(answers.offers.size(), 2u);
+
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file).ok());
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(unitId, entries).ok());
+    ASSERT_EQ(entries.size(), 2u); // newest first
+    const QString list = UnitRegistry::blockKey(UnitBlocks::Block::numberList);
+    EXPECT_TRUE(entries[1].interrupted);
+    EXPECT_FALSE(entries[1].verified);
+    EXPECT_GT(entries[1].bytesWritten, 0);
+    EXPECT_EQ(entries[1].blocks, QStringList{list});
+    EXPECT_FALSE(entries[0].interrupted);
+    EXPECT_TRUE(entries[0].verified);
+    EXPECT_EQ(entries[0].blocks, QStringList{list});
+    std::vector<UnitRegistry::UnitSummary> summaries;
+    ASSERT_TRUE(registry.findUnitSummaries(QString(), summaries).ok());
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].matched, std::optional<bool>(true));
+    EXPECT_FALSE(message().contains(
+        toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).section(u':', 0, 0)))
+        << message().toStdString();
 }
 
 // "Obnovit ze zálohy" to the unit: the comparison first, then the checked

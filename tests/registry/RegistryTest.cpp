@@ -2,6 +2,8 @@
 #include "device/BackupStore.h"
 #include "device/UnitBlocks.h"
 #include "device/UnitComparison.h"
+#include "registry/BackupMatch.h"
+#include "registry/BackupRecorder.h"
 #include "registry/PendingJournal.h"
 #include "registry/RegistrySchema.h"
 #include "registry/UnitRegistry.h"
@@ -12,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariant>
@@ -136,6 +141,15 @@ class RegistryTest : public testing::TestWithParam<Engine> {
         }
     }
     RawConnection raw() { return RawConnection(GetParam(), database_, host_); }
+    // The schema version the registry records; -1 when it cannot be read.
+    int recordedSchema() {
+        RawConnection look = raw();
+        QSqlQuery query = look.query();
+        if (!query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")) ||
+            !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
 
     qint64 addUnit(const QString& name, const QString& imei = {}, const QString& place = {}) {
         UnitRegistry::Unit unit;
@@ -171,12 +185,7 @@ TEST_P(RegistryTest, ReopenedRegistryKeepsItsUnitsAndSchema) {
     ASSERT_TRUE(unit.has_value());
     EXPECT_EQ(unit->id, id);
     EXPECT_EQ(unit->name, QStringLiteral("Chata Novák"));
-    RawConnection look = raw();
-    QSqlQuery query = look.query();
-    ASSERT_TRUE(
-        query.exec(QStringLiteral("SELECT value FROM registry_meta WHERE name = 'schema'")));
-    ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toInt(), registry_.schemaVersion());
+    EXPECT_EQ(recordedSchema(), registry_.schemaVersion());
 }
 
 TEST_P(RegistryTest, NewerSchemaIsRefusedAndLeftAlone) {
@@ -554,6 +563,202 @@ TEST_P(RegistryTest, UnitListShowsTheLastBackupAndTheLastWrite) {
     ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("čerp"), list).ok());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].unit.id, pump);
+}
+
+// A registry made by the first schema is brought forward on open: its units,
+// backups and journal stay, and the match is "not known" for every unit.
+TEST_P(RegistryTest, FirstSchemaIsBroughtForwardWithItsRows) {
+    registry_.close();
+    if (GetParam() == Engine::sqlite) {
+        ASSERT_TRUE(QFile::remove(url_));
+        QFile::remove(url_ + QStringLiteral("-wal"));
+        QFile::remove(url_ + QStringLiteral("-shm"));
+    }
+    {
+        RawConnection old = raw();
+        ASSERT_TRUE(old.opened());
+        if (GetParam() == Engine::postgresql) {
+            for (const char* table : {"imported_files", "numbers", "journal", "backups", "images",
+                                      "blocks", "units", "registry_meta"})
+                ASSERT_EQ(old.run(QStringLiteral("DROP TABLE %1 CASCADE").arg(table)), QString());
+        }
+        const SqlDialect dialect(GetParam());
+        ASSERT_EQ(old.run(RegistrySchema::createMeta()), QString());
+        const std::vector<QStringList> steps = RegistrySchema::steps(dialect);
+        for (const QString& statement : steps.front())
+            ASSERT_EQ(old.run(statement), QString()) << statement.toStdString();
+        ASSERT_EQ(old.run(QStringLiteral("INSERT INTO registry_meta (name, value) VALUES "
+                                         "('schema', 1)")),
+                  QString());
+        ASSERT_EQ(old.run(QStringLiteral(
+                      "INSERT INTO units (name, place, notes, imei, edition, relay_user, "
+                      "relay_server, port_link, search_text, added_at) VALUES ('Kotelna', '', '', "
+                      "'356938035643809', 'cz', '', '', '', 'kotelna', 0)")),
+                  QString());
+    }
+    ASSERT_TRUE(registry_.open(url_).ok());
+    std::vector<UnitRegistry::UnitSummary> list;
+    ASSERT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].unit.name, QStringLiteral("Kotelna"));
+    EXPECT_FALSE(list[0].matched.has_value());
+    ASSERT_TRUE(registry_.setMatched(list[0].unit.id, false, night).ok());
+    EXPECT_EQ(recordedSchema(), registry_.schemaVersion());
+    EXPECT_GE(registry_.schemaVersion(), 2);
+}
+
+// Whether each unit held its latest backup when last seen: a later sight
+// replaces an earlier one, an earlier one that arrives late changes nothing,
+// and a backup read from the unit counts as a sight that matches.
+TEST_P(RegistryTest, UnitListShowsWhetherEachUnitMatchedItsBackup) {
+    const qint64 gate = addUnit(QStringLiteral("A brána"), QStringLiteral("356938035643809"));
+    const qint64 pump = addUnit(QStringLiteral("B čerpadlo"));
+    addUnit(QStringLiteral("C chata"));
+    ASSERT_TRUE(registry_.setMatched(gate, true, night).ok());
+    ASSERT_TRUE(registry_.setMatched(gate, false, night.addDays(1)).ok());
+    ASSERT_TRUE(registry_.setMatched(gate, true, night.addSecs(60)).ok()); // arrives late
+    ASSERT_TRUE(registry_.setMatched(pump, true, night).ok());
+
+    std::vector<UnitRegistry::UnitSummary> list;
+    ASSERT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(false));
+    EXPECT_EQ(list[0].matchedAt, night.addDays(1));
+    EXPECT_EQ(list[1].matched, std::optional<bool>(true));
+    EXPECT_EQ(list[1].matchedAt, night);
+    EXPECT_FALSE(list[2].matched.has_value());
+    EXPECT_FALSE(list[2].matchedAt.isValid());
+
+    // A backup taken by hand is what the unit holds: it matches again; one
+    // taken in from the backups folder says nothing of the unit today.
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("b.cfg"));
+    const SettingsImage image = imageWith(Edition::czech(), {});
+    const BackupRecorder recorder(url_);
+    EXPECT_EQ(recorder.record(path, QStringLiteral("356938035643809"), image, Edition::czech(),
+                              UnitRegistry::BackupReason::imported, night.addDays(5)),
+              QString());
+    ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("brána"), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(false));
+    EXPECT_EQ(recorder.record(path, QStringLiteral("356938035643809"), image, Edition::czech(),
+                              UnitRegistry::BackupReason::byHand, night.addDays(6)),
+              QString());
+    ASSERT_TRUE(registry_.findUnitSummaries(QStringLiteral("brána"), list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].matched, std::optional<bool>(true));
+    EXPECT_EQ(list[0].matchedAt, night.addDays(6));
+}
+
+// The unit seen whole (read in full, or written and verified) against its
+// latest backup, noted under the unit of its IMEI.
+TEST_P(RegistryTest, UnitSeenWholeIsComparedWithItsLatestBackup) {
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 gate = addUnit(QStringLiteral("Brána"), imei);
+    const SettingsImage backup =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123456"), 1}});
+    const SettingsImage other =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123457"), 1}});
+    const BackupMatch match(url_);
+    const auto matched = [&]() -> std::optional<bool> {
+        std::vector<UnitRegistry::UnitSummary> list;
+        EXPECT_TRUE(registry_.findUnitSummaries(QString(), list).ok());
+        return list.empty() ? std::nullopt : list[0].matched;
+    };
+    // No backup yet: nothing to compare with.
+    EXPECT_EQ(match.afterRead(imei, backup, Edition::czech(), night), QString());
+    EXPECT_EQ(matched(), std::nullopt);
+    backUp(gate, backup, night);
+    EXPECT_EQ(match.afterRead(imei, other, Edition::czech(), night.addSecs(10)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    EXPECT_EQ(match.afterRead(imei, backup, Edition::czech(), night.addSecs(20)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(true));
+    // The English layout is never the Czech backup, whatever its bytes.
+    EXPECT_EQ(match.afterRead(imei, SettingsImage(Edition::english()), Edition::czech(),
+                              night.addSecs(30)),
+              QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    // A unit the registry does not know, and no IMEI: nothing noted, no failure.
+    EXPECT_EQ(match.afterRead(QStringLiteral("111111111111111"), backup, Edition::czech(),
+                              night.addSecs(40)),
+              QString());
+    EXPECT_EQ(match.afterRead(QString(), backup, Edition::czech(), night.addSecs(40)), QString());
+    EXPECT_EQ(matched(), std::optional<bool>(false));
+    // The whole backup written back and verified: the unit holds it again.
+    EXPECT_EQ(match.afterWrite(imei, UnitWrite::blocksOf(backup), false, Edition::czech(),
+                               night.addSecs(50)),
+              QString());
+    EXPECT_EQ(matched(), std::optional<bool>(true));
+}
+
+// What a verified write says of the match, block by block and range by range.
+TEST(BackupMatchOfWrite, JudgesTheWrittenPartsAgainstTheBackup) {
+    const SettingsImage backup =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123456"), 1}});
+    const SettingsImage other =
+        imageWith(Edition::czech(), {{16, QStringLiteral("+420777123457"), 1}});
+    const std::vector<UnitWrite::Block> same = UnitWrite::blocksOf(backup);
+    const std::vector<UnitWrite::Block> differs = UnitWrite::blocksOf(other);
+    const auto only = [](std::vector<UnitWrite::Block> blocks, UnitBlocks::Block which) {
+        for (UnitWrite::Block& block : blocks)
+            block.skip = block.block != which;
+        return blocks;
+    };
+    // The number list's slot 16 as one range, and slot 0 (equal in both).
+    const auto ranged = [](std::vector<UnitWrite::Block> blocks, uint32_t offset) {
+        for (UnitWrite::Block& block : blocks) {
+            block.skip = block.block != UnitBlocks::Block::numberList;
+            block.ranges = {{offset, static_cast<uint32_t>(NumberListBlock::slotSize)}};
+        }
+        return blocks;
+    };
+    const uint32_t slot16 = 16 * NumberListBlock::slotSize;
+    struct Case {
+        const char* what;
+        std::vector<UnitWrite::Block> blocks;
+        bool restAsBackup;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {"all four blocks as the backup", same, false, true},
+        {"all four blocks, one number other", differs, false, false},
+        {"the number list alone, as the backup", only(same, UnitBlocks::Block::numberList), false,
+         std::nullopt},
+        {"the number list alone, the rest as the backup", only(same, UnitBlocks::Block::numberList),
+         true, true},
+        {"the number list alone, other", only(differs, UnitBlocks::Block::numberList), true, false},
+        {"the week program alone of the other", only(differs, UnitBlocks::Block::weekProgram), true,
+         true},
+        {"the other's slot 16", ranged(differs, slot16), true, false},
+        {"the other's slot 0", ranged(differs, 0), true, true},
+        {"a range past the block", ranged(differs, 40000), true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupMatch::ofWrite(c.blocks, backup, c.restAsBackup), c.expected) << c.what;
+}
+
+// A backup recorded as its file was written is that file: taking in the
+// backups folder later passes it by, and takes in only the files the registry
+// never saw.
+TEST_P(RegistryTest, ABackupRecordedWithItsFileIsNotTakenInAgain) {
+    const QString imei = QStringLiteral("356938035643809");
+    const qint64 gate = addUnit(QStringLiteral("Brána"), imei);
+    QTemporaryDir program;
+    const BackupStore store(program.path() + QLatin1Char('/'));
+    const SettingsImage image = imageWith(Edition::czech(), {});
+    const QString recorded = store.write(image, imei, night);
+    ASSERT_FALSE(recorded.isEmpty());
+    EXPECT_EQ(BackupRecorder(url_).record(recorded, imei, image, Edition::czech(),
+                                          UnitRegistry::BackupReason::byHand, night),
+              QString());
+    ASSERT_FALSE(store.write(image, imei, night.addDays(1)).isEmpty());
+    UnitRegistry::ImportResult result;
+    ASSERT_TRUE(registry_.importBackups(store, QStringLiteral("t"), result).ok());
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.known, 1);
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry_.backups(gate, list).ok());
+    EXPECT_EQ(list.size(), 2u);
 }
 
 TEST_P(RegistryTest, BackupFilesAreTakenInOnce) {
@@ -1036,6 +1241,38 @@ TEST(RegistryFile, AddressesAreReadOrRefused) {
     EXPECT_EQ(status.problem, Problem::passwordInUrl);
     for (const Edition* edition : {&Edition::czech(), &Edition::english()})
         EXPECT_TRUE(registry.text(status, *edition).contains(QStringLiteral(".pgpass")));
+}
+
+// A server that takes the connection and never answers: the open fails
+// (after the connect timeout), and the next opens within the pause fail at
+// once with the same reason, without a new connection: the window that
+// records a backup and then the write does not freeze once for each.
+TEST(RegistryServer, ASilentServerIsWaitedForOnce) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QString url =
+        QStringLiteral("postgresql://velaconf@127.0.0.1:%1/fleet").arg(silent.serverPort());
+    const auto connections = [&silent] {
+        int count = 0;
+        while (silent.waitForNewConnection(200)) {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) {
+                socket->setParent(&silent); // kept open and silent until the end
+                ++count;
+            }
+        }
+        return count;
+    };
+    UnitRegistry first;
+    const UnitRegistry::Status failed = first.open(url);
+    EXPECT_EQ(failed.problem, Problem::cannotOpen);
+    EXPECT_GE(connections(), 1);
+    for (int again = 0; again < 3; ++again) {
+        UnitRegistry next;
+        const UnitRegistry::Status status = next.open(url);
+        EXPECT_EQ(status.problem, Problem::cannotOpen);
+        EXPECT_EQ(next.text(status, Edition::english()), first.text(failed, Edition::english()));
+    }
+    EXPECT_EQ(connections(), 0);
 }
 
 // The server goes away under an open registry (its connection is ended by

@@ -5,9 +5,12 @@
 #include "ShellFixture.h"
 
 #include "device/UnitBlocks.h"
+#include "pages/InternetPage.h"
 #include "platform/Settings.h"
+#include "platform/Wait.h"
 #include "registry/UnitRegistry.h"
 #include "shell/UnitsWindow.h"
+#include "texts/ToolTexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -143,6 +146,105 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
     EXPECT_EQ(journal->topLevelItem(0)->text(2), QStringLiteral("seznam čísel"));
     EXPECT_EQ(journal->topLevelItem(0)->text(3), QStringLiteral("ne"));  // verified
     EXPECT_EQ(journal->topLevelItem(0)->text(4), QStringLiteral("ano")); // interrupted
+}
+
+// The column of whether each unit matched its latest backup when last seen:
+// yes, no or not known in the edition's words, the time of that sight in its
+// tooltip.
+TEST_F(UnitsWindowTest, TheListSaysWhetherEachUnitMatchedItsBackup) {
+    {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(registryPath_).ok());
+        UnitRegistry::Unit gate = unit(QStringLiteral("A brána"), QString(), QString());
+        UnitRegistry::Unit pump = unit(QStringLiteral("B čerpadlo"), QString(), QString());
+        UnitRegistry::Unit chata = unit(QStringLiteral("C chata"), QString(), QString());
+        for (UnitRegistry::Unit* each : {&gate, &pump, &chata})
+            ASSERT_TRUE(registry.addUnit(*each).ok());
+        ASSERT_TRUE(registry.setMatched(gate.id, true, spring).ok());
+        ASSERT_TRUE(registry.setMatched(pump.id, false, spring.addDays(1)).ok());
+    }
+    useRegistry(registryPath_);
+    const auto local = [](const QDateTime& t) {
+        return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    for (const Edition* chosen : {&Edition::czech(), &Edition::english()}) {
+        UnitsWindow& units = openUnits(*chosen);
+        QTreeWidget* list = units.unitList();
+        const int matched = 5;
+        EXPECT_EQ(list->headerItem()->text(matched),
+                  toolText(*chosen, ToolText::unitsColumnMatched));
+        EXPECT_EQ(column(list, matched),
+                  (QStringList{toolText(*chosen, ToolText::unitsYes),
+                               toolText(*chosen, ToolText::unitsNo),
+                               toolText(*chosen, ToolText::unitsMatchedUnknown)}));
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_TRUE(list->topLevelItem(0)->toolTip(matched).contains(local(spring)));
+        EXPECT_TRUE(list->topLevelItem(1)->toolTip(matched).contains(local(spring.addDays(1))));
+        EXPECT_EQ(list->topLevelItem(2)->toolTip(matched), QString());
+        window.reset();
+    }
+}
+
+// "Connect" reaches the chosen unit as the window's own controls would: a
+// unit of the relay closes the port and puts its server and user id in the
+// internet page; a unit whose by-id link is a port that is there opens that
+// port; a unit the registry knows no way to, or whose adapter is not plugged
+// in, is said in the window, and nothing changes.
+TEST_F(UnitsWindowTest, ConnectReachesTheUnitAsTheWindowsOwnControlsWould) {
+    simulateDevice(3);
+    const QString adapter = data_.filePath(QStringLiteral("usb-FTDI_FT232R_A50285BI-if00-port0"));
+    const QString unplugged = data_.filePath(QStringLiteral("usb-FTDI_FT232R_B7742QX1-if00-port0"));
+    {
+        QSettings settings(AppSettings::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ports/byId/com3"), adapter);
+    }
+    {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(registryPath_).ok());
+        UnitRegistry::Unit relay = unit(QStringLiteral("A relé"), QString(), QString());
+        relay.relayUserId = QStringLiteral("356938035643809");
+        relay.relayServer = QStringLiteral("relay.example.cz");
+        UnitRegistry::Unit serial = unit(QStringLiteral("B port"), QString(), QString());
+        serial.portLink = adapter;
+        UnitRegistry::Unit nowhere = unit(QStringLiteral("C nikde"), QString(), QString());
+        UnitRegistry::Unit away = unit(QStringLiteral("D odpojená"), QString(), QString());
+        away.portLink = unplugged;
+        for (UnitRegistry::Unit* each : {&relay, &serial, &nowhere, &away})
+            ASSERT_TRUE(registry.addUnit(*each).ok());
+    }
+    useRegistry(registryPath_);
+    UnitsWindow& units = openUnits();
+    MainWindow& w = *window;
+    ASSERT_TRUE(Wait::forMs([&] { return w.link().portOpen(); }, conditionBound));
+    QTreeWidget* list = units.unitList();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const auto connectTo = [&](int row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        EXPECT_TRUE(units.connectButton()->isEnabled());
+        units.connectButton()->click();
+    };
+    const auto field = [&](const char* box) {
+        return w.internetPage()->findChild<QLineEdit*>(QLatin1String(box))->text();
+    };
+
+    connectTo(0);
+    EXPECT_TRUE(Wait::forMs([&] { return !w.link().portOpen(); }, conditionBound));
+    EXPECT_EQ(field("1021"), QStringLiteral("relay.example.cz"));
+    EXPECT_EQ(field("1022"), QStringLiteral("356938035643809"));
+    EXPECT_EQ(units.failureText(), QString());
+
+    connectTo(1);
+    EXPECT_TRUE(Wait::forMs([&] { return w.link().portOpen(); }, conditionBound));
+    EXPECT_EQ(units.failureText(), QString());
+
+    connectTo(2);
+    EXPECT_EQ(
+        units.failureText(),
+        toolText(Edition::czech(), ToolText::unitsConnectNoRoute).arg(QStringLiteral("C nikde")));
+    connectTo(3);
+    EXPECT_EQ(units.failureText(), toolText(Edition::czech(), ToolText::unitsConnectPortAbsent)
+                                       .arg(QStringLiteral("D odpojená"), unplugged));
+    EXPECT_TRUE(w.link().portOpen());
 }
 
 // A registry that cannot be opened: the window says why and what to do, in

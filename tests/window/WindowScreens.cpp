@@ -84,10 +84,10 @@ void savePortList(MainWindow& w, const QString& path, bool others) {
     list->hidePopup();
 }
 
-// The question before the import, grabbed once it shows, then cancelled.
-void saveImportQuestion(MainWindow& w, const QString& path) {
-    auto* poll = new QTimer(&w);
-    QObject::connect(poll, &QTimer::timeout, &w, [poll, path] {
+// The next modal dialog, grabbed once it shows, then closed.
+void saveNextDialog(QObject* owner, const QString& path) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, path] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr) return;
         poll->deleteLater();
@@ -95,6 +95,11 @@ void saveImportQuestion(MainWindow& w, const QString& path) {
         dialog->close();
     });
     poll->start(50);
+}
+
+// The question before the import, grabbed once it shows, then cancelled.
+void saveImportQuestion(MainWindow& w, const QString& path) {
+    saveNextDialog(&w, path);
     w.findChild<QAction*>(QStringLiteral("importNumbers"))->trigger();
 }
 
@@ -184,12 +189,26 @@ bool fillRegistry(const QString& path) {
         const UnitRegistry::BackupReason reasons[] = {UnitRegistry::BackupReason::imported,
                                                       UnitRegistry::BackupReason::byHand,
                                                       UnitRegistry::BackupReason::beforeWrite};
-        for (UnitRegistry::BackupReason reason : reasons)
+        for (UnitRegistry::BackupReason reason : reasons) {
+            // The backup before the write found a second number and a new name.
+            if (reason == UnitRegistry::BackupReason::beforeWrite) {
+                image.numberList.setNumber(1, QStringLiteral("+420608123987"),
+                                           Edition::czech().codePage);
+                image.configuration.setText(ConfigurationBlock::userName,
+                                            QStringLiteral("Servis Malý"),
+                                            Edition::czech().codePage);
+            }
             if (!registry
                      .recordBackup(unit.id, image, Edition::czech(), reason,
                                    start.addDays(day += 9), QStringLiteral("jana@servis-pc"))
                      .ok())
                 return false;
+        }
+        // Seen since: the first two as their backup, the third changed, the last never.
+        const int seen = static_cast<int>(&f - fleet);
+        if (seen < 3 &&
+            !registry.setMatched(unit.id, seen < 2, start.addDays(day).addSecs(900)).ok())
+            return false;
         for (const bool verified : {true, false}) {
             UnitRegistry::JournalEntry entry;
             entry.unitId = unit.id;
@@ -205,15 +224,24 @@ bool fillRegistry(const QString& path) {
     return true;
 }
 
-// The units window as the menu opens it, the unit of row selected.
-void saveUnits(MainWindow& w, int row, const QString& path) {
+// The units window as the menu opens it, the unit of row selected; then its
+// oldest and newest backup compared, the comparison grabbed over it.
+void saveUnits(MainWindow& w, int row, const QString& path, const QString& comparePath) {
     w.findChild<QAction*>(QStringLiteral("units"))->trigger();
     auto* units = w.findChild<UnitsWindow*>();
     if (units == nullptr) return;
     if (row < units->unitList()->topLevelItemCount())
         units->unitList()->setCurrentItem(units->unitList()->topLevelItem(row));
+    QTreeWidget* backups = units->backupList();
+    const int count = backups->topLevelItemCount();
+    if (count >= 2) {
+        backups->topLevelItem(0)->setSelected(true);
+        backups->topLevelItem(count - 1)->setSelected(true);
+    }
     QApplication::processEvents();
     save(*units, path);
+    saveNextDialog(units, comparePath);
+    units->compareBackupsButton()->click();
     units->close();
 }
 
@@ -286,7 +314,8 @@ int main(int argc, char** argv) {
         savePortList(w, name + QStringLiteral("-ports.png"), false);
         savePortList(w, name + QStringLiteral("-ports-others.png"), true);
         saveImportQuestion(w, name + QStringLiteral("-csv-import.png"));
-        saveUnits(w, 1, name + QStringLiteral("-units.png"));
+        saveUnits(w, 1, name + QStringLiteral("-units.png"),
+                  name + QStringLiteral("-units-compare.png"));
 
         // The signal meter after a few readings.
         {
