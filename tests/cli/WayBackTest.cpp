@@ -3,7 +3,9 @@
 // was sent, or Ctrl-C): the error names the command that puts back what the
 // unit held a moment before, in the words a shell reads, and in --json; run
 // as printed, that command gives the unit its memory back.
+#include "cli/WayBack.h"
 #include "CliRig.h"
+#include "cli/CommandLine.h"
 #include "device/NumberListBlock.h"
 #include "sim/MemoryMap.h"
 
@@ -287,5 +289,76 @@ TEST(CliWayBack, SingleFieldWritesThatStopHalfWayNameTheCommandThatPutsTheUnitBa
             putText(expected, at, "x");
         }
         EXPECT_EQ(settingsBlocks(putBackMemory), settingsBlocks(expected));
+    }
+}
+
+// What the shell makes of a printed line is the words it was made from,
+// whatever marks they hold.
+TEST(CliWayBack, ThePrintedLineIsReadByTheShellAsTheWordsItWasMadeOf) {
+    const QStringList words{QStringLiteral("velaconf-cli"),
+                            QStringLiteral("userName=it's $HOME `id`; rm -rf ~ && echo \"x\""),
+                            QString(),
+                            QStringLiteral("--port"),
+                            QStringLiteral("/tmp/a b/com*?[1]"),
+                            QStringLiteral("serverAddress=a\\b|c>d<e(f)g{h}#i!j"),
+                            QStringLiteral("~user"),
+                            QStringLiteral("userName=Kotelna U Lípy"),
+                            QStringLiteral("=x y")};
+    // printf repeats its format for each word: one word a line, each between brackets.
+    const QString line = WayBack::shellLine(words);
+    const CliOutput shell = runCliUnder(
+        {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+         QStringLiteral("printf '[%s]\\n' ") + line.section(u' ', 1), QStringLiteral("sh")},
+        {});
+    EXPECT_EQ(shell.exitCode, 0) << shell.err.toStdString();
+    QStringList read;
+    for (const QString& word : words.mid(1))
+        read << u'[' + word + u']';
+    EXPECT_EQ(shell.out, read.join(u'\n') + u'\n') << line.toStdString();
+}
+
+// The restore after restore and image write, and the way back of set, reach
+// the unit as the run did: the password's source, never the password.
+TEST(CliWayBack, TheCommandKeepsTheRunsRouteEditionAndPasswordSource) {
+    const AppSettings settings;
+    const struct {
+        const char* name;
+        QStringList options;
+        QStringList wayBack;
+    } cases[] = {
+        {"password typed",
+         {QStringLiteral("--password"), QStringLiteral("s3cr")},
+         {QStringLiteral("--port"), QStringLiteral("com3"), QStringLiteral("--password"),
+          QStringLiteral("-")}},
+        {"password from a file",
+         {QStringLiteral("--password-file"), QStringLiteral("pw.txt")},
+         {QStringLiteral("--port"), QStringLiteral("com3"), QStringLiteral("--password-file"),
+          QStringLiteral("pw.txt")}},
+        {"password from standard input, English unit",
+         {QStringLiteral("--password"), QStringLiteral("-"), QStringLiteral("--edition"),
+          QStringLiteral("en")},
+         {QStringLiteral("--port"), QStringLiteral("com3"), QStringLiteral("--edition"),
+          QStringLiteral("en"), QStringLiteral("--password"), QStringLiteral("-")}},
+        {"password of the settings", {}, {QStringLiteral("--port"), QStringLiteral("com3")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedCommandLine parsed = parseCommandLine(
+            QStringList{QStringLiteral("velaconf-cli"), QStringLiteral("--port"),
+                        QStringLiteral("com3")} +
+                c.options + QStringList{QStringLiteral("set"), QStringLiteral("ringTime=3")},
+            settings, Edition::Language::english);
+        ASSERT_EQ(parsed.action, ParsedCommandLine::Action::run) << parsed.text.toStdString();
+        const UnitRoute route = UnitRoute::serialPort(QStringLiteral("com3"));
+        const WayBack wayBack(parsed.invocation, settings, route);
+        const QStringList start = QStringList{QStringLiteral("velaconf-cli")} + c.wayBack;
+        EXPECT_EQ(wayBack.restore(QStringLiteral("b.cfg")).words,
+                  (start + QStringList{QStringLiteral("restore"), QStringLiteral("b.cfg")}));
+        SettingsImage held(*parsed.invocation.edition);
+        SettingsImage wanted = held;
+        held.configuration.setByte(ConfigurationBlock::ringTime, 5);
+        wanted.configuration.setByte(ConfigurationBlock::ringTime, 3);
+        EXPECT_EQ(wayBack.fields(held, wanted).words,
+                  (start + QStringList{QStringLiteral("set"), QStringLiteral("ringTime=5")}));
     }
 }
