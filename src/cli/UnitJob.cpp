@@ -310,7 +310,7 @@ UnitResult UnitJob::restore() {
 }
 
 UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
-                                bool checkHeld) {
+                                bool checkHeld, const WayBack::Command& wayBack) {
     UnitWrite write(*command_,
                     {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
     // The IMEI before the write: after a failed one the unit may not answer.
@@ -331,10 +331,12 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
                                          .arg(UnitBlocks::name(plan_.words, blocks.front().block)));
     result.error = result.text + words;
     result.text.clear();
-    if (outcome.anythingWritten())
-        result.error +=
-            u'\n' + (backup.isEmpty() ? text(ToolText::cliNoBackupBefore)
-                                      : text(ToolText::cliInterrupted).arg(restoreCommand(backup)));
+    if (outcome.anythingWritten()) {
+        const WayBack::Command back = backup.isEmpty() ? wayBack : this->wayBack().restore(backup);
+        result.error += u'\n' + WayBack::said(back, plan_.words);
+        if (back.named())
+            result.data.insert(QLatin1String("wayBack"), QJsonArray::fromStringList(back.words));
+    }
     if (outcome.cancelled)
         result.exitCode = ExitCode::interrupted;
     else if (outcome.result == UnitWrite::Result::notVerified ||
@@ -345,22 +347,8 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
     return result;
 }
 
-QString UnitJob::restoreCommand(const QString& backup) const {
-    QStringList words{QStringLiteral("velaconf-cli")};
-    if (route_.path == UnitRoute::Path::serial) {
-        words << QStringLiteral("--port") << route_.port;
-    } else {
-        words << QStringLiteral("--relay")
-              << QStringLiteral("%1:%2").arg(route_.relayHost).arg(route_.relayPort)
-              << QStringLiteral("--user-id") << route_.userId;
-    }
-    if (&plan_.edition() == &Edition::english())
-        words << QStringLiteral("--edition") << QStringLiteral("en");
-    words << QStringLiteral("restore") << backup;
-    for (QString& word : words)
-        if (word.contains(u' ') || word.contains(u'\''))
-            word = u'\'' + word.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-    return words.join(u' ');
+WayBack UnitJob::wayBack() const {
+    return WayBack(plan_.invocation, plan_.settings, route_);
 }
 
 UnitResult UnitJob::diff() {
@@ -599,6 +587,7 @@ UnitResult UnitJob::set() {
     std::vector<UnitWrite::Block> blocks;
     for (const UnitBlocks::Block block : read)
         blocks.push_back(UnitWrite::blockOf(image, block));
+    const auto held = std::make_unique<SettingsImage>(image);
     const CodePage page = plan_.edition().codePage;
     QJsonObject values;
     QString told;
@@ -613,7 +602,8 @@ UnitResult UnitJob::set() {
         block.held = block.bytes;
         block.bytes = UnitWrite::blockOf(image, block.block).bytes;
     }
-    UnitResult result = writeBlocks(std::move(blocks), QString(), false);
+    UnitResult result =
+        writeBlocks(std::move(blocks), QString(), false, wayBack().fields(*held, image));
     if (result.exitCode != ExitCode::success) return result;
     result.text = told + result.text;
     result.data.insert(QLatin1String("fields"), values);
@@ -642,11 +632,13 @@ UnitResult UnitJob::numberSlot() {
     UnitWrite::Block write;
     write.block = UnitBlocks::Block::numberList;
     write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    const auto held = std::make_unique<NumberListBlock>(block);
     NumberListCsv::apply({row}, block, plan_.edition());
     write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
     write.ranges = {{static_cast<uint32_t>(number.offset), static_cast<uint32_t>(number.width)},
                     {static_cast<uint32_t>(flags.offset), 1}};
-    UnitResult result = writeBlocks({write}, QString(), false);
+    UnitResult result =
+        writeBlocks({write}, QString(), false, wayBack().slot(*held, block, row.slot));
     if (result.exitCode != ExitCode::success) return result;
     const QString shown = NumberListCsv::number(block, slot, plan_.edition());
     result.text = line(ToolText::cliSlotSet).arg(row.slot).arg(shown) + result.text;

@@ -4,6 +4,7 @@
 #include "Invocation.h"
 #include "UnitProgress.h"
 #include "UnitRoute.h"
+#include "WayBack.h"
 #include "device/DeviceCommand.h"
 #include "device/NumberListCsv.h"
 #include "device/OutputControlBlock.h"
@@ -143,10 +144,10 @@ class UnitJob {
     // The blocks through the guarded, checked write: a backup first (unless
     // --no-backup), then what differs, read back.
     // checkHeld: false when held was read by this run a moment ago.
+    // wayBack: without a backup, what puts back the values the write changes.
     UnitResult writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
-                           bool checkHeld);
-    // The command line that writes the backup back to this unit.
-    QString restoreCommand(const QString& backup) const;
+                           bool checkHeld, const WayBack::Command& wayBack = {});
+    WayBack wayBack() const;
 
     // The unit registry (UnitJobRegistry.cpp): each record opens the registry
     // in this thread and closes it again, so units on threads of their own

@@ -244,6 +244,14 @@ QStringList NumberListCsv::columns(const Edition& chosen) {
     return names;
 }
 
+QStringList NumberListCsv::flagColumns(uint8_t flags, const Edition& chosen) {
+    QStringList names;
+    for (const Column& column : allColumns)
+        if (column.flag != 0 && (flags & column.flag) != 0 && inEdition(column, chosen))
+            names << QLatin1String(column.name);
+    return names;
+}
+
 QString NumberListCsv::number(const NumberListBlock& block, std::size_t slot,
                               const Edition& chosen) {
     const QString number = block.number(slot, chosen.codePage);

@@ -39,6 +39,8 @@ class NumberListCsv {
     static QString number(const NumberListBlock& block, std::size_t slot, const Edition& chosen);
     // A slot with a number or a flag of the edition set.
     static bool isUsed(const NumberListBlock& block, std::size_t slot, const Edition& chosen);
+    // The flag columns of the edition that the flags set, in the order they are written.
+    static QStringList flagColumns(uint8_t flags, const Edition& chosen);
 
     // All 2048 slots, or only those with a number or a flag set; rows end in
     // CRLF. UTF-8, after its byte-order mark when asked.

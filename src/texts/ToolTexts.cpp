@@ -1211,6 +1211,11 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliNoBackupBefore, "bez zálohy: co jednotka obsahovala, nepůjde vrátit",
      "no backup: what the unit held cannot be put back"},
     {ToolText::menuChangesOnly, "Zapisovat jen změny", "Write only what changed"},
+    {ToolText::cliWayBackUnnamed,
+     "co jednotka měla v %1, nelze zapsat zpět žádným příkazem: jsou to bajty, které nejsou "
+     "platnou hodnotou",
+     "what the unit held in %1 cannot be written back by any command: its bytes are no valid "
+     "value"},
     {ToolText::spokenSection, "", ""},
     {ToolText::spokenPortOpen, "port otevřen", "port open"},
     {ToolText::spokenFirmware, "verze firmwaru", "firmware version"},

@@ -427,6 +427,7 @@ enum class ToolText {
     cliBackupBeforeWrite, // %1 path
     cliNoBackupBefore,    // restore without the backup: no way back
     menuChangesOnly,      // the menu's switch: a write sends only what changed
+    cliWayBackUnnamed,    // %1 a field's key or "slot N": held bytes no command writes back
     // -- Names a screen reader says for controls whose captions do not --
     spokenSection,
     spokenPortOpen, // check box 1004

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 #include <array>
 
 namespace {
@@ -89,6 +90,17 @@ QStringList SimUnit::requests() const {
 QStringList SimUnit::writeRequests() const {
     static const QRegularExpression write(QStringLiteral("^kind [0-9]+ w "));
     return requests().filter(write);
+}
+
+bool SimUnit::writeSeen(uint32_t address) const {
+    const QString wanted = QStringLiteral(" w address %1 ").arg(address);
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        for (const QString& request : writeRequests())
+            if (request.contains(wanted)) return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 RelaySim::~RelaySim() {

@@ -35,6 +35,8 @@ class SimUnit {
     QStringList requests() const;
     // Requests that carried data to the unit (memory, clock, outputs writes).
     QStringList writeRequests() const;
+    // Waits (bounded) until the unit has received a write to address.
+    bool writeSeen(uint32_t address) const;
 
   private:
     QString memoryPath() const { return link() + QStringLiteral(".bin"); }

@@ -5,12 +5,10 @@
 #include "CliRig.h"
 #include "sim/MemoryMap.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -24,18 +22,6 @@ DeviceMemory withList(uint8_t fill) {
     const std::vector<uint8_t> list(listSize, fill);
     memory.write(MemoryMap::numberList, list.data(), list.size());
     return memory;
-}
-
-// Waits (bounded) until the unit has received a write to address.
-bool writeSeen(const SimUnit& unit, uint32_t address) {
-    const QString wanted = QStringLiteral(" w address %1 ").arg(address);
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        for (const QString& request : unit.writeRequests())
-            if (request.contains(wanted)) return true;
-        QThread::msleep(5);
-    }
-    return false;
 }
 
 // The write stopped by Ctrl-C, as each writing command that replaces the
@@ -74,7 +60,7 @@ TEST(CliInterrupt, CtrlCDuringAWriteNamesWhatWentOutAndThePrintedCommandPutsItBa
         // Ctrl-C while the unit holds the list's ninth chunk: the unit is paused
         // meanwhile, so the chunk is still in flight when the signal comes.
         const uint32_t ninthChunk = MemoryMap::numberList + 8 * 128;
-        ASSERT_TRUE(writeSeen(unit, ninthChunk));
+        ASSERT_TRUE(unit.writeSeen(ninthChunk));
         ::kill(static_cast<pid_t>(unit.pid()), SIGSTOP);
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
         ::kill(static_cast<pid_t>(unit.pid()), SIGCONT);
