@@ -2,11 +2,13 @@
 #include "FleetRunner.h"
 
 #include "ExitCode.h"
+#include "platform/FiberPool.h"
 #include "platform/Wait.h"
 
 #include <QEventLoop>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 FleetRunner::FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& units,
@@ -68,29 +70,29 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
     // ended and Qt has released its per-thread data. QThread::wait() returns
     // while Qt's detached thread is still ending; a program that exits right
     // then, as this one does, hands the leak checker that data unreleased.
-    std::vector<std::thread> threads;
-    const auto startThread = [&threads](auto body) {
-        threads.emplace_back([body] {
+    // Serial units keep a thread of their own: each port's receive path and
+    // ticks run there, one port after another.
+    std::thread serialThread;
+    if (!serial.empty()) {
+        serialThread = std::thread([&] {
             // A thread Qt did not start has no event dispatcher until an event
             // loop is made; the unit's timers and waits need one from the start.
             const QEventLoop dispatcherMaker;
-            body();
-        });
-    };
-    if (!serial.empty()) {
-        startThread([&] {
             for (const std::size_t i : serial)
                 runUnit(i);
         });
     }
-    std::atomic<std::size_t> nextRelay{0};
-    const std::size_t relayThreads = std::min<std::size_t>(relay.size(), std::max(jobs, 1));
-    for (std::size_t t = 0; t < relayThreads; ++t) {
-        startThread([&] {
-            for (std::size_t k = nextRelay++; k < relay.size(); k = nextRelay++)
-                runUnit(relay[k]);
-        });
-    }
+    // Relay units are fibers on this thread: hundreds at once cost a small
+    // stack each rather than a thread, and their waits go on side by side.
+    FiberPool pool;
+    std::size_t nextRelay = 0;
+    const std::size_t jobCount = static_cast<std::size_t>(std::max(jobs, 1));
+    const auto startRelayUnits = [&] {
+        while (nextRelay < relay.size() && pool.active() < jobCount) {
+            const std::size_t i = relay[nextRelay++];
+            pool.start([&runUnit, i] { runUnit(i); });
+        }
+    };
 
     std::vector<bool> told(count, false);
     std::size_t toldCount = 0;
@@ -99,17 +101,24 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
             if (!told[i] && ended[i].load(std::memory_order_acquire)) return true;
         return false;
     };
+    Wait::Clock::time_point nextTick = Wait::Clock::now() + std::chrono::milliseconds(tickMs);
     while (toldCount < count) {
-        Wait::forMs(newlyEnded, tickMs);
+        startRelayUnits();
+        if (pool.active() > 0)
+            pool.step(nextTick);
+        else
+            Wait::until(newlyEnded, nextTick);
         for (std::size_t i = 0; i < count; ++i) {
             if (told[i] || !ended[i].load(std::memory_order_acquire)) continue;
             told[i] = true;
             ++toldCount;
             if (finished) finished(i, results[i]);
         }
-        if (tick) tick();
+        if (Wait::Clock::now() >= nextTick) {
+            if (tick) tick();
+            nextTick = Wait::Clock::now() + std::chrono::milliseconds(tickMs);
+        }
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    if (serialThread.joinable()) serialThread.join();
     return results;
 }

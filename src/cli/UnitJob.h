@@ -68,9 +68,8 @@ struct UnitResult {
 };
 
 // The command for one unit, run in the calling thread on a device link of
-// its own. A fleet runs each unit in a thread of its own: every wait of the
-// link runs the calling thread's event loop, so two units in one thread
-// would nest rather than run side by side.
+// its own. A fleet runs relay units as fibers of one thread: every wait of
+// the link parks its fiber (FiberPool), so they go on side by side.
 class UnitJob {
   public:
     UnitJob(const RunPlan& plan, const UnitRoute& route, const UnitInput& input,
