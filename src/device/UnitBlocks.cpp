@@ -7,6 +7,7 @@
 #include "texts/ToolTexts.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int failureText = 6;
@@ -88,7 +89,9 @@ UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image
         return result;
     }
     // The blocks land in a copy first: a run that fails half-way leaves the image as it was.
-    SettingsImage read = image;
+    // On the heap: a fleet's units run on small stacks.
+    const auto copy = std::make_unique<SettingsImage>(image);
+    SettingsImage& read = *copy;
     uint8_t* buffer = command.link().transferBuffer();
     for (Block block : order) {
         const BlockOutcome outcome =
