@@ -50,7 +50,8 @@ struct RunPlan {
 struct UnitInput {
     bool ready = false;
     QString path;
-    std::optional<SettingsImage> image;   // restore, diff
+    // restore, diff; on the heap, and shared by the units that share the file.
+    std::shared_ptr<SettingsImage> image;
     std::vector<NumberListCsv::Row> rows; // numbers import
     QByteArray memoryImage;               // image write
 };

@@ -18,5 +18,5 @@ struct TransferBuffer {
     static std::size_t roomAt(std::size_t offset) { return offset < size ? size - 1 - offset : 0; }
 
   private:
-    ZeroPages pages_{size};
+    ZeroPages<uint8_t, size> pages_;
 };
