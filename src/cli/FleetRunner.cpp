@@ -6,6 +6,7 @@
 #include "platform/Wait.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,6 +26,12 @@ bool FleetRunner::worthRetrying(const UnitResult& result) {
     // written or read stays so.
     return result.exitCode == ExitCode::noReply;
 }
+
+namespace {
+// Relay units a pool thread takes at most, so that a fleet of a few dozen
+// stays on one thread and a large one reaches every processor.
+constexpr std::size_t fibersPerThread = 64;
+} // namespace
 
 std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
                                          const std::function<void()>& tick, int tickMs) {
@@ -70,29 +77,45 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
     // ended and Qt has released its per-thread data. QThread::wait() returns
     // while Qt's detached thread is still ending; a program that exits right
     // then, as this one does, hands the leak checker that data unreleased.
-    // Serial units keep a thread of their own: each port's receive path and
-    // ticks run there, one port after another.
-    std::thread serialThread;
-    if (!serial.empty()) {
-        serialThread = std::thread([&] {
+    std::vector<std::thread> threads;
+    const auto startThread = [&threads](auto body) {
+        threads.emplace_back([body] {
             // A thread Qt did not start has no event dispatcher until an event
             // loop is made; the unit's timers and waits need one from the start.
             const QEventLoop dispatcherMaker;
+            body();
+        });
+    };
+    if (!serial.empty()) {
+        startThread([&] {
             for (const std::size_t i : serial)
                 runUnit(i);
         });
     }
-    // Relay units are fibers on this thread: hundreds at once cost a small
-    // stack each rather than a thread, and their waits go on side by side.
-    FiberPool pool;
-    std::size_t nextRelay = 0;
-    const std::size_t jobCount = static_cast<std::size_t>(std::max(jobs, 1));
-    const auto startRelayUnits = [&] {
-        while (nextRelay < relay.size() && pool.active() < jobCount) {
-            const std::size_t i = relay[nextRelay++];
-            pool.start([&runUnit, i] { runUnit(i); });
-        }
-    };
+    // Relay units are fibers: hundreds at once cost a small stack each
+    // rather than a thread, and their waits go on side by side. A large
+    // fleet spreads them over a few threads, each with a pool and an event
+    // loop of its own, one per processor the program may use at most.
+    std::atomic<std::size_t> nextRelay{0};
+    const std::size_t relayJobs = std::min<std::size_t>(relay.size(), std::max(jobs, 1));
+    const std::size_t poolThreads =
+        std::clamp<std::size_t>((relayJobs + fibersPerThread - 1) / fibersPerThread, 1,
+                                static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    for (std::size_t t = 0; t < poolThreads && !relay.empty(); ++t) {
+        const std::size_t share = relayJobs / poolThreads + (t < relayJobs % poolThreads ? 1 : 0);
+        startThread([&, share] {
+            FiberPool pool;
+            for (;;) {
+                while (pool.active() < share) {
+                    const std::size_t k = nextRelay++;
+                    if (k >= relay.size()) break;
+                    pool.start([&runUnit, i = relay[k]] { runUnit(i); });
+                }
+                if (pool.active() == 0) return;
+                pool.step(Wait::Clock::now() + std::chrono::seconds(1));
+            }
+        });
+    }
 
     std::vector<bool> told(count, false);
     std::size_t toldCount = 0;
@@ -101,24 +124,17 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
             if (!told[i] && ended[i].load(std::memory_order_acquire)) return true;
         return false;
     };
-    Wait::Clock::time_point nextTick = Wait::Clock::now() + std::chrono::milliseconds(tickMs);
     while (toldCount < count) {
-        startRelayUnits();
-        if (pool.active() > 0)
-            pool.step(nextTick);
-        else
-            Wait::until(newlyEnded, nextTick);
+        Wait::forMs(newlyEnded, tickMs);
         for (std::size_t i = 0; i < count; ++i) {
             if (told[i] || !ended[i].load(std::memory_order_acquire)) continue;
             told[i] = true;
             ++toldCount;
             if (finished) finished(i, results[i]);
         }
-        if (Wait::Clock::now() >= nextTick) {
-            if (tick) tick();
-            nextTick = Wait::Clock::now() + std::chrono::milliseconds(tickMs);
-        }
+        if (tick) tick();
     }
-    if (serialThread.joinable()) serialThread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     return results;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Runs the command for every unit on a device link of its own: relay units
-// up to `jobs` at a time as fibers on the calling thread (FiberPool), serial
+// up to `jobs` at a time as fibers (FiberPool) on a few threads, serial
 // units one port after another in a thread of their own. One unit's
 // failure does not stop the others, unless --fail-fast says so; a unit that
 // did not answer runs again up to --retry-failed times. The calling thread runs

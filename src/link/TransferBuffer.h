@@ -11,12 +11,11 @@
 struct TransferBuffer {
     static constexpr std::size_t size = 131072;
 
-    uint8_t* data() { return pages_.data(); }
-    const uint8_t* data() const { return pages_.data(); }
-    uint8_t* at(std::size_t offset) { return pages_.data() + offset; }
+    ZeroPages<uint8_t, size> bytes;
+
+    uint8_t* data() { return bytes.data(); }
+    const uint8_t* data() const { return bytes.data(); }
+    uint8_t* at(std::size_t offset) { return bytes.data() + offset; }
     // Data bytes a reply may put at offset, leaving room for the closing 0.
     static std::size_t roomAt(std::size_t offset) { return offset < size ? size - 1 - offset : 0; }
-
-  private:
-    ZeroPages<uint8_t, size> pages_;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -24,6 +25,13 @@ template <typename T, std::size_t count> class ZeroPages {
     T* data() { return values_; }
     const T* data() const { return values_; }
     T* begin() { return values_; }
+    T* end() { return values_ + count; }
+    const T* begin() const { return values_; }
+    const T* end() const { return values_ + count; }
+    void fill(const T& value) { std::fill_n(values_, count, value); }
+    bool operator==(const ZeroPages& other) const {
+        return std::equal(begin(), end(), other.begin());
+    }
     T& operator[](std::size_t i) { return values_[i]; }
     const T& operator[](std::size_t i) const { return values_[i]; }
     static constexpr std::size_t size() { return count; }
