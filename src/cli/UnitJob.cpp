@@ -720,7 +720,10 @@ bool UnitJob::claimOutput(const QString& path, UnitResult& failure) {
 }
 
 bool UnitJob::readUnitBlocks(SettingsImage& image, UnitResult& failure) {
-    const UnitBlocks::Result read = UnitBlocks::read(*command_, image);
+    // Every caller drops the image when the read fails: no copy to read into,
+    // which hundreds of units at once would each hold.
+    const UnitBlocks::Result read =
+        UnitBlocks::read(*command_, image, UnitBlocks::OnFailure::partlyRead);
     if (read.ok) return true;
     failure = blocksFailure(read, ToolText::cliReadingBlock);
     return false;
