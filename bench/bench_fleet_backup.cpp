@@ -12,8 +12,7 @@
 //                               equal to their count: each run's elapsed time
 //                               over the one unit's, and its peak resident set
 //                               (the aims: within 1.2 times, at most 64 MiB);
-//                               with --quick too, the short waits; while
-//                               --jobs stops at 64 the larger runs are refused
+//                               with --quick too, the short waits
 //   --status-after N            relay-sim reports each session ready at the
 //                               N-th status poll only (2: the floor of a
 //                               real unit, about a second and a half)

@@ -11,7 +11,7 @@
 #                              accessibility bus
 #   scripts/deps.sh --fuzz     and what scripts/fuzz.sh needs besides (clang, libFuzzer)
 set -euo pipefail
-packages=(cmake ninja-build g++ make lld qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
+packages=(cmake ninja-build g++ make lld qt6-base-dev qt6-serialport-dev libboost-context-dev libgl-dev libgtest-dev
     libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream groff-base
     qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql clang libclang-rt-14-dev)
 case "${1:-}" in

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int maxJobs = 64;
+constexpr int maxJobs = 512;
 constexpr int maxTimeoutSeconds = 24 * 3600;
 constexpr int maxRetries = 99;
 constexpr int maxRetryFailed = 10;

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 // Messages go on after the program's name in lower case, as other tools'
@@ -218,7 +219,7 @@ bool CommandRun::prepareFile(UnitInput& input, int& exitCode) {
         problem = InputFiles::readNumbersCsv(input.path, plan_.words, input.rows,
                                              invocation_.csvEncoding);
     } else if (invocation_.readsFile()) {
-        input.image.emplace(plan_.edition());
+        input.image = std::make_shared<SettingsImage>(plan_.edition());
         problem =
             InputFiles::readSettingsFile(input.path, *input.image, plan_.edition(), plan_.words);
     } else if (invocation_.writesFile()) {

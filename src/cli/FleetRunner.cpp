@@ -2,11 +2,14 @@
 #include "FleetRunner.h"
 
 #include "ExitCode.h"
+#include "platform/FiberPool.h"
 #include "platform/Wait.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 FleetRunner::FleetRunner(const RunPlan& plan, const std::vector<UnitRoute>& units,
@@ -23,6 +26,12 @@ bool FleetRunner::worthRetrying(const UnitResult& result) {
     // written or read stays so.
     return result.exitCode == ExitCode::noReply;
 }
+
+namespace {
+// Relay units a pool thread takes at most, so that a fleet of a few dozen
+// stays on one thread and a large one reaches every processor.
+constexpr std::size_t fibersPerThread = 64;
+} // namespace
 
 std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
                                          const std::function<void()>& tick, int tickMs) {
@@ -83,12 +92,28 @@ std::vector<UnitResult> FleetRunner::run(int jobs, const Finished& finished,
                 runUnit(i);
         });
     }
+    // Relay units are fibers: hundreds at once cost a small stack each
+    // rather than a thread, and their waits go on side by side. A large
+    // fleet spreads them over a few threads, each with a pool and an event
+    // loop of its own, one per processor the program may use at most.
     std::atomic<std::size_t> nextRelay{0};
-    const std::size_t relayThreads = std::min<std::size_t>(relay.size(), std::max(jobs, 1));
-    for (std::size_t t = 0; t < relayThreads; ++t) {
-        startThread([&] {
-            for (std::size_t k = nextRelay++; k < relay.size(); k = nextRelay++)
-                runUnit(relay[k]);
+    const std::size_t relayJobs = std::min<std::size_t>(relay.size(), std::max(jobs, 1));
+    const std::size_t poolThreads =
+        std::clamp<std::size_t>((relayJobs + fibersPerThread - 1) / fibersPerThread, 1,
+                                static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    for (std::size_t t = 0; t < poolThreads && !relay.empty(); ++t) {
+        const std::size_t share = relayJobs / poolThreads + (t < relayJobs % poolThreads ? 1 : 0);
+        startThread([&, share] {
+            FiberPool pool;
+            for (;;) {
+                while (pool.active() < share) {
+                    const std::size_t k = nextRelay++;
+                    if (k >= relay.size()) break;
+                    pool.start([&runUnit, i = relay[k]] { runUnit(i); });
+                }
+                if (pool.active() == 0) return;
+                pool.step(Wait::Clock::now() + std::chrono::seconds(1));
+            }
         });
     }
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-// Runs the command for every unit, each in a thread of its own (with its own
-// event loop) on a device link of its own: relay units up to `jobs` at a
-// time, serial units one port after another in one more thread. One unit's
+// Runs the command for every unit on a device link of its own: relay units
+// up to `jobs` at a time as fibers (FiberPool) on a few threads, serial
+// units one port after another in a thread of their own. One unit's
 // failure does not stop the others, unless --fail-fast says so; a unit that
-// did not answer runs again up to --retry-failed times. The calling thread keeps its event loop
-// running meanwhile and hears of each unit as it ends.
+// did not answer runs again up to --retry-failed times. The calling thread runs
+// the event loop meanwhile and hears of each unit as it ends.
 class FleetRunner {
   public:
     using Finished = std::function<void(std::size_t unit, const UnitResult& result)>;

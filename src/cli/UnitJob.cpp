@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -260,11 +261,14 @@ UnitResult UnitJob::info() {
     return result;
 }
 
+// The settings images (35 KiB each) live on the heap: a fleet's units run on
+// small stacks.
 UnitResult UnitJob::backup() {
     progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
     UnitResult failure;
     QString path;
-    SettingsImage image(plan_.edition());
+    const auto imageKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& image = *imageKept;
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !readUnitBlocks(image, failure))
         return failure;
@@ -279,10 +283,12 @@ UnitResult UnitJob::restore() {
     progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
     UnitResult failure;
     QString path;
-    SettingsImage file(plan_.edition());
+    const auto fileKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& file = *fileKept;
     if (!settingsInput(file, path, failure)) return failure;
     if (plan_.invocation.dryRun) {
-        SettingsImage unit(plan_.edition());
+        const auto unitKept = std::make_unique<SettingsImage>(plan_.edition());
+        SettingsImage& unit = *unitKept;
         if (!readUnitBlocks(unit, failure)) return failure;
         return compared(unit, file, path);
     }
@@ -355,8 +361,10 @@ UnitResult UnitJob::diff() {
     progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
     UnitResult failure;
     QString path;
-    SettingsImage file(plan_.edition());
-    SettingsImage unit(plan_.edition());
+    const auto fileKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& file = *fileKept;
+    const auto unitKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& unit = *unitKept;
     if (!settingsInput(file, path, failure) || !readUnitBlocks(unit, failure)) return failure;
     return compared(unit, file, path);
 }
@@ -368,7 +376,8 @@ UnitResult UnitJob::numbersExport() {
     if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
         !moveBlock(NumberListBlock::address, NumberListBlock::size, false, numberList(), failure))
         return failure;
-    NumberListBlock block;
+    const auto blockKept = std::make_unique<NumberListBlock>();
+    NumberListBlock& block = *blockKept;
     block.take(link_->transferBuffer());
     const auto rows =
         plan_.invocation.allSlots ? NumberListCsv::Rows::all : NumberListCsv::Rows::used;
@@ -395,7 +404,8 @@ UnitResult UnitJob::numbersImport() {
     const QString list = numberList();
     if (!moveBlock(NumberListBlock::address, NumberListBlock::size, false, list, failure))
         return failure;
-    NumberListBlock block;
+    const auto blockKept = std::make_unique<NumberListBlock>();
+    NumberListBlock& block = *blockKept;
     block.take(link_->transferBuffer());
     const NumberListImport import(block, std::move(rows), plan_.edition());
     const auto rowCount = static_cast<int>(import.rows().size());
@@ -562,7 +572,8 @@ bool UnitJob::readFieldBlocks(const std::vector<const SettingField*>& fields, Se
 
 UnitResult UnitJob::get() {
     const std::vector<const SettingField*>& fields = plan_.invocation.getFields;
-    SettingsImage image(plan_.edition());
+    const auto imageKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& image = *imageKept;
     std::vector<UnitBlocks::Block> blocks;
     UnitResult result;
     if (!readFieldBlocks(fields, image, blocks, result)) return result;
@@ -579,7 +590,8 @@ UnitResult UnitJob::set() {
     std::vector<const SettingField*> fields;
     for (const SettingAssignment& assignment : plan_.invocation.assignments)
         fields.push_back(assignment.field);
-    SettingsImage image(plan_.edition());
+    const auto imageKept = std::make_unique<SettingsImage>(plan_.edition());
+    SettingsImage& image = *imageKept;
     std::vector<UnitBlocks::Block> read;
     UnitResult failure;
     if (!readFieldBlocks(fields, image, read, failure)) return failure;
@@ -626,7 +638,8 @@ UnitResult UnitJob::numberSlot() {
             return failure;
         std::memcpy(bytes.data() + field.offset, link_->transferBuffer(), field.width);
     }
-    NumberListBlock block;
+    const auto blockKept = std::make_unique<NumberListBlock>();
+    NumberListBlock& block = *blockKept;
     block.take(bytes.data());
     if (plan_.invocation.keepFlags) row.flags = block.flags(slot);
     UnitWrite::Block write;
@@ -715,7 +728,10 @@ bool UnitJob::claimOutput(const QString& path, UnitResult& failure) {
 }
 
 bool UnitJob::readUnitBlocks(SettingsImage& image, UnitResult& failure) {
-    const UnitBlocks::Result read = UnitBlocks::read(*command_, image);
+    // Every caller drops the image when the read fails: no copy to read into,
+    // which hundreds of units at once would each hold.
+    const UnitBlocks::Result read =
+        UnitBlocks::read(*command_, image, UnitBlocks::OnFailure::partlyRead);
     if (read.ok) return true;
     failure = blocksFailure(read, ToolText::cliReadingBlock);
     return false;

@@ -52,7 +52,8 @@ struct RunPlan {
 struct UnitInput {
     bool ready = false;
     QString path;
-    std::optional<SettingsImage> image;   // restore, diff
+    // restore, diff; on the heap, and shared by the units that share the file.
+    std::shared_ptr<SettingsImage> image;
     std::vector<NumberListCsv::Row> rows; // numbers import
     QByteArray memoryImage;               // image write
 };
@@ -73,9 +74,8 @@ struct UnitResult {
 };
 
 // The command for one unit, run in the calling thread on a device link of
-// its own. A fleet runs each unit in a thread of its own: every wait of the
-// link runs the calling thread's event loop, so two units in one thread
-// would nest rather than run side by side.
+// its own. A fleet runs relay units as fibers of one thread: every wait of
+// the link parks its fiber (FiberPool), so they go on side by side.
 class UnitJob {
   public:
     UnitJob(const RunPlan& plan, const UnitRoute& route, const UnitInput& input,

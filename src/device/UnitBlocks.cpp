@@ -7,6 +7,7 @@
 #include "texts/ToolTexts.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int failureText = 6;
@@ -81,14 +82,19 @@ DeviceRequest UnitBlocks::request(DeviceCommand& command, const SettingsImage& i
                            static_cast<uint32_t>(sizeOfBlock(image, block)));
 }
 
-UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image) {
+UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image,
+                                    OnFailure onFailure) {
     Result result;
     if (command.busy()) {
         result.busy = true;
         return result;
     }
-    // The blocks land in a copy first: a run that fails half-way leaves the image as it was.
-    SettingsImage read = image;
+    // The blocks land in a copy first, unless the caller says otherwise: a
+    // run that fails half-way leaves the image as it was. On the heap: a
+    // fleet's units run on small stacks.
+    std::unique_ptr<SettingsImage> copy;
+    if (onFailure == OnFailure::keepImage) copy = std::make_unique<SettingsImage>(image);
+    SettingsImage& read = copy ? *copy : image;
     uint8_t* buffer = command.link().transferBuffer();
     for (Block block : order) {
         const BlockOutcome outcome =
@@ -100,7 +106,7 @@ UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image
         }
         takeBlock(read, block, buffer);
     }
-    image = read;
+    if (copy) image = read;
     result.ok = true;
     return result;
 }

@@ -22,7 +22,12 @@ class UnitBlocks {
         Block failed = Block::configuration;
     };
 
-    static Result read(DeviceCommand& command, SettingsImage& image);
+    // What a read that fails half-way leaves in the image: the image as it
+    // was (the blocks land in a copy first), or the blocks read so far, for
+    // a caller that drops the image then and need not hold a second one.
+    enum class OnFailure { keepImage, partlyRead };
+    static Result read(DeviceCommand& command, SettingsImage& image,
+                       OnFailure onFailure = OnFailure::keepImage);
     static Result write(DeviceCommand& command, const SettingsImage& image);
 
     // The unit's IMEI (first 15 characters), empty when it cannot be read.

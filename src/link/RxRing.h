@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "platform/ZeroPages.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -36,7 +38,7 @@ class RxRing {
     void resetAt(uint32_t index);
 
   private:
-    std::array<uint8_t, size> slots_{};
+    ZeroPages<uint8_t, size> slots_;
     std::atomic<uint32_t> writeIndex_{0};
     std::atomic<uint32_t> readIndex_{0};
     std::atomic<uint32_t> dropped_{0};

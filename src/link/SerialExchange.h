@@ -5,6 +5,7 @@
 #include "ReplyParser.h"
 #include "TransferBuffer.h"
 #include "platform/Timing.h"
+#include "platform/ZeroPages.h"
 
 #include <array>
 #include <cstddef>
@@ -78,6 +79,6 @@ class SerialExchange {
     uint32_t done_ = 0;
     uint32_t owed_ = 0;
     uint32_t sends_ = 0;
-    std::array<uint8_t, Frame::bufferSize> frame_{};
-    std::array<bool, Frame::bufferSize> secret_{};
+    ZeroPages<uint8_t, Frame::bufferSize> frame_;
+    ZeroPages<bool, Frame::bufferSize> secret_;
 };

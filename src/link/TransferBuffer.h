@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include <array>
+#include "platform/ZeroPages.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // Where read data arrive and write data are taken from: one per device link.
 // The last byte is kept free for the 0 that follows the data of a reply.
+// Its pages take memory only as transfers reach them.
 struct TransferBuffer {
     static constexpr std::size_t size = 131072;
 
-    std::array<uint8_t, size> bytes{};
+    ZeroPages<uint8_t, size> bytes;
 
     uint8_t* data() { return bytes.data(); }
     const uint8_t* data() const { return bytes.data(); }

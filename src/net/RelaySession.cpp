@@ -8,7 +8,6 @@
 #include "platform/Wait.h"
 #include "texts/Texts.h"
 
-#include <QCoreApplication>
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +20,7 @@ namespace {
 // The session hands the window thread back after every status text so that
 // ticks, repaints and the posted texts themselves go on.
 void dispatchMessages() {
-    QCoreApplication::processEvents();
+    Wait::dispatch();
 }
 
 // Bits 0 to count all set: every answer is present.

@@ -6,6 +6,7 @@
 #include "net/RelayAnswers.h"
 #include "net/RequestFormat.h"
 #include "platform/Timing.h"
+#include "platform/ZeroPages.h"
 #include "texts/Edition.h"
 
 #include <QString>
@@ -123,7 +124,7 @@ class RelaySession {
     // in its answer (dr?), of the session's request kind.
     RequestFormat::Parameter exchangeParameter_ = RequestFormat::Parameter::none;
     uint8_t sessionKind_ = 0;
-    std::array<bool, RequestFormat::answerCapacity> secret_{};
+    ZeroPages<bool, RequestFormat::answerCapacity> secret_;
     QString serverName_;
     QString userId_;
     int port_ = 80;
@@ -137,7 +138,7 @@ class RelaySession {
     std::string userBytes_;
     RequestFormat::AnswerKey answerKey_;
     RequestFormat::RequestText requestText_;
-    std::array<char, RequestFormat::answerCapacity> answer_{};
+    ZeroPages<char, RequestFormat::answerCapacity> answer_;
     std::size_t answerSize_ = 0;
     bool answerReceived_ = false;
     uint32_t lastAnswerCode_ = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wait.h"
 
+#include "FiberPool.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,6 +15,7 @@ namespace Wait {
 
 bool until(const std::function<bool()>& condition, Clock::time_point deadline, Rechecks rechecks) {
     using namespace std::chrono;
+    if (FiberPool::inFiber()) return FiberPool::waitInFiber(condition, deadline, rechecks);
     // A single-shot timer wakes the blocking processEvents below at the
     // deadline, or sooner to look at a condition another thread may have set.
     // The recheck interval grows from 1 ms, so a condition that holds soon is
@@ -34,6 +37,13 @@ bool until(const std::function<bool()>& condition, Clock::time_point deadline, R
 
 bool forMs(const std::function<bool()>& condition, int milliseconds, Rechecks rechecks) {
     return until(condition, Clock::now() + std::chrono::milliseconds(milliseconds), rechecks);
+}
+
+void dispatch() {
+    if (FiberPool::inFiber())
+        FiberPool::yieldFiber();
+    else
+        QCoreApplication::processEvents();
 }
 
 void wakeUp() {

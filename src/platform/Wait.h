@@ -11,6 +11,9 @@
 // another thread changes without posting an event is checked again at least
 // every recheckLimit, so it is seen soon after, not at the deadline; such a
 // thread may also call wakeUp to have it seen at once.
+//
+// In a fiber (FiberPool) the wait parks the fiber instead of running a loop
+// of its own, so that waits of fibers on one thread go on side by side.
 namespace Wait {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds recheckLimit{50};
@@ -24,6 +27,11 @@ bool until(const std::function<bool()>& condition, Clock::time_point deadline,
            Rechecks rechecks = Rechecks::timed);
 bool forMs(const std::function<bool()>& condition, int milliseconds,
            Rechecks rechecks = Rechecks::timed);
+
+// Delivers the events that are due and goes on: posted texts, ticks and
+// repaints happen between the steps of a long exchange. In a fiber the pool
+// delivers them while the fiber stands aside (FiberPool).
+void dispatch();
 
 // From any thread: a waiting loop of the application's thread checks its
 // condition now.

@@ -6,11 +6,16 @@
 #include "device/HistoryFormat.h"
 #include "sim/MemoryMap.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -289,4 +294,173 @@ TEST_F(FleetTest, UnitsOnServersOfTheirOwn) {
     EXPECT_EQ(results,
               (QStringList{QStringLiteral("ok"), QStringLiteral("refused"), QStringLiteral("ok")}));
     EXPECT_FALSE(units[1].toObject().value(QStringLiteral("error")).toString().isEmpty());
+}
+
+namespace {
+
+// A fleet's list: unit-1 to unit-count, one a line.
+QByteArray numberedUnits(int count) {
+    QByteArray list;
+    for (int i = 1; i <= count; ++i)
+        list += "unit-" + QByteArray::number(i) + '\n';
+    return list;
+}
+
+// Settings whose configuration starts with the unit's own name, so that a
+// file that reached the wrong unit, or a unit's answer taken for another's,
+// shows.
+QByteArray settingsNamed(const DeviceMemory& memory, int unit) {
+    QByteArray blocks = settingsBlocks(memory);
+    const QByteArray name =
+        QByteArray("Unit ").append(QByteArray::number(unit)).leftJustified(12, '\0');
+    blocks.replace(0, name.size(), name);
+    return blocks;
+}
+
+} // namespace
+
+// A hundred relay units at once on one server: each reads its own unit, and
+// faults aimed at some user ids land on those units alone, whatever the
+// others do meanwhile.
+TEST_F(FleetTest, AHundredRelayUnitsAtOnceEachItsOwnFaultsOnlyWhereAimed) {
+    constexpr int count = 100;
+    const QSet<int> refused{7, 42};
+    const QSet<int> silent{13, 77};
+    QStringList options{QStringLiteral("--unit-per-id")};
+    for (const int i : refused)
+        options << QStringLiteral("--refuse-id") << QStringLiteral("unit-%1").arg(i);
+    for (const int i : silent)
+        options << QStringLiteral("--silent-id") << QStringLiteral("unit-%1").arg(i);
+    RelaySim relay;
+    ASSERT_TRUE(relay.start(options));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), numberedUnits(count)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("in")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    for (int i = 1; i <= count; ++i)
+        ASSERT_TRUE(
+            writeAll(file(QStringLiteral("in/unit-%1.cfg").arg(i)), settingsNamed(initial, i)));
+    const QStringList fleet = {QStringLiteral("--relay"),
+                               relay.address(),
+                               QStringLiteral("--quick-waits"),
+                               QStringLiteral("--units"),
+                               file(QStringLiteral("units.txt")),
+                               QStringLiteral("--jobs"),
+                               QString::number(count)};
+
+    // Each unit gets its own settings, then each is read back: a unit's file
+    // in another's backup would show.
+    const CliOutput restored =
+        runCli(fleet + QStringList{QStringLiteral("--no-backup"), QStringLiteral("restore"),
+                                   file(QStringLiteral("in/{name}.cfg"))});
+    EXPECT_NE(restored.exitCode, 0);
+    const QString summary = file(QStringLiteral("summary.json"));
+    const CliOutput backedUp =
+        runCli(fleet + QStringList{QStringLiteral("--retry-failed"), QStringLiteral("1"),
+                                   QStringLiteral("--summary"), summary, QStringLiteral("backup"),
+                                   file(QStringLiteral("out/{name}.cfg"))});
+    EXPECT_NE(backedUp.exitCode, 0);
+    const QJsonArray units = summaryUnits(summary);
+    ASSERT_EQ(units.size(), count) << backedUp.err.toStdString();
+    for (int i = 1; i <= count; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject unit = units[i - 1].toObject();
+        const QString out = file(QStringLiteral("out/unit-%1.cfg").arg(i));
+        // Refused stays refused and is not tried again; silence is tried once more.
+        const char* result = refused.contains(i)  ? "refused"
+                             : silent.contains(i) ? "no reply"
+                                                  : "ok";
+        EXPECT_EQ(unit.value(QStringLiteral("result")).toString(), QLatin1String(result));
+        EXPECT_EQ(unit.value(QStringLiteral("attempts")).toInt(), silent.contains(i) ? 2 : 1);
+        if (refused.contains(i) || silent.contains(i))
+            EXPECT_FALSE(QFile::exists(out));
+        else
+            EXPECT_EQ(readAll(out), settingsNamed(initial, i));
+    }
+
+    // --fail-fast ten at a time: once the refused unit-7 has failed no
+    // further unit starts; every unit that ran still got its own settings.
+    const CliOutput stopped = runCli(
+        {QStringLiteral("--relay"), relay.address(), QStringLiteral("--quick-waits"),
+         QStringLiteral("--units"), file(QStringLiteral("units.txt")), QStringLiteral("--jobs"),
+         QStringLiteral("10"), QStringLiteral("--fail-fast"), QStringLiteral("--summary"), summary,
+         QStringLiteral("backup"), file(QStringLiteral("stopped-{name}.cfg"))});
+    EXPECT_NE(stopped.exitCode, 0);
+    const QJsonArray afterStop = summaryUnits(summary);
+    ASSERT_EQ(afterStop.size(), count) << stopped.err.toStdString();
+    EXPECT_EQ(afterStop[6].toObject().value(QStringLiteral("result")).toString(),
+              QStringLiteral("refused"));
+    EXPECT_EQ(afterStop[count - 1].toObject().value(QStringLiteral("result")).toString(),
+              QStringLiteral("not run"));
+    for (int i = 1; i <= count; ++i) {
+        SCOPED_TRACE(i);
+        const QString result =
+            afterStop[i - 1].toObject().value(QStringLiteral("result")).toString();
+        const QString out = file(QStringLiteral("stopped-unit-%1.cfg").arg(i));
+        if (result == QLatin1String("ok"))
+            EXPECT_EQ(readAll(out), settingsNamed(initial, i));
+        else
+            EXPECT_FALSE(QFile::exists(out)) << result.toStdString();
+    }
+}
+
+namespace {
+
+// Waits (bounded) until the folder holds a file.
+bool fileAppears(const QString& folder) {
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (!QDir(folder).entryList(QDir::Files).isEmpty()) return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+} // namespace
+
+// Ctrl-C while many relay units run side by side: every unit stops after
+// the piece in flight, the run ends with status 130 and a summary, and what
+// it wrote is whole.
+TEST_F(FleetTest, CtrlCStopsAFleetOfRelayUnitsMidWay) {
+    constexpr int count = 60;
+    RelaySim relay;
+    // Answers ready only at the third status poll: the units take a while.
+    ASSERT_TRUE(relay.start(
+        {QStringLiteral("--unit-per-id"), QStringLiteral("--status-after"), QStringLiteral("3")}));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), numberedUnits(count)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    const QString summary = file(QStringLiteral("summary.json"));
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(VELACONF_CLI_PATH),
+              {QStringLiteral("--relay"), relay.address(), QStringLiteral("--quick-waits"),
+               QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+               QStringLiteral("--jobs"), QString::number(count / 2), QStringLiteral("--summary"),
+               summary, QStringLiteral("backup"), file(QStringLiteral("out/{name}.cfg"))});
+    // The first backup written: the first half of the fleet is under way,
+    // the second half not yet started.
+    ASSERT_TRUE(fileAppears(file(QStringLiteral("out"))));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << cli.readAllStandardError().toStdString();
+
+    const QJsonArray units = summaryUnits(summary);
+    ASSERT_EQ(units.size(), count);
+    int finished = 0;
+    for (int i = 1; i <= count; ++i) {
+        SCOPED_TRACE(i);
+        const QString result = units[i - 1].toObject().value(QStringLiteral("result")).toString();
+        const QString out = file(QStringLiteral("out/unit-%1.cfg").arg(i));
+        if (result == QLatin1String("ok")) {
+            ++finished;
+            EXPECT_EQ(readAll(out), settingsBlocks(initial));
+        } else {
+            EXPECT_FALSE(QFile::exists(out)) << result.toStdString();
+        }
+    }
+    EXPECT_GE(finished, 1);
+    EXPECT_LT(finished, count);
 }

@@ -3,7 +3,10 @@
 #include "sim/Faults.h"
 #include "sim/LateReplies.h"
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 // The five commands of the relay protocol.
@@ -32,6 +35,8 @@ struct RelayFaults {
     uint32_t holdOn = 0;               // commands whose connection is held open, never answered
     uint32_t countTopByte = 0;         // top 8 bits of the sz? code, which clients must ignore
     int refuseAfterAnswers = 0;        // n > 0: once the n-th dr? is answered, connects are refused
+    // The units of these user ids never answer: st? keeps saying they are at work.
+    std::set<std::string, std::less<>> silentIds;
     LateReplies late; // the device's replies to these frames (counted as posted) come late
     // Answers past the frames of a session, available at once: first this
     // many that carry the device's reply to the session's last frame once

@@ -36,11 +36,14 @@ bool RelayServer::start(const std::string& address, uint16_t port, std::string& 
         error = "not an IPv4 address: " + address;
         return false;
     }
+    // The longest queue of connects the system allows: a fleet of hundreds
+    // connects at once, and a connect that finds the queue full is dropped
+    // and tried again by TCP only a second later.
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int yes = 1;
     if (listener_ < 0 || ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
         ::bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-        ::listen(listener_, 64) != 0) {
+        ::listen(listener_, SOMAXCONN) != 0) {
         error = std::string("cannot listen: ") + std::strerror(errno);
         closeFd(listener_);
         return false;

@@ -115,14 +115,17 @@ RelayService::Outcome RelayService::handle(std::string_view requestText) {
     case RelayCommand::st:
         if (faults_.unregistered)
             return {Outcome::Action::answer, answerText(RequestFormat::notRegistered)};
-        return {Outcome::Action::answer, answerText(status(session, faults_))};
+        return {Outcome::Action::answer, answerText(status(session, faults_, request->sid))};
     case RelayCommand::dr: {
         Outcome outcome;
         if (faults_.unregistered) {
             outcome.text = answerText(RequestFormat::notRegistered);
         } else {
             uint32_t code = 0;
-            const std::string body = reply(session, *request, code);
+            // A silent unit's answers never come: none is there to fetch.
+            const std::string body = faults_.silentIds.count(request->sid) > 0
+                                         ? std::string()
+                                         : reply(session, *request, code);
             outcome.text = answerText(code, body);
         }
         outcome.thenRefuse = ++repliesAnswered_ == faults_.refuseAfterAnswers;
@@ -173,11 +176,13 @@ std::size_t RelayService::answerCount(const Session& session, const RelayFaults&
 
 // Bit number count says the session's answers are being gathered; bit i
 // below it says answer i is there, so bits 0 to count all set say they all are.
-uint32_t RelayService::status(Session& session, const RelayFaults& faults) {
+uint32_t RelayService::status(Session& session, const RelayFaults& faults,
+                              std::string_view userId) {
     const std::size_t count = answerCount(session, faults);
     uint32_t code = count < 32 ? uint32_t{1} << count : 0x80000000u;
     ++session.statusPolls;
-    if (faults.statusNeverCompletes || session.statusPolls < faults.statusPollsUntilReady)
+    if (faults.statusNeverCompletes || session.statusPolls < faults.statusPollsUntilReady ||
+        faults.silentIds.count(userId) > 0)
         return code;
     const Clock::time_point now = now_();
     for (std::size_t i = 0; i < count && i < 32; ++i) {

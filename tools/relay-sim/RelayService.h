@@ -69,7 +69,7 @@ class RelayService {
     uint32_t reset(Session& session);
     uint32_t post(DeviceModel& device, Session& session, std::string_view encoded);
     DeviceModel& deviceFor(std::string_view userId);
-    uint32_t status(Session& session, const RelayFaults& faults);
+    uint32_t status(Session& session, const RelayFaults& faults, std::string_view userId);
     static std::size_t answerCount(const Session& session, const RelayFaults& faults);
     std::string reply(const Session& session, const RelayRequest& request, uint32_t& code);
 

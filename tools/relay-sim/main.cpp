@@ -33,6 +33,8 @@ constexpr const char* usage =
     "  --refuse-login        rd? answers 0x7C00000C\n"
     "  --unregistered        st? and dr? answer 0x7E00000A\n"
     "  --status-never-ready  st? never reports the answers as ready\n"
+    "  --silent-id ID        the unit of user id ID never answers: st? never reports\n"
+    "                        its answers as ready, dr? has none; may be repeated\n"
     "  --status-after N      st? reports ready from the N-th poll of a session\n"
     "  --delay MS            every answer leaves MS milliseconds late\n"
     "  --late N,M,D          the device's replies to the N-th to the (N+M-1)-th frame\n"
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
             if (!needs(value != nullptr)) return fail("--refuse-id needs a user id");
             refusedIds.insert(value);
             unitPerId = true;
+        } else if (option == "--silent-id") {
+            if (!needs(value != nullptr)) return fail("--silent-id needs a user id");
+            faults.silentIds.insert(value);
         } else if (option == "--status-never-ready") {
             faults.statusNeverCompletes = true;
         } else if (option == "--address") {
