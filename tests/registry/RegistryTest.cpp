@@ -577,10 +577,10 @@ TEST_P(RegistryTest, FirstSchemaIsBroughtForwardWithItsRows) {
     {
         RawConnection old = raw();
         ASSERT_TRUE(old.opened());
+        // Every table of every later version goes, whatever they are.
         if (GetParam() == Engine::postgresql) {
-            for (const char* table : {"imported_files", "numbers", "journal", "backups", "images",
-                                      "blocks", "units", "registry_meta"})
-                ASSERT_EQ(old.run(QStringLiteral("DROP TABLE %1 CASCADE").arg(table)), QString());
+            ASSERT_EQ(old.run(QStringLiteral("DROP SCHEMA public CASCADE")), QString());
+            ASSERT_EQ(old.run(QStringLiteral("CREATE SCHEMA public")), QString());
         }
         const SqlDialect dialect(GetParam());
         ASSERT_EQ(old.run(RegistrySchema::createMeta()), QString());
