@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -148,7 +149,17 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     backupButtons->setColumnStretch(2, 1);
     static_cast<QVBoxLayout*>(backupBox->layout())->addLayout(backupButtons);
     history->addWidget(backupBox);
-    history->addWidget(captioned(chosen, ToolText::unitsJournal, journal_, history));
+    QWidget* journalBox = captioned(chosen, ToolText::unitsJournal, journal_, history);
+    // What the chosen write changed, field by field: the journal's answer to
+    // "what did we change there, and was it verified".
+    writeChanges_ = new QPlainTextEdit(journalBox);
+    writeChanges_->setObjectName(QStringLiteral("journalChanges"));
+    writeChanges_->setReadOnly(true);
+    writeChanges_->setAccessibleName(toolText(chosen, ToolText::unitsJournalChanges));
+    writeChanges_->setPlaceholderText(toolText(chosen, ToolText::unitsJournalChanges));
+    writeChanges_->setMaximumHeight(writeChanges_->fontMetrics().lineSpacing() * 6);
+    journalBox->layout()->addWidget(writeChanges_);
+    history->addWidget(journalBox);
     // The journal has the more columns.
     history->setStretchFactor(0, 2);
     history->setStretchFactor(1, 3);
@@ -175,6 +186,7 @@ UnitsWindow::UnitsWindow(const Edition& chosen, const QString& url, QWidget* par
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(units_, &QTreeWidget::itemSelectionChanged, this, [this] { showSelected(); });
     connect(backups_, &QTreeWidget::itemSelectionChanged, this, [this] { showAvailability(); });
+    connect(journal_, &QTreeWidget::itemSelectionChanged, this, [this] { showWriteChanges(); });
     connect(compareBackups_, &QPushButton::clicked, this, [this] { compareChosen(); });
     connect(compareWithUnit_, &QPushButton::clicked, this, [this] { compareChosenWithUnit(); });
     connect(restore_, &QPushButton::clicked, this, [this] { restoreChosen(); });
@@ -250,7 +262,9 @@ QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
 void UnitsWindow::showSelected() {
     backups_->clear();
     journal_->clear();
+    writeChanges_->clear();
     shownBackups_.clear();
+    shownJournal_.clear();
     const int row = units_->indexOfTopLevelItem(units_->currentItem());
     if (row < 0 || static_cast<std::size_t>(row) >= found_.size()) return;
     const qint64 unitId = found_[static_cast<std::size_t>(row)].unit.id;
@@ -260,15 +274,28 @@ void UnitsWindow::showSelected() {
         backups_->addTopLevelItem(new QTreeWidgetItem(
             QStringList{timeText(backup.made), reasonText(backup.reason), backup.takenBy}));
 
-    std::vector<UnitRegistry::JournalEntry> entries;
-    if (!report(registry_.journal(unitId, entries))) return;
+    if (!report(registry_.journal(unitId, shownJournal_))) return;
     const auto yesNo = [this](bool yes) {
         return toolText(edition_, yes ? ToolText::unitsYes : ToolText::unitsNo);
     };
-    for (const UnitRegistry::JournalEntry& entry : entries)
+    for (const UnitRegistry::JournalEntry& entry : shownJournal_)
         journal_->addTopLevelItem(new QTreeWidgetItem(QStringList{
             timeText(entry.written), entry.writtenBy, blockNamesIn(edition_, entry.blocks),
             yesNo(entry.verified), yesNo(entry.interrupted)}));
+}
+
+void UnitsWindow::showWriteChanges() {
+    const int row = journal_->indexOfTopLevelItem(journal_->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= shownJournal_.size()) {
+        writeChanges_->clear();
+        return;
+    }
+    const UnitRegistry::JournalEntry& entry = shownJournal_[static_cast<std::size_t>(row)];
+    QStringList lines = entry.changes;
+    if (lines.isEmpty()) lines << toolText(edition_, ToolText::unitsJournalNoFields);
+    if (!entry.verified && !entry.place.isEmpty())
+        lines << toolText(edition_, ToolText::unitsJournalDiffersAt).arg(entry.place);
+    writeChanges_->setPlainText(lines.join(u'\n'));
 }
 
 void UnitsWindow::setTools(Tools tools) {

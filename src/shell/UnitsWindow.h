@@ -11,6 +11,7 @@ class BackupStore;
 class MessageArea;
 class QLineEdit;
 class QPushButton;
+class QPlainTextEdit;
 class QTreeWidget;
 
 // The fleet as the registry knows it: units found by name, place, IMEI or a
@@ -28,6 +29,7 @@ class UnitsWindow : public QWidget {
     QTreeWidget* unitList() const { return units_; }
     QTreeWidget* backupList() const { return backups_; }
     QTreeWidget* journalList() const { return journal_; }
+    QPlainTextEdit* journalChanges() const { return writeChanges_; }
     // The registry's failure shown now; empty when there is none.
     QString failureText() const;
 
@@ -63,6 +65,7 @@ class UnitsWindow : public QWidget {
   private:
     void search();
     void showSelected();
+    void showWriteChanges();
     // Shows the failure in full; false when there was one.
     bool report(const UnitRegistry::Status& status);
     QString reasonText(UnitRegistry::BackupReason reason) const;
@@ -89,6 +92,8 @@ class UnitsWindow : public QWidget {
     QTreeWidget* journal_ = nullptr;
     std::vector<UnitRegistry::UnitSummary> found_;
     std::vector<UnitRegistry::Backup> shownBackups_;
+    std::vector<UnitRegistry::JournalEntry> shownJournal_;
+    QPlainTextEdit* writeChanges_ = nullptr;
     QPushButton* compareBackups_ = nullptr;
     QPushButton* compareWithUnit_ = nullptr;
     QPushButton* restore_ = nullptr;

@@ -1466,6 +1466,13 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsConnectPortAbsent, "Port jednotky „%1“ (%2) není připojen.",
      "The port of the unit “%1” (%2) is not plugged in."},
     {ToolText::unitsExportBackup, "Uložit jako soubor…", "Save as a file…"},
+    {ToolText::unitsJournalChanges, "Co vybraný zápis změnil", "What the selected write changed"},
+    {ToolText::unitsJournalNoFields,
+     "Změny jednotlivých polí nejsou známy: co jednotka obsahovala před zápisem, nebylo načteno.",
+     "The changes field by field are not known: what the unit held before the write was not "
+     "read."},
+    {ToolText::unitsJournalDiffersAt, "Jednotka se od zapsaného liší: %1",
+     "The unit differs from what was written: %1"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -596,6 +596,9 @@ enum class ToolText {
     unitsConnectNoRoute,    // %1 unit name: neither a port nor a relay user id known
     unitsConnectPortAbsent, // %1 unit name, %2 its by-id link
     unitsExportBackup,      // the backup chosen, into a settings file
+    unitsJournalChanges,    // the chosen write's changes, field by field
+    unitsJournalNoFields,   // a write whose fields before it were not known
+    unitsJournalDiffersAt,  // %1 the field or slot where the unit differed
 
     count
 };

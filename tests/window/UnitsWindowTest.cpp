@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -106,6 +107,8 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
             UnitRegistry::journalEntryOf(chata.id, outcome, {}, {}, spring.addDays(3).addSecs(60),
                                          QStringLiteral("petr@laptop"));
         entry.blocks = {UnitRegistry::blockKey(UnitBlocks::Block::numberList)};
+        entry.changes = {QStringLiteral("číslo 2: jednotka (prázdné), stránka +420603555111")};
+        entry.place = QStringLiteral("číslo 2");
         ASSERT_TRUE(registry.appendJournal(entry).ok());
     }
     useRegistry(registryPath_);
@@ -146,6 +149,16 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
     EXPECT_EQ(journal->topLevelItem(0)->text(2), QStringLiteral("seznam čísel"));
     EXPECT_EQ(journal->topLevelItem(0)->text(3), QStringLiteral("ne"));  // verified
     EXPECT_EQ(journal->topLevelItem(0)->text(4), QStringLiteral("ano")); // interrupted
+    // What the write changed, once it is chosen; where the unit differed.
+    EXPECT_EQ(units.journalChanges()->toPlainText(), QString());
+    journal->setCurrentItem(journal->topLevelItem(0));
+    EXPECT_EQ(units.journalChanges()->toPlainText(),
+              QStringLiteral("číslo 2: jednotka (prázdné), stránka +420603555111\n"
+                             "Jednotka se od zapsaného liší: číslo 2"));
+    // Another unit's journal replaces it.
+    units.searchField()->setText(QStringLiteral("Brána"));
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_EQ(units.journalChanges()->toPlainText(), QString());
 }
 
 // The column of whether each unit matched its latest backup when last seen:

@@ -218,6 +218,10 @@ bool fillRegistry(const QString& path) {
             if (verified) entry.blocks << UnitRegistry::blockKey(UnitBlocks::Block::configuration);
             entry.verified = verified;
             entry.interrupted = !verified;
+            entry.changes = {QStringLiteral("číslo 2: jednotka (prázdné), stránka +420608123987"),
+                             QStringLiteral("jméno uživatele: jednotka (prázdné), stránka "
+                                            "Servis Malý")};
+            if (!verified) entry.place = QStringLiteral("číslo 2");
             if (!registry.appendJournal(entry).ok()) return false;
         }
     }
@@ -238,6 +242,8 @@ void saveUnits(MainWindow& w, int row, const QString& path, const QString& compa
         backups->topLevelItem(0)->setSelected(true);
         backups->topLevelItem(count - 1)->setSelected(true);
     }
+    if (units->journalList()->topLevelItemCount() > 0)
+        units->journalList()->setCurrentItem(units->journalList()->topLevelItem(0));
     QApplication::processEvents();
     save(*units, path);
     saveNextDialog(units, comparePath);
