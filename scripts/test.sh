@@ -26,8 +26,12 @@ run_suite() {
     # links the test programs in a third of ld's time.
     CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
         "$@" >/dev/null
+    local start=$SECONDS
     cmake --build "$dir" -j"$jobs"
+    local built=$SECONDS
     ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
+    # Where a run's time goes, for whoever keeps CI fast.
+    echo "$dir: built in $((built - start)) s, tested in $((SECONDS - built)) s"
 }
 # Each program and library compiles as a few large units: the Qt and test
 # headers are read once per unit rather than once per file, which takes the
