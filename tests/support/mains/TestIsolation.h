@@ -6,12 +6,12 @@
 // name the program started with. What a test changes and does not put back
 // would reach the tests after it: the test is reported as failing, by name,
 // and the next one starts from the program's start again.
+#include "TestFolders.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,28 +21,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-// Settings, data, state and cache folders of their own, empty at start, for
-// as long as this lives.
-class TestFolders {
-  public:
-    static constexpr const char* variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                                "XDG_STATE_HOME", "XDG_CACHE_HOME"};
-
-    TestFolders() {
-        if (!root_.isValid())
-            std::fprintf(stderr, "no temporary folder for the tests: %s\n",
-                         qPrintable(root_.errorString()));
-        for (const char* name : variables) {
-            const QString folder = root_.filePath(QString::fromLatin1(name).toLower());
-            QDir().mkpath(folder);
-            qputenv(name, QFile::encodeName(folder));
-        }
-    }
-
-  private:
-    QTemporaryDir root_;
-};
 
 class TestIsolation : public ::testing::EmptyTestEventListener {
   public:
