@@ -8,6 +8,8 @@
 #include "cli/RunReport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,12 @@ TEST(LocaleLanguage, FollowsTheMessagesLocaleAndLanguageUnlessTheLocaleIsC) {
         {"POSIX", "", "", "cs", false},
         {"", "", "sk_SK.UTF-8", "", false},
     };
+    // The program's own locale is put back after, for the tests that follow.
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char* name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                        : std::nullopt);
     for (const auto& c : cases) {
         const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.lcAll},
                                                                  {"LC_MESSAGES", c.lcMessages},
@@ -176,6 +184,12 @@ TEST(LocaleLanguage, FollowsTheMessagesLocaleAndLanguageUnlessTheLocaleIsC) {
         }
         EXPECT_EQ(localeLanguage() == Edition::Language::czech, c.czech)
             << c.lcAll << " / " << c.lcMessages << " / " << c.lang << " / " << c.language;
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            qputenv(names[i], *saved[i]);
+        else
+            qunsetenv(names[i]);
     }
 }
 

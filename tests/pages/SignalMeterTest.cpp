@@ -89,7 +89,9 @@ TEST_F(SignalMeterSerial, ReadsOnceAnIntervalUntilThePageIsLeft) {
     ASSERT_FALSE(panel->inFlight());
     const std::vector<uint8_t> kinds = kindsSeen(bench.device());
     EXPECT_EQ(countKind(kinds, RequestKind::signal), kinds.size());
-    EXPECT_EQ(kinds.size(), panel->watch().sampleCount());
+    // A request per reading; on a machine so busy that a reply misses the
+    // reply wait, the reading sends its request again.
+    EXPECT_GE(kinds.size(), panel->watch().sampleCount());
     // No reading follows, however long one waits.
     EXPECT_FALSE(Wait::forMs([&] { return bench.device().requestCount() > kinds.size(); }, 500));
 

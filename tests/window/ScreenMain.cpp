@@ -3,16 +3,15 @@
 // with the screen that the JSON file named by VELA_SCREEN_CONFIG describes
 // (ctest names one for each run of the tests). Without it, the offscreen
 // platform's own screen, enough to list the tests.
+#include "support/mains/TestIsolation.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TestFolders folders;
     const QByteArray screen = qgetenv("VELA_SCREEN_CONFIG");
     qputenv("QT_QPA_PLATFORM", screen.isEmpty() ? "offscreen" : "offscreen:configfile=" + screen);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return TestIsolation::runAllTests();
 }
