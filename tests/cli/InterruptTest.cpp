@@ -5,10 +5,13 @@
 #include "CliRig.h"
 #include "sim/MemoryMap.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,21 @@ DeviceMemory withList(uint8_t fill) {
     const std::vector<uint8_t> list(listSize, fill);
     memory.write(MemoryMap::numberList, list.data(), list.size());
     return memory;
+}
+
+// Whether the process has stopped (state T in /proc), waiting for it a while.
+bool processStopped(qint64 pid) {
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && line.size() > end + 2 && line[end + 2] == 'T') return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 // The write stopped by Ctrl-C, as each writing command that replaces the
@@ -49,7 +67,11 @@ TEST(CliInterrupt, CtrlCDuringAWriteNamesWhatWentOutAndThePrintedCommandPutsItBa
         SCOPED_TRACE(c.name);
         QTemporaryDir unitFolder;
         SimUnit unit(unitFolder.path(), QStringLiteral("unit"));
-        ASSERT_TRUE(unit.start(&before));
+        // The unit stops itself on the list's ninth chunk, before its reply:
+        // however busy the machine, the write is held there for the Ctrl-C.
+        const uint32_t ninthChunk = MemoryMap::numberList + 8 * 128;
+        ASSERT_TRUE(unit.start(&before, {QStringLiteral("--stop-at"),
+                                         QStringLiteral("cmd=w,at=%1,first=1").arg(ninthChunk)}));
 
         QProcess cli;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -57,11 +79,9 @@ TEST(CliInterrupt, CtrlCDuringAWriteNamesWhatWentOutAndThePrintedCommandPutsItBa
         cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(VELACONF_CLI_PATH),
                   QStringList{QStringLiteral("--port"), unit.link()} + c.command);
-        // Ctrl-C while the unit holds the list's ninth chunk: the unit is paused
-        // meanwhile, so the chunk is still in flight when the signal comes.
-        const uint32_t ninthChunk = MemoryMap::numberList + 8 * 128;
+        // Ctrl-C while the ninth chunk is in flight, then the unit answers it.
         ASSERT_TRUE(unit.writeSeen(ninthChunk));
-        ::kill(static_cast<pid_t>(unit.pid()), SIGSTOP);
+        ASSERT_TRUE(processStopped(unit.pid()));
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
         ::kill(static_cast<pid_t>(unit.pid()), SIGCONT);
         ASSERT_TRUE(cli.waitForFinished(60000));

@@ -55,7 +55,7 @@ bool edition(const QCommandLineParser& parser, DeviceEdition& out, QString& text
 }
 
 bool keyed(const QCommandLineParser& parser, KeyedFaults& out, QString& text) {
-    for (const char* name : {"refuse", "store-other", "late-to", "hangup-after"}) {
+    for (const char* name : {"refuse", "store-other", "late-to", "hangup-after", "stop-at"}) {
         for (const QString& value : parser.values(name)) {
             std::string error;
             if (!out.add(std::string("--") + name, value.toStdString(), error)) {
@@ -138,6 +138,10 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
          "their order. May be repeated.",
          "rule,ms=d"},
         {"hangup-after", "Hang up the line after the reply to a request the rule picks.", "rule"},
+        {"stop-at",
+         "Stop this process (SIGSTOP) on receiving a request the rule picks, before answering "
+         "it; the reply goes once the process is continued (SIGCONT).",
+         "rule"},
         {"silent", "Receive requests but answer none."},
         {"password-refuse", "Answer every request as if the password were wrong."},
         {"firmware", "Firmware version text.", "text"},
@@ -174,6 +178,7 @@ bool parseSimOptions(const QStringList& arguments, SimOptions& options, int& exi
     }
     faults.lateTo = options.keyed.lateTo;
     faults.hangUpAfterReplyTo = options.keyed.hangUpAfterReplyTo;
+    faults.stopAt = options.keyed.stopAt;
     const CodePage page = DeviceEditions::codePage(options.edition);
     options.texts = DeviceEditions::texts(options.edition);
     faults.paceRepliesOnly = parser.isSet("pace-replies-only");

@@ -10,6 +10,7 @@ bool isNth(int count, int every) {
 ReplyFate FaultPlan::next(Faults& faults, const DeviceRequest& request) {
     ++requests_;
     ReplyFate fate;
+    fate.stopFirst = faults.stopAt && faults.stopAt->take(request);
     if (faults.silent) {
         fate.answer = false;
         return fate;

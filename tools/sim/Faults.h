@@ -29,6 +29,10 @@ struct Faults {
     std::vector<LateRule> lateTo;   // replies to the requests these pick leave late
     // The line goes dead after the reply to a request this picks.
     std::optional<RequestRule> hangUpAfterReplyTo;
+    // The device stops (SIGSTOP) on a request this picks, before it answers:
+    // whatever the machine's load, the program is then held at that request
+    // until a test continues the device.
+    std::optional<RequestRule> stopAt;
     bool silent = false;    // requests are received, nothing is answered
     bool refuseAll = false; // every request is answered 'h'
     // A USB adapter's hold-back timer on the replies: received bytes reach the
@@ -44,7 +48,8 @@ struct ReplyFate {
     bool drop = false;
     bool corrupt = false;
     bool hangUpAfter = false;
-    int delayMs = 0; // after the request is complete, before the reply may start
+    bool stopFirst = false; // the device stops before it answers
+    int delayMs = 0;        // after the request is complete, before the reply may start
 };
 
 // Counts requests and replies and tells each reply's fate.

@@ -3,8 +3,8 @@
 #include <array>
 
 namespace {
-constexpr std::array<std::string_view, 4> options = {"--refuse", "--store-other", "--late-to",
-                                                     "--hangup-after"};
+constexpr std::array<std::string_view, 5> options = {"--refuse", "--store-other", "--late-to",
+                                                     "--hangup-after", "--stop-at"};
 }
 
 bool KeyedFaults::isOption(std::string_view option) {
@@ -33,6 +33,8 @@ bool KeyedFaults::add(std::string_view option, std::string_view value, std::stri
         storeRules.emplace_back(*rule, extras.store.value_or(StoreChange{}));
     else if (late)
         lateTo.push_back({*rule, *extras.ms});
+    else if (option == "--stop-at")
+        stopAt = *rule;
     else
         hangUpAfterReplyTo = *rule;
     return true;

@@ -18,11 +18,15 @@
 //   --late-to RULE,ms=D    the replies to the requests picked come D ms late
 //   --hangup-after RULE    the line goes dead after the reply to a request
 //                          picked (dornak-sim only)
+//   --stop-at RULE         the device stops its own process (SIGSTOP) once
+//                          it has received a request picked, before it
+//                          answers; a test continues it (dornak-sim only)
 struct KeyedFaults {
     std::vector<RequestRule> refusals;
     std::vector<std::pair<RequestRule, StoreChange>> storeRules;
     std::vector<LateRule> lateTo;
     std::optional<RequestRule> hangUpAfterReplyTo;
+    std::optional<RequestRule> stopAt;
 
     // Whether the option (with its dashes) is one of these.
     static bool isOption(std::string_view option);

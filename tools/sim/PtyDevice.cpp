@@ -3,6 +3,7 @@
 #include "sim/PollTimeout.h"
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -151,6 +152,9 @@ void PtyDevice::respond(const RequestIntake::Completed& completed, Faults& fault
                 {header, std::vector<uint8_t>(reader.data(), reader.data() + reader.dataCount())});
         }
     }
+    // The request is in the log (the observer flushed it): a test that sees
+    // it there finds the device stopped, or about to stop, before its reply.
+    if (fate.stopFirst) ::raise(SIGSTOP);
     ExchangeTiming timing;
     timing.request = plan_.requests();
     timing.firstRead = completed.firstRead;
