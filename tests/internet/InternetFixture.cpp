@@ -45,9 +45,17 @@ void InternetFixture::press(QWidget* page, int number) const {
 }
 
 bool InternetFixture::portFound() const {
+    // The search gives a port the specified reply wait; on a machine busy
+    // enough the unit answers later, and the search passes it and gives up.
+    // The technician would search again, and so does the test, until its
+    // own bound: what the test checks comes after the unit is found.
     return Wait::forMs(
         [this] {
-            return window->link().portOpen() && window->portSearch().state() == PortSearch::idle;
+            PortSearch& search = window->portSearch();
+            if (search.state() == PortSearch::givenUp && search.pendingArrival() < 0 &&
+                !search.probeRunning())
+                search.restart();
+            return window->link().portOpen() && search.state() == PortSearch::idle;
         },
         conditionBound);
 }
