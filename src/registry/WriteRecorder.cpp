@@ -26,7 +26,9 @@ QStringList WriteRecorder::changesOf(const std::vector<UnitWrite::Block>& blocks
         any = true;
     }
     if (!any) return {};
-    return UnitComparison::differences(*before, *after, chosen);
+    // A write has no page and no file: the journal names the unit's value
+    // before it and the value written, whichever way the write came.
+    return UnitComparison::differences(*before, *after, chosen, ToolText::unitsJournalValues);
 }
 
 QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& outcome,

@@ -1466,6 +1466,7 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::unitsConnectPortAbsent, "Port jednotky „%1“ (%2) není připojen.",
      "The port of the unit “%1” (%2) is not plugged in."},
     {ToolText::unitsExportBackup, "Uložit jako soubor…", "Save as a file…"},
+    {ToolText::unitsJournalValues, "%1: předtím %2, zapsáno %3", "%1: before %2, written %3"},
 };
 
 constexpr bool inEnumerationOrder() {

@@ -596,6 +596,7 @@ enum class ToolText {
     unitsConnectNoRoute,    // %1 unit name: neither a port nor a relay user id known
     unitsConnectPortAbsent, // %1 unit name, %2 its by-id link
     unitsExportBackup,      // the backup chosen, into a settings file
+    unitsJournalValues, // %1 field, %2 what the unit held before the write, %3 what it was given
 
     count
 };
