@@ -439,6 +439,15 @@ TEST_F(RegistryCli, DriftFindsTheUnitChangedAfterItsBackup) {
     EXPECT_EQ(unreachable.exitCode, 3);
     EXPECT_TRUE(unreachable.err.contains(QLatin1String("Kotelna: the registry has neither")))
         << unreachable.err.toStdString();
+    // When it is the only unit chosen, its line is the whole story: the
+    // registry did list a unit, so no "lists no unit" beside it.
+    const CliOutput onlyUnreachable =
+        run({QStringLiteral("--quick-waits"), QStringLiteral("--units"),
+             QStringLiteral("@registry:kotel"), QStringLiteral("drift")});
+    EXPECT_EQ(onlyUnreachable.exitCode, 3);
+    const QStringList said = onlyUnreachable.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 1) << onlyUnreachable.err.toStdString();
+    EXPECT_TRUE(said[0].contains(QLatin1String("Kotelna: the registry has neither")));
     EXPECT_EQ(run({QStringLiteral("--quick-waits"), QStringLiteral("--units"),
                    QStringLiteral("@registry:brá"), QStringLiteral("drift")})
                   .exitCode,
