@@ -33,12 +33,13 @@ QStringList WriteRecorder::changesOf(const std::vector<UnitWrite::Block>& blocks
 
 QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& outcome,
                               const std::vector<UnitWrite::Block>& blocks, const Edition& chosen,
-                              const QDateTime& written, const Edition* words) const {
+                              const QDateTime& written, const Edition* words,
+                              const QString& named) const {
     if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
     UnitRegistry::Status status = registry.open(url_);
     std::optional<UnitRegistry::Unit> unit;
-    if (status.ok()) status = registry.unitByImei(imei, unit);
+    if (status.ok()) status = registry.unitForRecord(imei, named, unit);
     if (status.ok() && unit) {
         UnitRegistry::JournalEntry entry =
             UnitRegistry::journalEntryOf(unit->id, outcome, blocks, changesOf(blocks, chosen),
