@@ -145,7 +145,9 @@ bool CommandRun::readUnits(int& exitCode) {
         unreachable_ = static_cast<int>(reading.unreachable.size());
         list = reading.list;
         if (!list.ok()) {
-            printError(list.error);
+            // Units it could not reach were named above: the registry did list
+            // units, so "lists no unit" would contradict those lines.
+            if (reading.registryFailed || reading.unreachable.empty()) printError(list.error);
             exitCode = reading.registryFailed ? ExitCode::registry : ExitCode::badInput;
             return false;
         }

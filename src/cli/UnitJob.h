@@ -156,6 +156,8 @@ class UnitJob {
     bool recording() const;
     // The unit's IMEI, read once; empty when it cannot be read.
     QString unitImei();
+    // The registry's name of the unit when the run took it from the registry, else empty.
+    QString registryUnit() const;
     // A backup in its file at path: recorded; when that fails, a copy is kept
     // in the backups folder (unless it lies there), for units sync.
     void recordBackup(const QString& path, const SettingsImage& image,

@@ -2,6 +2,7 @@
 // What a run records in the unit registry: its backups and its writes.
 #include "UnitJob.h"
 
+#include "RegistryFleet.h"
 #include "device/BackupStore.h"
 #include "device/DeviceCommand.h"
 #include "device/DeviceLink.h"
@@ -14,6 +15,11 @@
 
 bool UnitJob::recording() const {
     return UnitRegistry::madeAt(plan_.invocation.registryUrl);
+}
+
+QString UnitJob::registryUnit() const {
+    // A run over --units @registry names each unit by its registry name.
+    return RegistryFleet::names(plan_.invocation.unitsFile) ? route_.name : QString();
 }
 
 QString UnitJob::unitImei() {
@@ -32,7 +38,7 @@ void UnitJob::recordBackup(const QString& path, const SettingsImage& image,
     // The registry keeps each backup in the edition's words, as the window does.
     const QString unrecorded =
         BackupRecorder(plan_.invocation.registryUrl)
-            .record(path, imei, image, plan_.edition(), reason, made, &plan_.words);
+            .record(path, imei, image, plan_.edition(), reason, made, &plan_.words, registryUnit());
     if (unrecorded.isEmpty()) return;
     QString kept = path;
     if (!inBackups) {
@@ -54,7 +60,7 @@ void UnitJob::recordWrite(const UnitWrite::Outcome& outcome,
     const QDateTime written = QDateTime::currentDateTimeUtc();
     const QString unrecorded =
         WriteRecorder(plan_.invocation.registryUrl)
-            .record(imei, outcome, blocks, plan_.edition(), written, &plan_.words);
+            .record(imei, outcome, blocks, plan_.edition(), written, &plan_.words, registryUnit());
     if (unrecorded.isEmpty()) return;
     // Kept for units sync, as a backup file is.
     const QString kept =

@@ -90,29 +90,43 @@ QSize SignalMeter::minimumSizeHint() const {
     return {metrics.horizontalAdvance(QLatin1Char('0')) * 24, metrics.height() * 4};
 }
 
+QFont SignalMeter::largeFont() const {
+    QFont large = font();
+    large.setBold(true);
+    large.setPixelSize(std::max(16, std::min(height() * 11 / 20, 64)));
+    return large;
+}
+
+QRectF SignalMeter::noteArea() const {
+    const QFontMetricsF metrics(font());
+    // Wide enough for every note but a value the unit made up, so the plot
+    // does not shift as readings come, and a note is not cut at either side
+    // (the plot is painted over what passes the column); at most half the meter.
+    double widest = QFontMetricsF(largeFont()).horizontalAdvance(QStringLiteral("33"));
+    for (const ToolText text : bandTexts)
+        widest = std::max(widest, metrics.horizontalAdvance(toolText(edition_, text)));
+    for (const ToolText text : {ToolText::signalNoReading, ToolText::signalNoAnswer})
+        widest = std::max(widest, metrics.horizontalAdvance(toolText(edition_, text)));
+    const double figureWidth = std::min(widest + 8, width() / 2.0);
+    return {0, height() - metrics.height() - 2, figureWidth + 4, metrics.height()};
+}
+
 void SignalMeter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
     const QFontMetricsF metrics(font());
 
     // The latest level, large, with its band below.
-    QFont large = font();
-    large.setBold(true);
-    large.setPixelSize(std::max(16, std::min(height() * 11 / 20, 64)));
-    const QFontMetricsF largeMetrics(large);
-    const double figureWidth =
-        std::max(largeMetrics.horizontalAdvance(QStringLiteral("33")),
-                 metrics.horizontalAdvance(bandName(SignalWatch::bandFloors[4]))) +
-        8;
-    const QRectF figure(2, 0, figureWidth, height() - metrics.height() - 2);
-    painter.setFont(large);
+    const QRectF note = noteArea();
+    const double figureWidth = note.width() - 4;
+    const QRectF figure(2, 0, figureWidth, note.top());
+    painter.setFont(largeFont());
     painter.setPen(currentLevel_ >= 0 ? palette().color(QPalette::Text) : missingColour);
     painter.drawText(figure, Qt::AlignCenter, current_);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRectF(0, figure.bottom(), figureWidth + 4, metrics.height()),
-                     Qt::AlignHCenter | Qt::AlignTop,
-                     metrics.elidedText(currentNote_, Qt::ElideRight, figureWidth + 40));
+    painter.drawText(note, Qt::AlignHCenter | Qt::AlignTop,
+                     metrics.elidedText(currentNote_, Qt::ElideRight, note.width()));
 
     // The bands over 0 to 33, the newest reading at the right edge.
     const QRectF plot(figureWidth + 10, 2, std::max(10.0, width() - figureWidth - 12),

@@ -19,6 +19,9 @@ class SignalMeter : public QWidget {
     // What the meter shows, in words (its accessible description).
     QString describe() const;
     QString bandName(int level) const;
+    // Where the latest reading's note (its band, or why there is none) is
+    // written, below the large figure.
+    QRectF noteArea() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +30,8 @@ class SignalMeter : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QFont largeFont() const;
+
     const Edition& edition_;
     const SignalWatch& watch_;
     QString current_; // the large figure

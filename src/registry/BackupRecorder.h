@@ -16,10 +16,11 @@ class BackupRecorder {
     // it was recorded, or when there is nothing to record it under (no IMEI,
     // no unit of that IMEI, no embedded registry made yet); otherwise what
     // failed, naming the file that holds the backup: in the words of words
-    // when given (the command line's locale), else of the edition.
+    // when given (the command line's locale), else of the edition. named: the
+    // registry's unit the run was asked for, if any (see UnitRegistry::unitForRecord).
     QString record(const QString& path, const QString& imei, const SettingsImage& image,
                    const Edition& chosen, UnitRegistry::BackupReason reason, const QDateTime& made,
-                   const Edition* words = nullptr) const;
+                   const Edition* words = nullptr, const QString& named = QString()) const;
 
   private:
     QString url_;

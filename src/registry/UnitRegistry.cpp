@@ -583,6 +583,19 @@ UnitRegistry::Status UnitRegistry::unitByImei(const QString& imei, std::optional
     return status;
 }
 
+UnitRegistry::Status UnitRegistry::unitForRecord(const QString& imei, const QString& named,
+                                                 std::optional<Unit>& unit) {
+    Status status = unitByImei(imei, unit);
+    if (!status.ok() || unit || imei.isEmpty() || named.isEmpty()) return status;
+    std::optional<Unit> byName;
+    status = unitByName(named, byName);
+    if (!status.ok() || !byName || !byName->imei.isEmpty()) return status;
+    byName->imei = imei;
+    status = updateUnit(*byName);
+    if (status.ok()) unit = byName;
+    return status;
+}
+
 void UnitRegistry::searchOf(const QString& text, QString& where, QVariantList& values) {
     const QString trimmed = text.trimmed();
     values.clear();

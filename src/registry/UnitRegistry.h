@@ -156,6 +156,11 @@ class UnitRegistry {
     Status removeUnit(const QString& name);
     Status unitByName(const QString& name, std::optional<Unit>& unit);
     Status unitByImei(const QString& imei, std::optional<Unit>& unit);
+    // The unit a backup or a write of the unit with imei goes under: the unit
+    // of that IMEI; else, for a run over the registry's own units, the unit
+    // named when it has no IMEI yet, which is given this one (a unit added
+    // from a units list learns its IMEI at its first run).
+    Status unitForRecord(const QString& imei, const QString& named, std::optional<Unit>& unit);
     // Units whose name, place or IMEI contains text (any case), or whose
     // latest backup holds a number containing text's digits (three or more);
     // all units for an empty text. By name.

@@ -26,17 +26,20 @@ QStringList WriteRecorder::changesOf(const std::vector<UnitWrite::Block>& blocks
         any = true;
     }
     if (!any) return {};
-    return UnitComparison::differences(*before, *after, chosen);
+    // A write has no page and no file: the journal names the unit's value
+    // before it and the value written, whichever way the write came.
+    return UnitComparison::differences(*before, *after, chosen, ToolText::unitsJournalValues);
 }
 
 QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& outcome,
                               const std::vector<UnitWrite::Block>& blocks, const Edition& chosen,
-                              const QDateTime& written, const Edition* words) const {
+                              const QDateTime& written, const Edition* words,
+                              const QString& named) const {
     if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
     UnitRegistry::Status status = registry.open(url_);
     std::optional<UnitRegistry::Unit> unit;
-    if (status.ok()) status = registry.unitByImei(imei, unit);
+    if (status.ok()) status = registry.unitForRecord(imei, named, unit);
     if (status.ok() && unit) {
         UnitRegistry::JournalEntry entry =
             UnitRegistry::journalEntryOf(unit->id, outcome, blocks, changesOf(blocks, chosen),

@@ -19,10 +19,12 @@ class WriteRecorder {
     // Empty when the write was entered, or when there is nothing to enter it
     // under (no IMEI, no unit of that IMEI, no embedded registry made yet);
     // otherwise what failed, in full: in the words of words when given (the
-    // command line's locale), else of the edition.
+    // command line's locale), else of the edition. named: the registry's
+    // unit the run was asked for, if any (see UnitRegistry::unitForRecord).
     QString record(const QString& imei, const UnitWrite::Outcome& outcome,
                    const std::vector<UnitWrite::Block>& blocks, const Edition& chosen,
-                   const QDateTime& written, const Edition* words = nullptr) const;
+                   const QDateTime& written, const Edition* words = nullptr,
+                   const QString& named = QString()) const;
 
     // What the blocks change, in UnitComparison's lines: each block sent
     // against what the unit held before. A block whose held bytes are not

@@ -1473,6 +1473,7 @@ constexpr ToolTextEntry toolEntries[] = {
      "read."},
     {ToolText::unitsJournalDiffersAt, "Jednotka se od zapsaného liší: %1",
      "The unit differs from what was written: %1"},
+    {ToolText::unitsJournalValues, "%1: předtím %2, zapsáno %3", "%1: before %2, written %3"},
 };
 
 constexpr bool inEnumerationOrder() {

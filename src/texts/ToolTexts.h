@@ -599,6 +599,7 @@ enum class ToolText {
     unitsJournalChanges,    // the chosen write's changes, field by field
     unitsJournalNoFields,   // a write whose fields before it were not known
     unitsJournalDiffersAt,  // %1 the field or slot where the unit differed
+    unitsJournalValues, // %1 field, %2 what the unit held before the write, %3 what it was given
 
     count
 };

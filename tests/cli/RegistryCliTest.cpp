@@ -365,6 +365,45 @@ TEST_F(RegistryCli, FleetOnThreadsRecordsEveryBackup) {
               QStringList(units, QStringLiteral("fleet-run")));
 }
 
+// Units taken in from a units list have no IMEI yet. Run over the registry,
+// each one's backup and write go under it, and it learns its IMEI then,
+// rather than being read and recorded nowhere.
+TEST_F(RegistryCli, RegistryRunRecordsUnderAUnitWithoutItsImeiYet) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--unit-per-id")}));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), "unit-1  Chata\n"));
+    ASSERT_EQ(
+        run({QStringLiteral("units"), QStringLiteral("import"), file(QStringLiteral("units.txt"))})
+            .exitCode,
+        0);
+    const QStringList fleet{QStringLiteral("--relay"), relay.address(),
+                            QStringLiteral("--quick-waits"), QStringLiteral("--units"),
+                            QStringLiteral("@registry")};
+    const CliOutput backup =
+        run(fleet + QStringList{QStringLiteral("backup"), file(QStringLiteral("{name}.cfg"))});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    const CliOutput written =
+        run(fleet + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
+                                QStringLiteral("5"), QStringLiteral("+420603555111")});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+
+    const CliOutput info =
+        run({QStringLiteral("--relay"), relay.address(), QStringLiteral("--quick-waits"),
+             QStringLiteral("--user-id"), QStringLiteral("unit-1"), QStringLiteral("info"),
+             QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("imei")});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QJsonObject shown =
+        runJson({QStringLiteral("units"), QStringLiteral("show"), QStringLiteral("Chata")});
+    EXPECT_EQ(shown.value(QLatin1String("imei")).toString(), info.out.trimmed())
+        << QJsonDocument(shown).toJson().toStdString();
+    EXPECT_EQ(reasons(shown), QStringList{QStringLiteral("fleet-run")});
+    EXPECT_EQ(runJson({QStringLiteral("journal"), QStringLiteral("Chata")})
+                  .value(QLatin1String("journal"))
+                  .toArray()
+                  .size(),
+              1);
+}
+
 // Two processes adding units to one registry at once: every row arrives.
 TEST_F(RegistryCli, TwoProcessesAtOnceLoseNoRows) {
     constexpr int each = 150;
@@ -439,6 +478,15 @@ TEST_F(RegistryCli, DriftFindsTheUnitChangedAfterItsBackup) {
     EXPECT_EQ(unreachable.exitCode, 3);
     EXPECT_TRUE(unreachable.err.contains(QLatin1String("Kotelna: the registry has neither")))
         << unreachable.err.toStdString();
+    // When it is the only unit chosen, its line is the whole story: the
+    // registry did list a unit, so no "lists no unit" beside it.
+    const CliOutput onlyUnreachable =
+        run({QStringLiteral("--quick-waits"), QStringLiteral("--units"),
+             QStringLiteral("@registry:kotel"), QStringLiteral("drift")});
+    EXPECT_EQ(onlyUnreachable.exitCode, 3);
+    const QStringList said = onlyUnreachable.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 1) << onlyUnreachable.err.toStdString();
+    EXPECT_TRUE(said[0].contains(QLatin1String("Kotelna: the registry has neither")));
     EXPECT_EQ(run({QStringLiteral("--quick-waits"), QStringLiteral("--units"),
                    QStringLiteral("@registry:brá"), QStringLiteral("drift")})
                   .exitCode,

@@ -6,8 +6,10 @@
 #include "pages/ConfigurationPage.h"
 #include "pages/SignalMeterPanel.h"
 #include "platform/Wait.h"
+#include "texts/ToolTexts.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -59,6 +61,44 @@ TEST(SignalLevel, KeepsTheLastFiveMinutes) {
     for (int i = 0; i < 2000; ++i)
         watch.record({start + std::chrono::seconds(600) + std::chrono::milliseconds(i), 1});
     EXPECT_EQ(watch.sampleCount(), SignalWatch::capacity);
+}
+
+// Before any reading and after a silent one the note under the figure is
+// longer than a band's name; it is written whole inside its column, not
+// centred past the meter's left edge and under the plot.
+TEST(SignalMeterNote, EveryNoteFitsItsColumn) {
+    TestHost host;
+    DeviceCommand command(host, host.link());
+    SignalWatch watch(command);
+    for (const Edition* edition : {&Edition::czech(), &Edition::english()}) {
+        SignalMeter meter(*edition, watch);
+        meter.resize(meter.sizeHint());
+        const QFontMetricsF metrics(meter.font());
+        const QRectF note = meter.noteArea();
+        QStringList notes{toolText(*edition, ToolText::signalNoReading),
+                          toolText(*edition, ToolText::signalNoAnswer)};
+        for (int level = 0; level <= SignalWatch::maxLevel; ++level)
+            notes << meter.bandName(level);
+        for (const QString& text : notes)
+            EXPECT_LE(metrics.horizontalAdvance(text), note.width()) << text.toStdString();
+
+        for (const bool answered : {false, true}) {
+            if (answered) {
+                SignalWatch::Reading silent; // sent, and no reply came
+                silent.outcome.ran = true;
+                meter.showReading(silent);
+            } else {
+                meter.clearReading();
+            }
+            // Nothing of the note is painted on the meter's first columns.
+            const QImage shown = meter.grab().toImage();
+            const QRgb base = meter.palette().base().color().rgb();
+            for (int y = static_cast<int>(note.top());
+                 y < std::min<int>(note.bottom(), shown.height()); ++y)
+                for (int x = 0; x < 2; ++x)
+                    EXPECT_EQ(shown.pixel(x, y), base) << x << "," << y;
+        }
+    }
 }
 
 class SignalMeterSerial : public ::testing::Test {

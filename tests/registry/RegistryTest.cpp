@@ -521,10 +521,20 @@ TEST_P(RegistryTest, WriteIsEnteredUnderItsUnitWithWhatItChanged) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].unitId, gate);
     EXPECT_TRUE(entries[0].verified);
-    EXPECT_EQ(entries[0].changes, UnitComparison::differences(before, after, Edition::czech()));
-    ASSERT_EQ(entries[0].changes.size(), 1);
-    EXPECT_TRUE(entries[0].changes[0].contains(QStringLiteral("+420777123457")));
+    // A write has no page or file to name: the line says what the unit held
+    // before and what it was given, so the old number is not read as the unit's.
+    EXPECT_EQ(entries[0].changes, QStringList{QStringLiteral(
+                                      "číslo 17: předtím +420777123456, zapsáno +420777123457")});
     EXPECT_EQ(entries[0].blocks.size(), 4);
+    const SettingsImage beforeEn =
+        imageWith(Edition::english(), {{16, QStringLiteral("+420777123456"), 1}});
+    const SettingsImage afterEn =
+        imageWith(Edition::english(), {{16, QStringLiteral("+420777123457"), 1}});
+    std::vector<UnitWrite::Block> blocksEn = UnitWrite::blocksOf(afterEn);
+    UnitWrite::setHeld(blocksEn, beforeEn);
+    EXPECT_EQ(
+        WriteRecorder::changesOf(blocksEn, Edition::english()),
+        QStringList{QStringLiteral("number 17: before +420777123456, written +420777123457")});
 
     // A write of a part of a block (one slot) names its block, with no fields.
     std::vector<UnitWrite::Block> slot{blocks[1]};
