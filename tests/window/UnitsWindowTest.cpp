@@ -107,7 +107,7 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
             UnitRegistry::journalEntryOf(chata.id, outcome, {}, {}, spring.addDays(3).addSecs(60),
                                          QStringLiteral("petr@laptop"));
         entry.blocks = {UnitRegistry::blockKey(UnitBlocks::Block::numberList)};
-        entry.changes = {QStringLiteral("číslo 2: jednotka (prázdné), stránka +420603555111")};
+        entry.changes = {QStringLiteral("číslo 2: předtím (prázdné), zapsáno +420603555111")};
         entry.place = QStringLiteral("číslo 2");
         ASSERT_TRUE(registry.appendJournal(entry).ok());
     }
@@ -153,7 +153,7 @@ TEST_F(UnitsWindowTest, FindsUnitsAndShowsTheirBackupsAndJournal) {
     EXPECT_EQ(units.journalChanges()->toPlainText(), QString());
     journal->setCurrentItem(journal->topLevelItem(0));
     EXPECT_EQ(units.journalChanges()->toPlainText(),
-              QStringLiteral("číslo 2: jednotka (prázdné), stránka +420603555111\n"
+              QStringLiteral("číslo 2: předtím (prázdné), zapsáno +420603555111\n"
                              "Jednotka se od zapsaného liší: číslo 2"));
     // Another unit's journal replaces it.
     units.searchField()->setText(QStringLiteral("Brána"));

@@ -218,8 +218,8 @@ bool fillRegistry(const QString& path) {
             if (verified) entry.blocks << UnitRegistry::blockKey(UnitBlocks::Block::configuration);
             entry.verified = verified;
             entry.interrupted = !verified;
-            entry.changes = {QStringLiteral("číslo 2: jednotka (prázdné), stránka +420608123987"),
-                             QStringLiteral("jméno uživatele: jednotka (prázdné), stránka "
+            entry.changes = {QStringLiteral("číslo 2: předtím (prázdné), zapsáno +420608123987"),
+                             QStringLiteral("jméno uživatele: předtím (prázdné), zapsáno "
                                             "Servis Malý")};
             if (!verified) entry.place = QStringLiteral("číslo 2");
             if (!registry.appendJournal(entry).ok()) return false;
