@@ -275,7 +275,11 @@ UnitResult UnitJob::backup() {
     const QDateTime made = QDateTime::currentDateTime();
     if (QString why; !DashFile::write(path, image.bytes(), why))
         return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
-    recordBackup(path, image, UnitRegistry::BackupReason::fleetRun, made, false);
+    // One unit backed up from the command line is taken by hand, as in the window.
+    recordBackup(path, image,
+                 plan_.invocation.fleet() ? UnitRegistry::BackupReason::fleetRun
+                                          : UnitRegistry::BackupReason::byHand,
+                 made, false);
     return wrote(path);
 }
 

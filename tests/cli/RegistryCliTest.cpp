@@ -262,8 +262,9 @@ TEST_F(RegistryCli, RunsOfAUnitAreRecorded) {
     }
     const QJsonObject shown =
         runJson({QStringLiteral("units"), QStringLiteral("show"), QStringLiteral("Chata")});
+    // One unit's backup from the command line is taken by hand; a fleet's is a fleet run.
     EXPECT_EQ(reasons(shown),
-              (QStringList{QStringLiteral("before-write"), QStringLiteral("fleet-run")}));
+              (QStringList{QStringLiteral("before-write"), QStringLiteral("by-hand")}));
     const QJsonArray journal = runJson({QStringLiteral("journal"), QStringLiteral("Chata")})
                                    .value(QLatin1String("journal"))
                                    .toArray();
@@ -331,7 +332,7 @@ TEST_F(RegistryCli, RunsOfAUnitAreRecorded) {
                      .isEmpty());
     EXPECT_EQ(reasons(runJson(
                   {QStringLiteral("units"), QStringLiteral("show"), QStringLiteral("Chata")})),
-              (QStringList{QStringLiteral("before-write"), QStringLiteral("fleet-run"),
+              (QStringList{QStringLiteral("before-write"), QStringLiteral("by-hand"),
                            QStringLiteral("imported")}));
 }
 
