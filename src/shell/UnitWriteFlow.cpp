@@ -7,6 +7,7 @@
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
 #include "registry/BackupMatch.h"
+#include "registry/PendingJournal.h"
 #include "registry/WriteRecorder.h"
 #include "texts/ToolTexts.h"
 
@@ -46,11 +47,22 @@ QString UnitWriteFlow::enter(const QString& imei, const UnitWrite::Outcome& outc
     const Edition& chosen = host_.edition();
     const QString url = host_.settings().registryUrl;
     const QDateTime now = QDateTime::currentDateTime();
-    QString failed = WriteRecorder(url).record(imei, outcome, sent, chosen, now);
-    if (failed.isEmpty() && (outcome.result == UnitWrite::Result::verified ||
-                             outcome.result == UnitWrite::Result::unchanged))
-        failed = BackupMatch(url).afterWrite(imei, sent, restAsBackup, chosen, now);
-    return failed;
+    const QString failed = WriteRecorder(url).record(imei, outcome, sent, chosen, now);
+    if (!failed.isEmpty()) {
+        // Kept for units sync, as the command line keeps its writes' entries.
+        const QString kept =
+            PendingJournal(AppSettings::dataFolder())
+                .keep(imei, UnitRegistry::journalEntryOf(0, outcome, sent,
+                                                         WriteRecorder::changesOf(sent, chosen),
+                                                         now, UnitRegistry::currentUser()));
+        return failed + u'\n' +
+               (kept.isEmpty() ? toolText(chosen, ToolText::cliJournalNotKept)
+                               : toolText(chosen, ToolText::cliJournalSyncLater).arg(kept));
+    }
+    if (outcome.result == UnitWrite::Result::verified ||
+        outcome.result == UnitWrite::Result::unchanged)
+        return BackupMatch(url).afterWrite(imei, sent, restAsBackup, chosen, now);
+    return {};
 }
 
 QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) const {
