@@ -36,8 +36,8 @@ bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded,
     const UnitWrite::Outcome outcome =
         UnitWrite::perform(command, blocks, options(guard.backup == nullptr));
     // The unit the journal enters the write under: the IMEI the question
-    // before it read, or the one read on this open port.
-    const QString imei = guard.imei.isEmpty() ? host_.link().lineImei() : guard.imei;
+    // before it read, or the one read earlier from the unit of this port or route.
+    const QString imei = guard.imei.isEmpty() ? host_.link().unitImei() : guard.imei;
     return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded, imei,
                   reason);
 }

@@ -283,6 +283,43 @@ TEST_F(Writes, AWriteTheRegistryCouldNotTakeWaitsForTheSync) {
     EXPECT_GT(entries[0].bytesWritten, 0);
 }
 
+// A write through the server with no question before it reads no IMEI: the
+// journal enters it under the unit whose IMEI was read through the same route
+// earlier in this run, and under no unit when none was.
+class ServerWrite : public Writes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ServerWrite, IsEnteredUnderTheImeiReadEarlierOnTheRoute) {
+    const bool imeiReadBefore = GetParam();
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString file = data.filePath(QStringLiteral("units.sqlite"));
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file).ok());
+    UnitRegistry::Unit chata;
+    chata.name = QStringLiteral("Chata Novák");
+    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
+    ASSERT_TRUE(registry.addUnit(chata).ok());
+    setSetting(QStringLiteral("registry/url"), file);
+    openWithoutQuestion(UnitPath::relay);
+    if (imeiReadBefore) {
+        press(configurationPage(), 1002);
+        ASSERT_TRUE(Wait::forMs(
+            [&] { return !control<QLineEdit>(configurationPage(), 1003)->text().isEmpty(); },
+            conditionBound));
+    }
+    putNumber(4, QStringLiteral("+420603555111"));
+    press(configurationPage(), 1037);
+    ASSERT_TRUE(Wait::forMs([&] { return message().contains(QStringLiteral("uloženo a ověřeno")); },
+                            conditionBound))
+        << message().toStdString();
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(chata.id, entries).ok());
+    EXPECT_EQ(entries.size(), imeiReadBefore ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Imei, ServerWrite, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "readBefore" : "neverRead"; });
+
 // "Obnovit ze zálohy" to the unit: the comparison first, then the checked
 // write of what differs.
 TEST_F(Writes, ABackupWrittenToTheUnitAfterItsComparison) {
