@@ -350,6 +350,34 @@ TEST_F(RegistryBackups, BackupFilesAreTakenInWhenTheUnitsWindowOpens) {
     }
 }
 
+// The unit offered is added meanwhile by someone else (an import, another
+// window): "add" takes that unit and records the backup under it, rather than
+// failing because its IMEI is taken.
+TEST_F(RegistryBackups, AnOfferedUnitAddedMeanwhileIsTaken) {
+    openOn(UnitPath::serial);
+    window->show();
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    const QString add = toolText(Edition::czech(), ToolText::unitsOfferAddButton);
+    QPushButton* adding = nullptr;
+    for (QPushButton* candidate : window->messageArea()->findChildren<QPushButton*>())
+        if (candidate->isVisible() && candidate->text().remove(u'&') == add) adding = candidate;
+    ASSERT_NE(adding, nullptr);
+    const qint64 unitId = addUnit(restoredImei);
+
+    adding->click();
+    EXPECT_EQ(window->messageArea()->text(),
+              toolText(Edition::czech(), ToolText::unitsOfferAdded).arg(restoredImei));
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::vector<UnitRegistry::Unit> found;
+    ASSERT_TRUE(registry.findUnits(QString(), found).ok());
+    ASSERT_EQ(found.size(), 1u);
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unitId, list).ok());
+    EXPECT_EQ(list.size(), 1u);
+}
+
 // The backup taken before a restore writes to the unit, from the units
 // window or from the File menu, is the restore's in the registry, not that of
 // an ordinary write.
