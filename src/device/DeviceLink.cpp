@@ -58,13 +58,22 @@ void DeviceLink::stopTicking() {
 void DeviceLink::noteImeiRead(const QString& imei) {
     if (imei.isEmpty()) return;
     imeiText_ = imei;
-    if (!portOpen()) return;
+    if (!portOpen()) {
+        if (const QString route = unitKey(); !route.isEmpty()) relayImeis_.insert(route, imei);
+        return;
+    }
     lineImei_ = imei;
     lineImeiOpens_ = port_.opens();
 }
 
 QString DeviceLink::lineImei() const {
     return portOpen() && lineImeiOpens_ == port_.opens() ? lineImei_ : QString();
+}
+
+QString DeviceLink::unitImei() const {
+    if (portOpen()) return lineImei();
+    const QString route = unitKey();
+    return route.isEmpty() ? QString() : relayImeis_.value(route);
 }
 
 QString DeviceLink::unitKey() const {

@@ -12,6 +12,7 @@
 
 #include "platform/TickClock.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -88,6 +89,9 @@ class DeviceLink {
     // The IMEI of the unit the next command reaches, when it was read on the
     // open port; empty through the server or before it was read.
     QString lineImei() const;
+    // As lineImei, and through the server the IMEI read earlier in this run
+    // from the unit of the same route (server, port, user id).
+    QString unitImei() const;
     // What that unit held when last read or written and checked in this run.
     KnownContents& knownContents() { return knownContents_; }
 
@@ -105,8 +109,9 @@ class DeviceLink {
     Poster* poster_ = nullptr;
     LinkTrace* trace_ = nullptr;
     QString imeiText_;
-    QString lineImei_;           // the IMEI read on the open port…
-    uint64_t lineImeiOpens_ = 0; // …that was opened as the port'th
+    QString lineImei_;                   // the IMEI read on the open port…
+    uint64_t lineImeiOpens_ = 0;         // …that was opened as the port'th
+    QHash<QString, QString> relayImeis_; // by unitKey(): the IMEIs read through the server
     KnownContents knownContents_;
     std::function<void()> tickWake_;
     // The receive thread wakes the link through queued calls on this object's thread.

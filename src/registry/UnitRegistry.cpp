@@ -1163,6 +1163,11 @@ UnitRegistry::Status UnitRegistry::importBackups(const BackupStore& store, const
         Transaction transaction(*this);
         Status status = transaction.begin();
         if (!status.ok()) return status;
+        // Another importer of the same folder (a window, units sync) waits
+        // here until it has committed, and then finds the file and its unit
+        // taken in rather than adding the unit a second time.
+        if (const QString lock = dialect_->lockUnitNames(); !lock.isEmpty() && !query.exec(lock))
+            return failure(query.lastError().text());
         // Another process may have taken it in since.
         if (!known(taken)) return failure(query.lastError().text());
         if (taken) {

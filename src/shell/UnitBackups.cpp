@@ -82,7 +82,7 @@ QString UnitBackups::backUpUnit() {
     return path;
 }
 
-UnitBackups::WriteGuard UnitBackups::guardWrite() {
+UnitBackups::WriteGuard UnitBackups::guardWrite(UnitRegistry::BackupReason reason) {
     WriteGuard guard;
     if (!host_.settings().askBackupBeforeWrite || host_.link().busy()) return guard;
     const Edition& chosen = host_.edition();
@@ -109,8 +109,7 @@ UnitBackups::WriteGuard UnitBackups::guardWrite() {
     QString failure;
     auto image = std::make_unique<SettingsImage>(chosen);
     QString unrecorded;
-    const QString path =
-        backUp(command, imei, failure, *image, UnitRegistry::BackupReason::beforeWrite, unrecorded);
+    const QString path = backUp(command, imei, failure, *image, reason, unrecorded);
     if (path.isEmpty()) {
         guard.proceed = false;
         const QString stops = toolText(chosen, ToolText::backupStopsWrite).arg(failure);
@@ -221,7 +220,7 @@ void UnitBackups::writeToUnit(const SettingsImage& backup, const QString& path,
     std::vector<UnitWrite::Block> blocks = UnitWrite::blocksOf(backup);
     // What the comparison read is what the unit holds: only what differs goes out.
     UnitWrite::setHeld(blocks, *unit);
-    if (writes.write(std::move(blocks), true)) {
+    if (writes.write(std::move(blocks), true, UnitRegistry::BackupReason::restore)) {
         const QString written = toolText(chosen, ToolText::restoreWritten).arg(path);
         host_.showStatusLine(written);
         host_.showMessage(written);

@@ -41,7 +41,9 @@ class UnitBackups {
     // is from the last hour, the user is asked: back up and write (the
     // default), write without a backup, or cancel. Cancel, Esc and closing
     // the question write nothing, and neither does a backup that failed.
-    WriteGuard guardWrite();
+    // reason: what the registry records that backup as.
+    WriteGuard
+    guardWrite(UnitRegistry::BackupReason reason = UnitRegistry::BackupReason::beforeWrite);
     // A backup written: the message area says where, with a button that
     // opens its folder, and offers a unit of imei that the registry does
     // not know.

@@ -60,6 +60,15 @@ void UnitOffer::add(const QString& imei, const QString& backupPath,
     }
     UnitRegistry::Status status = registry.open(host_.settings().registryUrl);
     if (status.ok()) status = registry.addUnit(unit);
+    if (status.problem == UnitRegistry::Problem::imeiTaken) {
+        // An import or another window added the unit since the offer: it is the one.
+        std::optional<UnitRegistry::Unit> known;
+        const UnitRegistry::Status found = registry.unitByImei(imei, known);
+        if (found.ok() && known) {
+            unit.id = known->id;
+            status = found;
+        }
+    }
     if (status.ok() && !backupPath.isEmpty()) {
         const auto image = std::make_unique<SettingsImage>(chosen);
         if (image->readFile(backupPath) == SettingsImage::ReadResult::read)

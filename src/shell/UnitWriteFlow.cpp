@@ -7,6 +7,7 @@
 #include "pages/Prompts.h"
 #include "platform/Settings.h"
 #include "registry/BackupMatch.h"
+#include "registry/PendingJournal.h"
 #include "registry/WriteRecorder.h"
 #include "texts/ToolTexts.h"
 
@@ -20,11 +21,12 @@ UnitWrite::Options UnitWriteFlow::options(bool checkHeld) const {
     return options;
 }
 
-bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded) {
+bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded,
+                          UnitRegistry::BackupReason reason) {
     if (host_.link().busy()) return false;
     UnitBackups::WriteGuard guard;
     if (guarded) {
-        guard = backups_.guardWrite();
+        guard = backups_.guardWrite(reason);
         if (!guard.proceed) return false;
     }
     // A backup taken a moment ago is what the unit holds: only what differs
@@ -34,9 +36,10 @@ bool UnitWriteFlow::write(std::vector<UnitWrite::Block> blocks, bool guarded) {
     const UnitWrite::Outcome outcome =
         UnitWrite::perform(command, blocks, options(guard.backup == nullptr));
     // The unit the journal enters the write under: the IMEI the question
-    // before it read, or the one read on this open port.
-    const QString imei = guard.imei.isEmpty() ? host_.link().lineImei() : guard.imei;
-    return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded, imei);
+    // before it read, or the one read earlier from the unit of this port or route.
+    const QString imei = guard.imei.isEmpty() ? host_.link().unitImei() : guard.imei;
+    return settle(blocks, outcome, guard.backup.get(), guard.backupPath, guard.unrecorded, imei,
+                  reason);
 }
 
 QString UnitWriteFlow::enter(const QString& imei, const UnitWrite::Outcome& outcome,
@@ -46,11 +49,22 @@ QString UnitWriteFlow::enter(const QString& imei, const UnitWrite::Outcome& outc
     const Edition& chosen = host_.edition();
     const QString url = host_.settings().registryUrl;
     const QDateTime now = QDateTime::currentDateTime();
-    QString failed = WriteRecorder(url).record(imei, outcome, sent, chosen, now);
-    if (failed.isEmpty() && (outcome.result == UnitWrite::Result::verified ||
-                             outcome.result == UnitWrite::Result::unchanged))
-        failed = BackupMatch(url).afterWrite(imei, sent, restAsBackup, chosen, now);
-    return failed;
+    const QString failed = WriteRecorder(url).record(imei, outcome, sent, chosen, now);
+    if (!failed.isEmpty()) {
+        // Kept for units sync, as the command line keeps its writes' entries.
+        const QString kept =
+            PendingJournal(AppSettings::dataFolder())
+                .keep(imei, UnitRegistry::journalEntryOf(0, outcome, sent,
+                                                         WriteRecorder::changesOf(sent, chosen),
+                                                         now, UnitRegistry::currentUser()));
+        return failed + u'\n' +
+               (kept.isEmpty() ? toolText(chosen, ToolText::cliJournalNotKept)
+                               : toolText(chosen, ToolText::cliJournalSyncLater).arg(kept));
+    }
+    if (outcome.result == UnitWrite::Result::verified ||
+        outcome.result == UnitWrite::Result::unchanged)
+        return BackupMatch(url).afterWrite(imei, sent, restAsBackup, chosen, now);
+    return {};
 }
 
 QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) const {
@@ -63,7 +77,8 @@ QString UnitWriteFlow::putBackDone(const std::vector<UnitWrite::Block>& blocks) 
 
 bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
                            const SettingsImage* backup, const QString& backupPath,
-                           const QString& unrecorded, const QString& imei) {
+                           const QString& unrecorded, const QString& imei,
+                           UnitRegistry::BackupReason reason) {
     const Edition& chosen = host_.edition();
     std::vector<MessageAction> folder;
     QString saved;
@@ -79,8 +94,7 @@ bool UnitWriteFlow::settle(const std::vector<UnitWrite::Block>& blocks, UnitWrit
     // The backup just taken is the registry's latest only when the registry took it.
     const bool restAsBackup = backup != nullptr && unrecorded.isEmpty();
     // A unit the registry does not know is offered with whatever comes of the write.
-    UnitOffer::Offer offer =
-        backups_.offer().offerFor(imei, backupPath, UnitRegistry::BackupReason::beforeWrite);
+    UnitOffer::Offer offer = backups_.offer().offerFor(imei, backupPath, reason);
     for (MessageAction& action : offer.actions)
         folder.push_back(std::move(action));
     const QString offered = offer.text.isEmpty() ? QString() : u'\n' + offer.text;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "device/UnitWrite.h"
+#include "registry/UnitRegistry.h"
 
 #include <vector>
 
@@ -17,8 +18,10 @@ class UnitWriteFlow {
   public:
     UnitWriteFlow(PageHost& host, UnitBackups& backups) : host_(host), backups_(backups) {}
 
-    // PageHost::writeToUnit.
-    bool write(std::vector<UnitWrite::Block> blocks, bool guarded);
+    // PageHost::writeToUnit. reason: what the registry records the backup
+    // taken before the write as (a restore's is the restore's).
+    bool write(std::vector<UnitWrite::Block> blocks, bool guarded,
+               UnitRegistry::BackupReason reason = UnitRegistry::BackupReason::beforeWrite);
 
   private:
     // Shows the outcome; after a write that stopped or differs, offers the
@@ -27,7 +30,7 @@ class UnitWriteFlow {
     // is not in the unit registry, said with the outcome.
     bool settle(const std::vector<UnitWrite::Block>& blocks, UnitWrite::Outcome outcome,
                 const SettingsImage* backup, const QString& backupPath, const QString& unrecorded,
-                const QString& imei);
+                const QString& imei, UnitRegistry::BackupReason reason);
     // The outcome entered in the unit registry's journal under the unit of
     // imei, and after a verified write whether the unit now matches its
     // latest backup (restAsBackup: that backup was taken just before). Empty

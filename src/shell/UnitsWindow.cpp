@@ -243,22 +243,6 @@ QString UnitsWindow::matchedText(const std::optional<bool>& matched) const {
     return toolText(edition_, *matched ? ToolText::unitsYes : ToolText::unitsNo);
 }
 
-QString UnitsWindow::reasonText(UnitRegistry::BackupReason reason) const {
-    switch (reason) {
-    case UnitRegistry::BackupReason::byHand:
-        return toolText(edition_, ToolText::unitsReasonByHand);
-    case UnitRegistry::BackupReason::beforeWrite:
-        return toolText(edition_, ToolText::unitsReasonBeforeWrite);
-    case UnitRegistry::BackupReason::fleetRun:
-        return toolText(edition_, ToolText::unitsReasonFleetRun);
-    case UnitRegistry::BackupReason::restore:
-        return toolText(edition_, ToolText::unitsReasonRestore);
-    case UnitRegistry::BackupReason::imported:
-        return toolText(edition_, ToolText::unitsReasonImported);
-    }
-    return {};
-}
-
 void UnitsWindow::showSelected() {
     backups_->clear();
     journal_->clear();
@@ -272,7 +256,8 @@ void UnitsWindow::showSelected() {
     if (!report(registry_.backups(unitId, shownBackups_))) return;
     for (const UnitRegistry::Backup& backup : shownBackups_)
         backups_->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{timeText(backup.made), reasonText(backup.reason), backup.takenBy}));
+            QStringList{timeText(backup.made), UnitRegistry::reasonText(backup.reason, edition_),
+                        backup.takenBy}));
 
     if (!report(registry_.journal(unitId, shownJournal_))) return;
     const auto yesNo = [this](bool yes) {

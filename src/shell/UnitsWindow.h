@@ -68,7 +68,6 @@ class UnitsWindow : public QWidget {
     void showWriteChanges();
     // Shows the failure in full; false when there was one.
     bool report(const UnitRegistry::Status& status);
-    QString reasonText(UnitRegistry::BackupReason reason) const;
     // Whether the unit held its latest backup when last seen: yes, no, not known.
     QString matchedText(const std::optional<bool>& matched) const;
     void showAvailability();

@@ -10,6 +10,7 @@
 #include "device/WeekProgramBlock.h"
 #include "pages/ConfigurationPage.h"
 #include "platform/Settings.h"
+#include "registry/PendingJournal.h"
 #include "registry/UnitRegistry.h"
 #include "shell/MessageArea.h"
 #include "sim/Faults.h"
@@ -417,8 +418,14 @@ TEST_P(BackupInRegistry, FileFirstThenTheRegistry) {
         EXPECT_TRUE(afterWrite.startsWith(
             toolText(Edition::czech(), ToolText::unitsBackupNotRecorded).arg(beforeWrite, why)))
             << afterWrite.toStdString();
+        // ...followed by where the journal entry waits for units sync.
+        const PendingJournal pending(AppSettings::dataFolder());
+        const QStringList kept = QDir(pending.folder()).entryList(QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(afterWrite.endsWith(
-            toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).arg(why)))
+            toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).arg(why) + u'\n' +
+            toolText(Edition::czech(), ToolText::cliJournalSyncLater)
+                .arg(pending.folder() + kept[0])))
             << afterWrite.toStdString();
         return;
     }

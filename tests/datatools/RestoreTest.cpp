@@ -350,4 +350,83 @@ TEST_F(RegistryBackups, BackupFilesAreTakenInWhenTheUnitsWindowOpens) {
     }
 }
 
+// The unit offered is added meanwhile by someone else (an import, another
+// window): "add" takes that unit and records the backup under it, rather than
+// failing because its IMEI is taken.
+TEST_F(RegistryBackups, AnOfferedUnitAddedMeanwhileIsTaken) {
+    openOn(UnitPath::serial);
+    window->show();
+    trigger("backUpUnit");
+    ASSERT_TRUE(statusStartsWith(QStringLiteral("Záloha uložena"))) << status().toStdString();
+    const QString add = toolText(Edition::czech(), ToolText::unitsOfferAddButton);
+    QPushButton* adding = nullptr;
+    for (QPushButton* candidate : window->messageArea()->findChildren<QPushButton*>())
+        if (candidate->isVisible() && candidate->text().remove(u'&') == add) adding = candidate;
+    ASSERT_NE(adding, nullptr);
+    const qint64 unitId = addUnit(restoredImei);
+
+    adding->click();
+    EXPECT_EQ(window->messageArea()->text(),
+              toolText(Edition::czech(), ToolText::unitsOfferAdded).arg(restoredImei));
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::vector<UnitRegistry::Unit> found;
+    ASSERT_TRUE(registry.findUnits(QString(), found).ok());
+    ASSERT_EQ(found.size(), 1u);
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unitId, list).ok());
+    EXPECT_EQ(list.size(), 1u);
+}
+
+// The backup taken before a restore writes to the unit, from the units
+// window or from the File menu, is the restore's in the registry, not that of
+// an ordinary write.
+class RestoreBackup : public RegistryBackups, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestoreBackup, IsRecordedAsTheRestores) {
+    const bool fromUnitsWindow = GetParam();
+    const qint64 unitId = addUnit(restoredImei);
+    openOn(UnitPath::serial);
+    // What the unit held two hours ago: too old to spare the backup question.
+    SettingsImage older(Edition::czech());
+    ASSERT_TRUE(older.take(unitBlocks(Edition::czech())));
+    older.numberList.setNumber(6, QStringLiteral("+420608000111"), Edition::czech().codePage);
+    const QDateTime made = QDateTime::currentDateTime().addSecs(-7200);
+    if (fromUnitsWindow) {
+        UnitRegistry registry;
+        ASSERT_TRUE(registry.open(file_).ok());
+        ASSERT_TRUE(registry
+                        .recordBackup(unitId, older, Edition::czech(),
+                                      UnitRegistry::BackupReason::byHand, made,
+                                      QStringLiteral("tech@laptop"))
+                        .ok());
+        UnitsWindow* units = openUnits();
+        ASSERT_NE(units, nullptr);
+        units->unitList()->setCurrentItem(units->unitList()->topLevelItem(0));
+        ASSERT_EQ(units->backupList()->topLevelItemCount(), 1);
+        choose(units->backupList(), {0});
+        answers.offerAnswers = {0, 0}; // restore after the comparison; back up and write
+        units->restoreButton()->click();
+    } else {
+        ASSERT_FALSE(BackupStore(programFolder).write(older, restoredImei, made).isEmpty());
+        answers.rowAnswers.push_back(0);
+        answers.offerAnswers = {1, 0, 0}; // to the unit; restore; back up and write
+        trigger("restoreFromBackup");
+    }
+    ASSERT_EQ(answers.offers.size(), fromUnitsWindow ? 2u : 3u);
+    EXPECT_EQ(unitBlocks(Edition::czech()), older.bytes());
+
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file_).ok());
+    std::vector<UnitRegistry::Backup> list;
+    ASSERT_TRUE(registry.backups(unitId, list).ok());
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0].reason, UnitRegistry::BackupReason::restore); // newest first
+    for (const UnitRegistry::Backup& backup : list)
+        EXPECT_NE(backup.reason, UnitRegistry::BackupReason::beforeWrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestoreBackup, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "unitsWindow" : "fileMenu"; });
+
 } // namespace

@@ -7,12 +7,15 @@
 #include "DataToolsFixture.h"
 
 #include "device/NumberListBlock.h"
+#include "platform/Settings.h"
+#include "registry/PendingJournal.h"
 #include "registry/UnitRegistry.h"
 #include "shell/MessageArea.h"
 #include "sim/RequestRule.h"
 #include "texts/ToolTexts.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
@@ -237,6 +240,85 @@ TEST_F(Writes, EveryOutcomeOfAWriteAndItsPutBackIsInTheJournal) {
         toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).section(u':', 0, 0)))
         << message().toStdString();
 }
+
+// A write while the registry's server is away: the write stands, its journal
+// entry waits in the data folder, the message says where and that units sync
+// enters it; the sync then enters it once, however often it runs.
+TEST_F(Writes, AWriteTheRegistryCouldNotTakeWaitsForTheSync) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    setSetting(QStringLiteral("registry/url"),
+               QStringLiteral("postgresql://velaconf@/gone?host=") + data.filePath("no-server"));
+    openOn(UnitPath::serial);
+    putNumber(4, QStringLiteral("+420603555111"));
+    answers.offerAnswers = {1}; // the question reads the IMEI; write without a backup
+    press(configurationPage(), 1037);
+    ASSERT_TRUE(statusShows(written)) << status().toStdString();
+    const QString notEntered =
+        toolText(Edition::czech(), ToolText::unitsWriteNotRecorded).section(u':', 0, 0);
+    EXPECT_TRUE(message().contains(notEntered)) << message().toStdString();
+    EXPECT_TRUE(message().contains(QLatin1String("units sync"))) << message().toStdString();
+
+    const PendingJournal pending(AppSettings::dataFolder());
+    const QStringList kept = QDir(pending.folder()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << pending.folder().toStdString();
+    EXPECT_TRUE(message().contains(kept[0])) << message().toStdString();
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(data.filePath(QStringLiteral("units.sqlite"))).ok());
+    UnitRegistry::Unit chata;
+    chata.name = QStringLiteral("Chata Novák");
+    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
+    ASSERT_TRUE(registry.addUnit(chata).ok());
+    for (int sync = 0; sync < 2; ++sync) {
+        PendingJournal::Result result;
+        ASSERT_TRUE(pending.enter(registry, result).ok());
+        EXPECT_EQ(result.entered, sync == 0 ? 1 : 0) << sync;
+    }
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(chata.id, entries).ok());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].verified);
+    EXPECT_EQ(entries[0].blocks,
+              QStringList{UnitRegistry::blockKey(UnitBlocks::Block::numberList)});
+    EXPECT_GT(entries[0].bytesWritten, 0);
+}
+
+// A write through the server with no question before it reads no IMEI: the
+// journal enters it under the unit whose IMEI was read through the same route
+// earlier in this run, and under no unit when none was.
+class ServerWrite : public Writes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ServerWrite, IsEnteredUnderTheImeiReadEarlierOnTheRoute) {
+    const bool imeiReadBefore = GetParam();
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString file = data.filePath(QStringLiteral("units.sqlite"));
+    UnitRegistry registry;
+    ASSERT_TRUE(registry.open(file).ok());
+    UnitRegistry::Unit chata;
+    chata.name = QStringLiteral("Chata Novák");
+    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
+    ASSERT_TRUE(registry.addUnit(chata).ok());
+    setSetting(QStringLiteral("registry/url"), file);
+    openWithoutQuestion(UnitPath::relay);
+    if (imeiReadBefore) {
+        press(configurationPage(), 1002);
+        ASSERT_TRUE(Wait::forMs(
+            [&] { return !control<QLineEdit>(configurationPage(), 1003)->text().isEmpty(); },
+            conditionBound));
+    }
+    putNumber(4, QStringLiteral("+420603555111"));
+    press(configurationPage(), 1037);
+    ASSERT_TRUE(Wait::forMs([&] { return message().contains(QStringLiteral("uloženo a ověřeno")); },
+                            conditionBound))
+        << message().toStdString();
+    std::vector<UnitRegistry::JournalEntry> entries;
+    ASSERT_TRUE(registry.journal(chata.id, entries).ok());
+    EXPECT_EQ(entries.size(), imeiReadBefore ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Imei, ServerWrite, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "readBefore" : "neverRead"; });
 
 // "Obnovit ze zálohy" to the unit: the comparison first, then the checked
 // write of what differs.

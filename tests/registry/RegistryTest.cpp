@@ -1027,6 +1027,86 @@ TEST_P(RegistryTest, TwoClientsAddingOneNameAtOnceMakeOneUnit) {
     EXPECT_EQ(found.size(), 1u);
 }
 
+// Two importers of one IMEI at once: the other has added the unit (and, in
+// the second case, taken in the same file) but not yet committed when this
+// one starts. This one waits for it and takes the unit it added, never a
+// second unit and never "IMEI taken".
+TEST_P(RegistryTest, TwoImportersOfOneImeiAtOnceShareTheUnit) {
+    const struct {
+        const char* name;
+        const char* imei;
+        bool sameFile; // the other took in this very file
+        int imported;
+        int known;
+    } cases[] = {{"another file of the unit", "356938035643809", false, 1, 0},
+                 {"the same file", "490154203237518", true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString imei = QString::fromLatin1(c.imei);
+        QTemporaryDir program;
+        const BackupStore store(program.path() + QLatin1Char('/'));
+        const QString file = store.write(imageWith(Edition::czech(), {}), imei, night);
+        ASSERT_FALSE(file.isEmpty());
+        RawConnection other = raw();
+        ASSERT_TRUE(other.opened());
+        ASSERT_EQ(other.run(GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                         : QStringLiteral("BEGIN")),
+                  QString());
+        QSqlQuery insert = other.query();
+        insert.prepare(QStringLiteral(
+            "INSERT INTO units (name, place, notes, imei, edition, relay_user, relay_server, "
+            "port_link, search_text, added_at) VALUES (?, '', '', ?, 'cz', '', '', '', ?, 0)"));
+        insert.addBindValue(imei);
+        insert.addBindValue(imei);
+        insert.addBindValue(imei);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        if (c.sameFile) {
+            insert.prepare(QStringLiteral("INSERT INTO imported_files (name) VALUES (?)"));
+            insert.addBindValue(QFileInfo(file).fileName());
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+
+        std::atomic<bool> done{false};
+        UnitRegistry::Status status;
+        UnitRegistry::ImportResult result;
+        std::thread importing([&] {
+            UnitRegistry own;
+            status = own.open(url_);
+            if (status.ok()) status = own.importBackups(store, QStringLiteral("t"), result);
+            done = true;
+        });
+        // On PostgreSQL the importer is seen waiting for the other's
+        // transaction; SQLite lets one writer in at a time whatever comes first.
+        if (GetParam() == Engine::postgresql) {
+            RawConnection look = raw();
+            const QDeadlineTimer bound(60000);
+            bool waiting = false;
+            while (!waiting && !done && !bound.hasExpired()) {
+                QSqlQuery locks = look.query();
+                waiting =
+                    locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
+                    locks.next() && locks.value(0).toInt() > 0;
+                if (!waiting) QThread::msleep(5);
+            }
+            EXPECT_TRUE(waiting) << "the importer did not wait";
+        }
+        ASSERT_EQ(other.run(QStringLiteral("COMMIT")), QString());
+        importing.join();
+        ASSERT_TRUE(status.ok()) << registry_.text(status, Edition::english()).toStdString();
+        EXPECT_EQ(result.imported, c.imported);
+        EXPECT_EQ(result.known, c.known);
+        std::optional<UnitRegistry::Unit> unit;
+        ASSERT_TRUE(registry_.unitByImei(imei, unit).ok());
+        ASSERT_TRUE(unit.has_value());
+        std::vector<UnitRegistry::Unit> found;
+        ASSERT_TRUE(registry_.findUnits(imei, found).ok());
+        EXPECT_EQ(found.size(), 1u);
+        std::vector<UnitRegistry::Backup> list;
+        ASSERT_TRUE(registry_.backups(unit->id, list).ok());
+        EXPECT_EQ(list.size(), static_cast<std::size_t>(c.imported));
+    }
+}
+
 // A registry of the first version, with backups by two people for three
 // reasons and a file taken in, moves forward on open and loses nothing of
 // them: each backup keeps its key, time, taker, reason and image; the unit
