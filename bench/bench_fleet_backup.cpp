@@ -94,8 +94,17 @@ FleetRun scaleRun(const QTemporaryDir& dir, const QString& relay, int count, boo
     return runFleet(arguments, out);
 }
 
+// The machine's load averages over 1, 5 and 15 minutes: figures taken on a
+// shared machine are only compared with others taken under a like load.
+QByteArray loadAverages() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QByteArrayLiteral("unknown");
+    return file.readLine().split(' ').mid(0, 3).join(' ');
+}
+
 // One unit, then ever more at once, against the same relay server.
 int scale(const QTemporaryDir& dir, const QString& relay, bool quick) {
+    std::printf("load before: %s\n", loadAverages().constData());
     const FleetRun one = scaleRun(dir, relay, 1, quick);
     std::printf("%s waits: 1 unit: %.2f s, exit %d, peak RSS %.1f MiB\n", quick ? "short" : "real",
                 one.seconds, one.exitCode, static_cast<double>(one.peakKib) / 1024.0);
@@ -111,6 +120,7 @@ int scale(const QTemporaryDir& dir, const QString& relay, bool quick) {
             run.seconds, one.seconds, 1.2);
         allWritten = allWritten && run.exitCode == 0 && run.files == count;
     }
+    std::printf("load after: %s\n", loadAverages().constData());
     return allWritten ? 0 : 1;
 }
 
