@@ -18,6 +18,7 @@
 #endif
 #endif
 #ifdef VELA_FIBER_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -67,6 +68,16 @@ void switchedFrom([[maybe_unused]] void* fakeStackSave, [[maybe_unused]] const v
 #endif
 }
 
+// A fiber that ended left its frames marked on the sanitizer's map of the
+// stack; memory mapped at the same place for the next fiber's stack would
+// inherit those marks, and a large buffer there (SQLite writes 32 KiB ones)
+// would be taken for an overflow.
+void clearFrames([[maybe_unused]] const void* bottom, [[maybe_unused]] std::size_t size) {
+#ifdef VELA_FIBER_ASAN
+    __asan_unpoison_memory_region(bottom, size);
+#endif
+}
+
 // The stack with a guard page below it, its usable bounds noted in the fiber.
 class NotedStack {
   public:
@@ -77,9 +88,14 @@ class NotedStack {
         const std::size_t guard = context::stack_traits::page_size();
         fiber_->stackBottom = static_cast<char*>(stack.sp) - stack.size + guard;
         fiber_->stackSize = stack.size - guard;
+        clearFrames(fiber_->stackBottom, fiber_->stackSize);
         return stack;
     }
-    void deallocate(context::stack_context& stack) noexcept { stack_.deallocate(stack); }
+    void deallocate(context::stack_context& stack) noexcept {
+        const std::size_t guard = context::stack_traits::page_size();
+        clearFrames(static_cast<char*>(stack.sp) - stack.size + guard, stack.size - guard);
+        stack_.deallocate(stack);
+    }
 
   private:
     context::protected_fixedsize_stack stack_;
