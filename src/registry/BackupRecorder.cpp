@@ -9,11 +9,9 @@ QString BackupRecorder::record(const QString& path, const QString& imei, const S
                                const Edition& chosen, UnitRegistry::BackupReason reason,
                                const QDateTime& made, const Edition* words,
                                const QString& named) const {
-    if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
-    UnitRegistry::Status status = registry.open(url_);
     std::optional<UnitRegistry::Unit> unit;
-    if (status.ok()) status = registry.unitForRecord(imei, named, unit);
+    UnitRegistry::Status status = registry.openForRecord(url_, imei, named, unit);
     if (status.ok() && unit)
         status = registry.recordBackup(unit->id, image, chosen, reason, made,
                                        UnitRegistry::currentUser(), nullptr, path);

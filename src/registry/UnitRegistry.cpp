@@ -181,6 +181,15 @@ void UnitRegistry::close() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
+UnitRegistry::Status UnitRegistry::openForRecord(const QString& url, const QString& imei,
+                                                 const QString& named, std::optional<Unit>& unit) {
+    unit.reset();
+    if (imei.isEmpty() || !madeAt(url)) return {};
+    const Status status = open(url);
+    if (!status.ok()) return status;
+    return unitForRecord(imei, named, unit);
+}
+
 bool UnitRegistry::madeAt(const QString& url) {
     if (!url.trimmed().isEmpty()) return true;
     const QString embedded = RegistryLocation::defaultPath();

@@ -156,6 +156,11 @@ class UnitRegistry {
     Status removeUnit(const QString& name);
     Status unitByName(const QString& name, std::optional<Unit>& unit);
     Status unitByImei(const QString& imei, std::optional<Unit>& unit);
+    // Opens the registry at url and finds the unit a backup or a write of
+    // imei is recorded under (unitForRecord). None, and no failure, when
+    // there is nothing to record under: no IMEI, or no embedded registry made yet.
+    Status openForRecord(const QString& url, const QString& imei, const QString& named,
+                         std::optional<Unit>& unit);
     // The unit a backup or a write of the unit with imei goes under: the unit
     // of that IMEI; else, for a run over the registry's own units, the unit
     // named when it has no IMEI yet, which is given this one (a unit added

@@ -35,11 +35,9 @@ QString WriteRecorder::record(const QString& imei, const UnitWrite::Outcome& out
                               const std::vector<UnitWrite::Block>& blocks, const Edition& chosen,
                               const QDateTime& written, const Edition* words,
                               const QString& named) const {
-    if (imei.isEmpty() || !UnitRegistry::madeAt(url_)) return {};
     UnitRegistry registry;
-    UnitRegistry::Status status = registry.open(url_);
     std::optional<UnitRegistry::Unit> unit;
-    if (status.ok()) status = registry.unitForRecord(imei, named, unit);
+    UnitRegistry::Status status = registry.openForRecord(url_, imei, named, unit);
     if (status.ok() && unit) {
         UnitRegistry::JournalEntry entry =
             UnitRegistry::journalEntryOf(unit->id, outcome, blocks, changesOf(blocks, chosen),
