@@ -5,6 +5,7 @@
 
 #include "relay-sim/RelayServer.h"
 #include "relay-sim/RelayService.h"
+#include "shell/PortSearch.h"
 #include "texts/Texts.h"
 
 #include <QLineEdit>
@@ -46,6 +47,9 @@ TEST_F(PasswordChangeRelay, TheUnitTakesTheNewPasswordOrRefusesTheWrongOne) {
         {"accepted", "0958", 222, "wxyz"},
     };
     openWindow();
+    // "Not open" ends the port search: on a busy machine a search still
+    // running would give up later and write over the status under test.
+    choosePort(notOpenEntry);
     ASSERT_FALSE(window->link().portOpen());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
