@@ -2,6 +2,7 @@
 #include "DataTools.h"
 
 #include "MenuKeys.h"
+#include "SettingsFiles.h"
 #include "UnitsWindow.h"
 #include "device/BackupStore.h"
 #include "device/DeviceLink.h"
