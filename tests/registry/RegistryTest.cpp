@@ -141,6 +141,19 @@ class RegistryTest : public testing::TestWithParam<Engine> {
         }
     }
     RawConnection raw() { return RawConnection(GetParam(), database_, host_); }
+    // PostgreSQL: whether a client is seen waiting for a lock before done is set.
+    bool aClientWaits(const std::atomic<bool>& done) {
+        RawConnection look = raw();
+        const QDeadlineTimer bound(60000);
+        while (!done && !bound.hasExpired()) {
+            QSqlQuery locks = look.query();
+            if (locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
+                locks.next() && locks.value(0).toInt() > 0)
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
     // The schema version the registry records; -1 when it cannot be read.
     int recordedSchema() {
         RawConnection look = raw();
@@ -1006,17 +1019,7 @@ TEST_P(RegistryTest, TwoClientsAddingOneNameAtOnceMakeOneUnit) {
     // On PostgreSQL the adding client is seen waiting for the other's
     // transaction; SQLite lets one writer in at a time whatever comes first.
     if (GetParam() == Engine::postgresql) {
-        RawConnection look = raw();
-        const QDeadlineTimer bound(60000);
-        bool waiting = false;
-        while (!waiting && !done && !bound.hasExpired()) {
-            QSqlQuery locks = look.query();
-            waiting =
-                locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
-                locks.next() && locks.value(0).toInt() > 0;
-            if (!waiting) QThread::msleep(5);
-        }
-        EXPECT_TRUE(waiting) << "the adding client did not wait";
+        EXPECT_TRUE(aClientWaits(done)) << "the adding client did not wait";
     }
     ASSERT_EQ(other.run(QStringLiteral("COMMIT")), QString());
     adding.join();
@@ -1078,17 +1081,7 @@ TEST_P(RegistryTest, TwoImportersOfOneImeiAtOnceShareTheUnit) {
         // On PostgreSQL the importer is seen waiting for the other's
         // transaction; SQLite lets one writer in at a time whatever comes first.
         if (GetParam() == Engine::postgresql) {
-            RawConnection look = raw();
-            const QDeadlineTimer bound(60000);
-            bool waiting = false;
-            while (!waiting && !done && !bound.hasExpired()) {
-                QSqlQuery locks = look.query();
-                waiting =
-                    locks.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) &&
-                    locks.next() && locks.value(0).toInt() > 0;
-                if (!waiting) QThread::msleep(5);
-            }
-            EXPECT_TRUE(waiting) << "the importer did not wait";
+            EXPECT_TRUE(aClientWaits(done)) << "the importer did not wait";
         }
         ASSERT_EQ(other.run(QStringLiteral("COMMIT")), QString());
         importing.join();
