@@ -28,6 +28,15 @@ constexpr uint32_t listAddress = NumberListBlock::address;
 
 const QString written = QStringLiteral("data uložena");
 
+// The simulated unit's record in the registry, known by its IMEI; its id, 0
+// when the registry refused it.
+qint64 addSimulatedUnit(UnitRegistry& registry) {
+    UnitRegistry::Unit chata;
+    chata.name = QStringLiteral("Chata Novák");
+    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
+    return registry.addUnit(chata).ok() ? chata.id : 0;
+}
+
 class Writes : public DataToolsFixture {
   protected:
     // The unit on the path, without the backup question.
@@ -207,11 +216,8 @@ TEST_F(Writes, EveryOutcomeOfAWriteAndItsPutBackIsInTheJournal) {
     {
         UnitRegistry registry;
         ASSERT_TRUE(registry.open(file).ok());
-        UnitRegistry::Unit chata;
-        chata.name = QStringLiteral("Chata Novák");
-        chata.imei = QString::fromStdString(DeviceTexts{}.imei);
-        ASSERT_TRUE(registry.addUnit(chata).ok());
-        unitId = chata.id;
+        unitId = addSimulatedUnit(registry);
+        ASSERT_NE(unitId, 0);
     }
     setSetting(QStringLiteral("registry/url"), file);
     openOn(UnitPath::serial);
@@ -265,17 +271,15 @@ TEST_F(Writes, AWriteTheRegistryCouldNotTakeWaitsForTheSync) {
     EXPECT_TRUE(message().contains(kept[0])) << message().toStdString();
     UnitRegistry registry;
     ASSERT_TRUE(registry.open(data.filePath(QStringLiteral("units.sqlite"))).ok());
-    UnitRegistry::Unit chata;
-    chata.name = QStringLiteral("Chata Novák");
-    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
-    ASSERT_TRUE(registry.addUnit(chata).ok());
+    const qint64 chataId = addSimulatedUnit(registry);
+    ASSERT_NE(chataId, 0);
     for (int sync = 0; sync < 2; ++sync) {
         PendingJournal::Result result;
         ASSERT_TRUE(pending.enter(registry, result).ok());
         EXPECT_EQ(result.entered, sync == 0 ? 1 : 0) << sync;
     }
     std::vector<UnitRegistry::JournalEntry> entries;
-    ASSERT_TRUE(registry.journal(chata.id, entries).ok());
+    ASSERT_TRUE(registry.journal(chataId, entries).ok());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].verified);
     EXPECT_EQ(entries[0].blocks,
@@ -295,10 +299,8 @@ TEST_P(ServerWrite, IsEnteredUnderTheImeiReadEarlierOnTheRoute) {
     const QString file = data.filePath(QStringLiteral("units.sqlite"));
     UnitRegistry registry;
     ASSERT_TRUE(registry.open(file).ok());
-    UnitRegistry::Unit chata;
-    chata.name = QStringLiteral("Chata Novák");
-    chata.imei = QString::fromStdString(DeviceTexts{}.imei);
-    ASSERT_TRUE(registry.addUnit(chata).ok());
+    const qint64 chataId = addSimulatedUnit(registry);
+    ASSERT_NE(chataId, 0);
     setSetting(QStringLiteral("registry/url"), file);
     openWithoutQuestion(UnitPath::relay);
     if (imeiReadBefore) {
@@ -313,7 +315,7 @@ TEST_P(ServerWrite, IsEnteredUnderTheImeiReadEarlierOnTheRoute) {
                             conditionBound))
         << message().toStdString();
     std::vector<UnitRegistry::JournalEntry> entries;
-    ASSERT_TRUE(registry.journal(chata.id, entries).ok());
+    ASSERT_TRUE(registry.journal(chataId, entries).ok());
     EXPECT_EQ(entries.size(), imeiReadBefore ? 1u : 0u);
 }
 
