@@ -175,14 +175,15 @@ TEST_F(TransferWindow, CancelInTheMiddleOfAWriteSaysTheBlockIsPartlyWritten) {
     press(configurationPage(), saveNumbersButton);
 
     EXPECT_EQ(status(), toolText(Edition::czech(), ToolText::writeCancelled));
-    // The dialog named the block and the bytes that went out, and offered to
+    // The dialog named the block and the bytes that went out (chunks, not
+    // sends: a busy machine's retry sends a chunk twice), and offered to
     // write again; what the unit held is not known, so not to put it back.
     ASSERT_EQ(answers.offers.size(), 1u);
     EXPECT_EQ(answers.offers[0].answers, QStringList{QStringLiteral("Zapsat znovu")});
     EXPECT_TRUE(answers.offers[0].question.startsWith(
         QStringLiteral("Zápis nebyl dokončen: z bloku „seznam čísel“ se do jednotky dostalo %1 z "
                        "34816 B")
-            .arg(memoryWrites() * 128)))
+            .arg(chunksWritten() * 128)))
         << answers.offers[0].question.toStdString();
     // What the page sent: its block as the save collected it.
     const NumberListBlock& page = window->configurationPage()->numberListBlock();
