@@ -2,6 +2,7 @@
 // What a run records in the unit registry: its backups and its writes.
 #include "UnitJob.h"
 
+#include "ExitCode.h"
 #include "RegistryFleet.h"
 #include "device/BackupStore.h"
 #include "device/DeviceCommand.h"
