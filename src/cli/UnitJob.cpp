@@ -320,7 +320,7 @@ UnitResult UnitJob::restore() {
 }
 
 UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
-                                bool checkHeld, const WayBack::Command& wayBack) {
+                                bool checkHeld, const std::function<WayBack::Command()>& wayBack) {
     UnitWrite write(*command_,
                     {plan_.settings.writeChangesOnly, plan_.settings.verifyWrites, checkHeld});
     // The IMEI before the write: after a failed one the unit may not answer.
@@ -342,7 +342,9 @@ UnitResult UnitJob::writeBlocks(std::vector<UnitWrite::Block> blocks, const QStr
     result.error = result.text + words;
     result.text.clear();
     if (outcome.anythingWritten()) {
-        const WayBack::Command back = backup.isEmpty() ? wayBack : this->wayBack().restore(backup);
+        const WayBack::Command back = !backup.isEmpty() ? this->wayBack().restore(backup)
+                                      : wayBack         ? wayBack()
+                                                        : WayBack::Command();
         result.error += u'\n' + WayBack::said(back, plan_.words);
         if (back.named())
             result.data.insert(QLatin1String("wayBack"), QJsonArray::fromStringList(back.words));
@@ -443,9 +445,13 @@ UnitResult UnitJob::numbersImport() {
     write.block = UnitBlocks::Block::numberList;
     // What was read is what the unit holds: only what the rows change is written.
     write.held = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
+    const auto held = std::make_unique<NumberListBlock>(block);
     import.apply(*mode, block);
     write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
-    UnitResult result = writeBlocks({write}, QString(), false);
+    UnitResult result = writeBlocks({write}, QString(), false, [&] {
+        return wayBack().numbers(*held, block, BackupStore(AppSettings::dataFolder()).folder(),
+                                 imei_.isEmpty() ? route_.name : imei_);
+    });
     if (result.exitCode != ExitCode::success) return result;
     const bool replaced = *mode == NumberListImport::Mode::replaceList;
     result.text = line(replaced ? ToolText::cliImportedReplace : ToolText::cliImportedListedOnly)
@@ -618,8 +624,8 @@ UnitResult UnitJob::set() {
         block.held = block.bytes;
         block.bytes = UnitWrite::blockOf(image, block.block).bytes;
     }
-    UnitResult result =
-        writeBlocks(std::move(blocks), QString(), false, wayBack().fields(*held, image));
+    UnitResult result = writeBlocks(std::move(blocks), QString(), false,
+                                    [&] { return wayBack().fields(*held, image); });
     if (result.exitCode != ExitCode::success) return result;
     result.text = told + result.text;
     result.data.insert(QLatin1String("fields"), values);
@@ -654,8 +660,8 @@ UnitResult UnitJob::numberSlot() {
     write.bytes = QByteArray(reinterpret_cast<const char*>(block.data()), NumberListBlock::size);
     write.ranges = {{static_cast<uint32_t>(number.offset), static_cast<uint32_t>(number.width)},
                     {static_cast<uint32_t>(flags.offset), 1}};
-    UnitResult result =
-        writeBlocks({write}, QString(), false, wayBack().slot(*held, block, row.slot));
+    UnitResult result = writeBlocks({write}, QString(), false,
+                                    [&] { return wayBack().slot(*held, block, row.slot); });
     if (result.exitCode != ExitCode::success) return result;
     const QString shown = NumberListCsv::number(block, slot, plan_.edition());
     result.text = line(ToolText::cliSlotSet).arg(row.slot).arg(shown) + result.text;

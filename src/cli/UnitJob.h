@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,9 +145,11 @@ class UnitJob {
     // The blocks through the guarded, checked write: a backup first (unless
     // --no-backup), then what differs, read back.
     // checkHeld: false when held was read by this run a moment ago.
-    // wayBack: without a backup, what puts back the values the write changes.
+    // wayBack: without a backup, what puts back the values the write changes;
+    // asked only when a write stopped half-way.
     UnitResult writeBlocks(std::vector<UnitWrite::Block> blocks, const QString& backup,
-                           bool checkHeld, const WayBack::Command& wayBack = {});
+                           bool checkHeld,
+                           const std::function<WayBack::Command()>& wayBack = nullptr);
     WayBack wayBack() const;
 
     // The unit registry (UnitJobRegistry.cpp): each record opens the registry

@@ -2,10 +2,19 @@
 #include "WayBack.h"
 
 #include "CommandLine.h"
+#include "device/BackupStore.h"
 #include "device/NumberListCsv.h"
+#include "device/NumberListImport.h"
 #include "device/UnitWrite.h"
+#include "platform/FileReplace.h"
+#include "platform/PrivateFiles.h"
 #include "texts/ToolTexts.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,6 +40,17 @@ QByteArray slotBytes(const NumberListBlock& block, std::size_t slot) {
     const auto* data = reinterpret_cast<const char*>(block.data());
     return textBytes(QByteArray(data + number.offset, static_cast<qsizetype>(number.width))) +
            data[NumberListBlock::flagsField(slot).offset];
+}
+
+// The slot after the way back holds what was held. An empty slot is empty
+// in more than one form: an empty number leaves the page's empty-slot mark
+// where the unit may have held zeros.
+bool heldAgain(const NumberListBlock& after, const NumberListBlock& held, std::size_t index,
+               const Edition& chosen) {
+    if (slotBytes(after, index) == slotBytes(held, index)) return true;
+    return NumberListCsv::number(held, index, chosen).isEmpty() &&
+           NumberListCsv::number(after, index, chosen).isEmpty() &&
+           after.flags(index) == held.flags(index);
 }
 
 // Letters, digits and the marks no POSIX shell gives a meaning inside a word.
@@ -87,15 +107,18 @@ QStringList WayBack::start() const {
     return words;
 }
 
-bool WayBack::readBack(const QStringList& words, Invocation& read) const {
+bool WayBack::readBack(const QStringList& words, Invocation& read, QString* refusal) const {
     const ParsedCommandLine parsed = parseCommandLine(words, settings_, Edition::Language::english);
-    if (parsed.action != ParsedCommandLine::Action::run) return false;
+    if (parsed.action != ParsedCommandLine::Action::run) {
+        if (refusal) *refusal = parsed.text.trimmed();
+        return false;
+    }
     read = parsed.invocation;
     return true;
 }
 
 WayBack::Command WayBack::restore(const QString& backup) const {
-    return {start() << QStringLiteral("restore") << backup, {}};
+    return {start() << QStringLiteral("restore") << backup, {}, {}};
 }
 
 // Each value is checked as the command line will read it: set of that value,
@@ -120,11 +143,11 @@ WayBack::Command WayBack::fields(const SettingsImage& held, const SettingsImage&
                 field.set(*after, read.assignments.front().value, page, *read.edition).isEmpty() &&
                 fieldBytes(*after, field) == before;
         }
-        if (!back) return {{}, QLatin1String(field.key)};
+        if (!back) return {{}, QLatin1String(field.key), {}};
         assignments << word;
     }
     if (assignments.isEmpty()) return {};
-    return {start() << QStringLiteral("set") << assignments, {}};
+    return {start() << QStringLiteral("set") << assignments, {}, {}};
 }
 
 WayBack::Command WayBack::slot(const NumberListBlock& held, const NumberListBlock& wanted,
@@ -140,18 +163,56 @@ WayBack::Command WayBack::slot(const NumberListBlock& held, const NumberListBloc
     else
         words << QStringLiteral("set") << slotWord << number << QStringLiteral("--flags")
               << (flags.isEmpty() ? QStringLiteral("none") : flags.join(u','));
-    const Command none{{}, QStringLiteral("slot %1").arg(slot)};
+    const Command none{{}, QStringLiteral("slot %1").arg(slot), {}};
     Invocation read;
     if (!readBack(words, read) || read.numberRow.slot != slot) return none;
     const auto after = std::make_unique<NumberListBlock>(wanted);
     NumberListCsv::apply({read.numberRow}, *after, chosen);
-    if (slotBytes(*after, index) == slotBytes(held, index)) return {words, {}};
-    // An empty slot is empty in more than one form: numbers clear leaves the
-    // page's empty-slot mark where the unit may have held zeros.
-    const bool stillEmpty = number.isEmpty() &&
-                            NumberListCsv::number(*after, index, chosen).isEmpty() &&
-                            after->flags(index) == held.flags(index);
-    return stillEmpty ? Command{words, {}} : none;
+    return heldAgain(*after, held, index, chosen) ? Command{words, {}, {}} : none;
+}
+
+WayBack::Command WayBack::numbers(const NumberListBlock& held, const NumberListBlock& wanted,
+                                  const QString& folder, const QString& unit) const {
+    const Edition& chosen = *invocation_.edition;
+    std::vector<std::size_t> changed;
+    for (std::size_t index = 0; index < NumberListBlock::slotCount; ++index)
+        if (slotBytes(held, index) != slotBytes(wanted, index)) changed.push_back(index);
+    if (changed.empty()) return {};
+    const QByteArray content = NumberListCsv::write(held, chosen, changed);
+
+    // The file as the import will read it, applied to what the write was to
+    // leave: every slot it changed must be held again.
+    const NumberListCsv::Reading reading = NumberListCsv::read(content, chosen);
+    const auto after = std::make_unique<NumberListBlock>(wanted);
+    if (reading.ok())
+        NumberListImport(wanted, reading.rows, chosen)
+            .apply(NumberListImport::Mode::listedOnly, *after);
+    for (const std::size_t index : changed)
+        if (!reading.ok() || !heldAgain(*after, held, index, chosen))
+            return {{}, QStringLiteral("slot %1").arg(index + 1), {}};
+
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HH-mm-ss");
+    const QString name = QStringLiteral("numbers-%1-%2").arg(BackupStore::unitName(unit), stamp);
+    // The folder as an absolute path: the command reads the same file
+    // wherever it is run from.
+    const QString absolute = QDir(folder).absolutePath() + u'/';
+    QString path = absolute + name + QStringLiteral(".csv");
+    for (int sequence = 2; QFileInfo::exists(path); ++sequence)
+        path = absolute + name + QStringLiteral("_%1.csv").arg(sequence);
+    const QStringList words = start() << QStringLiteral("numbers") << QStringLiteral("import")
+                                      << QStringLiteral("--listed-only") << path;
+    const QString kept = toolText(invocation_.words(), ToolText::cliWayBackNotKept);
+    QString why;
+    Invocation read;
+    if (!readBack(words, read, &why) || read.command != ::Command::numbersImport ||
+        read.importMode != NumberListImport::Mode::listedOnly || read.file.text() != path)
+        return {{}, {}, kept.arg(path, why)};
+    errno = 0;
+    if (!makePrivateFolder(folder, true))
+        return {{}, {}, kept.arg(path, QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)))};
+    if (!replaceFile(path, content.constData(), content.size(), &why) || !makePrivateFile(path))
+        return {{}, {}, kept.arg(path, why)};
+    return {words, {}, {}};
 }
 
 QString WayBack::shellLine(const QStringList& words) {
@@ -171,7 +232,9 @@ QString WayBack::said(const Command& command, const Edition& words) {
     if (command.named())
         return toolText(words, ToolText::cliInterrupted).arg(shellLine(command.words));
     QString text;
-    if (!command.unnamed.isEmpty())
+    if (!command.reason.isEmpty())
+        text = command.reason + u'\n';
+    else if (!command.unnamed.isEmpty())
         text = toolText(words, ToolText::cliWayBackUnnamed).arg(command.unnamed) + u'\n';
     return text + toolText(words, ToolText::cliNoBackupBefore);
 }

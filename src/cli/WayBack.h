@@ -20,6 +20,7 @@ class WayBack {
     struct Command {
         QStringList words; // velaconf-cli first; empty when there is none
         QString unnamed;   // what no command can write back (a field's key, "slot N")
+        QString reason;    // why there is none, when it is not that (in the run's words)
         bool named() const { return !words.isEmpty(); }
     };
 
@@ -30,6 +31,14 @@ class WayBack {
     Command fields(const SettingsImage& held, const SettingsImage& wanted) const;
     // numbers set (or clear) of the slot (1 to 2048) as it was held.
     Command slot(const NumberListBlock& held, const NumberListBlock& wanted, int slot) const;
+    // numbers import --listed-only of a file that holds the slots the import
+    // changes as they were held: one command, however many slots, that
+    // rewrites only those. The file is written here, into folder (the
+    // backups folder, private like the numbers: the imported file may have
+    // come from standard input or from a medium that cannot be written),
+    // named after the unit and the time.
+    Command numbers(const NumberListBlock& held, const NumberListBlock& wanted,
+                    const QString& folder, const QString& unit) const;
 
     // The words as one line for a POSIX shell: quoted where the shell would
     // read a word otherwise.
@@ -42,7 +51,7 @@ class WayBack {
     // The program and the options that reach the unit as this run did.
     QStringList start() const;
     // The command's words read as velaconf-cli reads them; false when it refuses them.
-    bool readBack(const QStringList& words, Invocation& read) const;
+    bool readBack(const QStringList& words, Invocation& read, QString* refusal = nullptr) const;
 
     const Invocation& invocation_;
     const AppSettings& settings_;

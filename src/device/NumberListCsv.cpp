@@ -273,6 +273,14 @@ QByteArray NumberListCsv::write(const NumberListBlock& block, const Edition& cho
     return csv.toUtf8();
 }
 
+QByteArray NumberListCsv::write(const NumberListBlock& block, const Edition& chosen,
+                                const std::vector<std::size_t>& listed) {
+    QString csv = CsvText::row(columns(chosen), u',');
+    for (const std::size_t slot : listed)
+        csv += CsvText::row(rowFields(block, slot, chosen), u',');
+    return csv.toUtf8();
+}
+
 NumberListCsv::Reading NumberListCsv::read(QByteArrayView content, const Edition& chosen,
                                            CsvEncoding::Encoding encoding) {
     Reading reading;

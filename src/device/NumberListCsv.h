@@ -46,6 +46,9 @@ class NumberListCsv {
     // CRLF. UTF-8, after its byte-order mark when asked.
     static QByteArray write(const NumberListBlock& block, const Edition& chosen, Rows rows,
                             QChar separator = u',', bool byteOrderMark = false);
+    // The slots given (0 to 2047), in that order, after the header row.
+    static QByteArray write(const NumberListBlock& block, const Edition& chosen,
+                            const std::vector<std::size_t>& listed);
     // What a spreadsheet on an office computer opens as it is: the mark, so
     // it takes the text as UTF-8, and the separator of the edition's region
     // (a semicolon where the comma is the decimal sign).

@@ -1216,6 +1216,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "platnou hodnotou",
      "what the unit held in %1 cannot be written back by any command: its bytes are no valid "
      "value"},
+    {ToolText::cliWayBackNotKept, "co jednotka obsahovala, nelze uložit do %1: %2",
+     "what the unit held cannot be kept in %1: %2"},
     {ToolText::spokenSection, "", ""},
     {ToolText::spokenPortOpen, "port otevřen", "port open"},
     {ToolText::spokenFirmware, "verze firmwaru", "firmware version"},

@@ -428,6 +428,7 @@ enum class ToolText {
     cliNoBackupBefore,    // restore without the backup: no way back
     menuChangesOnly,      // the menu's switch: a write sends only what changed
     cliWayBackUnnamed,    // %1 a field's key or "slot N": held bytes no command writes back
+    cliWayBackNotKept,    // %1 the file of what the unit held, %2 why it was not written
     // -- Names a screen reader says for controls whose captions do not --
     spokenSection,
     spokenPortOpen, // check box 1004

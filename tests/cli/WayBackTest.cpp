@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// set and numbers set that stop half-way (the unit keeps other bytes than it
+// set, numbers set and numbers import that stop half-way (the unit keeps other bytes than it
 // was sent, or Ctrl-C): the error names the command that puts back what the
 // unit held a moment before, in the words a shell reads, and in --json; run
 // as printed, that command gives the unit its memory back.
@@ -73,18 +73,69 @@ QStringList keptOtherAt(uint32_t address) {
             QStringLiteral("kind=memory,cmd=w,at=%1,byte=0:0x5A").arg(hex(address))};
 }
 
+// PATH=… with velaconf-cli first, for the shell that runs the printed line;
+// empty when it could not be linked into folder.
+QString pathWithCli(const QTemporaryDir& folder) {
+    const QString bin = folder.filePath(QStringLiteral("bin"));
+    if (!QDir().mkpath(bin) ||
+        !QFile::link(QStringLiteral(VELACONF_CLI_PATH), bin + QStringLiteral("/velaconf-cli")))
+        return {};
+    return QStringLiteral("PATH=") + bin + u':' + qEnvironmentVariable("PATH");
+}
+
+// What comes before the way back in each language.
+const QString english = QStringLiteral("to put back what was there:\n  ");
+const QString czech = QStringLiteral("co v jednotce bylo, vrátíte příkazem:\n  ");
+
+// velaconf-cli with the arguments against the unit, in the locale, with the
+// variables ("NAME=value") in its environment. With ctrlCAt, Ctrl-C comes once
+// the unit has the write at that address, while the unit is paused, so that
+// the write is still in flight when the signal comes.
+CliOutput runStopped(const SimUnit& unit, const QStringList& arguments,
+                     const QStringList& variables, const char* locale, uint32_t ctrlCAt) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VELACONF_PASSWORD"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(VELACONF_CLI_PATH), arguments);
+    cli.closeWriteChannel();
+    CliOutput output;
+    if (ctrlCAt != 0) {
+        if (!unit.writeSeen(ctrlCAt)) {
+            cli.kill();
+            cli.waitForFinished();
+            output.err = QStringLiteral("the unit never had the write");
+            return output;
+        }
+        ::kill(static_cast<pid_t>(unit.pid()), SIGSTOP);
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        ::kill(static_cast<pid_t>(unit.pid()), SIGCONT);
+    }
+    if (!cli.waitForFinished(120000)) {
+        cli.kill();
+        cli.waitForFinished();
+        output.err = QStringLiteral("velaconf-cli did not end");
+        return output;
+    }
+    output.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    output.out = QString::fromUtf8(cli.readAllStandardOutput());
+    output.err = QString::fromUtf8(cli.readAllStandardError());
+    return output;
+}
+
 } // namespace
 
 TEST(CliWayBack, SingleFieldWritesThatStopHalfWayNameTheCommandThatPutsTheUnitBack) {
     QTemporaryDir folder;
+    const QString path = pathWithCli(folder);
+    ASSERT_FALSE(path.isEmpty());
     const QString passwordFile = folder.filePath(QStringLiteral("password"));
     ASSERT_TRUE(writeAll(passwordFile, password + '\n'));
-    // velaconf-cli on the PATH, for the shell that runs the printed line.
-    const QString bin = folder.filePath(QStringLiteral("bin"));
-    ASSERT_TRUE(QDir().mkpath(bin));
-    ASSERT_TRUE(
-        QFile::link(QStringLiteral(VELACONF_CLI_PATH), bin + QStringLiteral("/velaconf-cli")));
-    const QString path = QStringLiteral("PATH=") + bin + u':' + qEnvironmentVariable("PATH");
     const QString environmentPassword =
         QStringLiteral("VELACONF_PASSWORD=") + QString::fromLatin1(password);
 
@@ -111,8 +162,6 @@ TEST(CliWayBack, SingleFieldWritesThatStopHalfWayNameTheCommandThatPutsTheUnitBa
     const QStringList setSlot17{QStringLiteral("numbers"), QStringLiteral("set"),
                                 QStringLiteral("17"),      QStringLiteral("602111"),
                                 QStringLiteral("--flags"), QStringLiteral("out2")};
-    const QString english = QStringLiteral("to put back what was there:\n  ");
-    const QString czech = QStringLiteral("co v jednotce bylo, vrátíte příkazem:\n  ");
     const struct {
         const char* name;
         Access access;
@@ -210,31 +259,14 @@ TEST(CliWayBack, SingleFieldWritesThatStopHalfWayNameTheCommandThatPutsTheUnitBa
         ASSERT_TRUE(unit->start(&before, c.fault));
         const QStringList route{QStringLiteral("--port"), unit->link()};
 
-        QProcess cli;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("VELACONF_PASSWORD"));
-        environment.remove(QStringLiteral("LANGUAGE"));
-        environment.remove(QStringLiteral("LC_MESSAGES"));
-        environment.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
-        for (const QString& variable : c.access.variables)
-            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
-        cli.setProcessEnvironment(environment);
-        cli.start(QStringLiteral(VELACONF_CLI_PATH),
-                  route + c.access.options +
-                      (c.json ? QStringList{QStringLiteral("--json")} : QStringList()) + c.command);
-        cli.closeWriteChannel();
-        if (c.ctrlCAt != 0) {
-            // The unit is paused meanwhile, so the write is still in flight when the signal comes.
-            ASSERT_TRUE(unit->writeSeen(c.ctrlCAt));
-            ::kill(static_cast<pid_t>(unit->pid()), SIGSTOP);
-            ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-            ::kill(static_cast<pid_t>(unit->pid()), SIGCONT);
-        }
-        ASSERT_TRUE(cli.waitForFinished(120000));
-        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(cli.exitCode(), c.exitCode);
-        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
-        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        const CliOutput run = runStopped(
+            *unit,
+            route + c.access.options +
+                (c.json ? QStringList{QStringLiteral("--json")} : QStringList()) + c.command,
+            c.access.variables, c.locale, c.ctrlCAt);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QString& out = run.out;
+        const QString& err = run.err;
         const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
         const QString error = c.json ? json.value(QLatin1String("error")).toString() : err;
         EXPECT_FALSE((out + err).contains(QString::fromLatin1(password)))
@@ -360,5 +392,174 @@ TEST(CliWayBack, TheCommandKeepsTheRunsRouteEditionAndPasswordSource) {
         wanted.configuration.setByte(ConfigurationBlock::ringTime, 3);
         EXPECT_EQ(wayBack.fields(held, wanted).words,
                   (start + QStringList{QStringLiteral("set"), QStringLiteral("ringTime=5")}));
+    }
+}
+
+// numbers import that stops half-way: one command puts back every slot the
+// import changed, from a file of what the unit held that the run keeps in the
+// backups folder, readable only by its owner.
+TEST(CliWayBack, ANumbersImportThatStopsHalfWayNamesOneImportOfWhatTheUnitHeld) {
+    QTemporaryDir folder;
+    const QString path = pathWithCli(folder);
+    ASSERT_FALSE(path.isEmpty());
+    const QString passwordFile = folder.filePath(QStringLiteral("password"));
+    ASSERT_TRUE(writeAll(passwordFile, password + '\n'));
+    // Slot 17 changed, 18 and 1999 filled; with --replace, slots 1 to 5 of
+    // the unit emptied. The write goes by ascending address: the chunk of
+    // slots 1 to 8 first, then that of 17 to 24, where it stops; slot 1999
+    // and the flags are never reached.
+    const QString csv = folder.filePath(QStringLiteral("import.csv"));
+    ASSERT_TRUE(writeAll(csv, "slot,number,out1,out2,info_sms,master,progA_out1,progA_out2,"
+                              "progB_out1,progB_out2\r\n"
+                              "17,602111,0,1,0,0,0,0,0,0\r\n"
+                              "18,777000111,0,0,0,1,0,0,0,0\r\n"
+                              "1999,+420111222333,1,0,0,0,0,0,0,1\r\n"));
+    // A data folder that cannot be made: its place is taken by a file.
+    const QString blocked = folder.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(writeAll(blocked + QStringLiteral("/velaconf"), "not a folder"));
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(dataHome.isEmpty());
+    const QString backups = dataHome + QStringLiteral("/velaconf/backups/");
+
+    const struct {
+        const char* name;
+        QString mode;
+        QStringList fault;
+        uint32_t ctrlCAt; // Ctrl-C once the unit has this write; 0: none
+        int exitCode;
+        bool json;
+        const char* locale;
+        QString dataHome;  // of the run; empty: the test's own
+        QString notKept;   // the error when no file could be kept
+        QList<int> listed; // the slots the file of what was held lists
+    } cases[] = {
+        {"replace, the unit does not keep a chunk",
+         QStringLiteral("--replace"),
+         keptOtherAt(slotAddress(17)),
+         0,
+         4,
+         false,
+         "C.UTF-8",
+         {},
+         {},
+         {1, 2, 3, 4, 5, 17, 18, 1999}},
+        {"listed only, stopped by Ctrl-C, in Czech",
+         QStringLiteral("--listed-only"),
+         lateWriteAt(slotAddress(17)),
+         slotAddress(17),
+         130,
+         false,
+         "cs_CZ.UTF-8",
+         {},
+         {},
+         {17, 18, 1999}},
+        {"replace stopped by Ctrl-C, --json",
+         QStringLiteral("--replace"),
+         lateWriteAt(slotAddress(17)),
+         slotAddress(17),
+         130,
+         true,
+         "C.UTF-8",
+         {},
+         {},
+         {1, 2, 3, 4, 5, 17, 18, 1999}},
+        {"no data folder to keep the file in",
+         QStringLiteral("--replace"),
+         keptOtherAt(slotAddress(17)),
+         0,
+         4,
+         true,
+         "C.UTF-8",
+         blocked,
+         QStringLiteral("what the unit held cannot be kept in ") + blocked +
+             QStringLiteral("/velaconf/backups/numbers-unit-"),
+         {}},
+    };
+    const DeviceMemory before = unitBefore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir unitFolder;
+        auto unit = std::make_unique<SimUnit>(unitFolder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit->start(&before, c.fault));
+        const QStringList route{QStringLiteral("--port"), unit->link(),
+                                QStringLiteral("--password-file"), passwordFile};
+
+        const QStringList variables =
+            c.dataHome.isEmpty() ? QStringList()
+                                 : QStringList{QStringLiteral("XDG_DATA_HOME=") + c.dataHome};
+        const CliOutput run = runStopped(
+            *unit,
+            route + (c.json ? QStringList{QStringLiteral("--json")} : QStringList()) +
+                QStringList{QStringLiteral("numbers"), QStringLiteral("import"), c.mode, csv},
+            variables, c.locale, c.ctrlCAt);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QString& out = run.out;
+        const QString& err = run.err;
+        const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
+        const QString error = c.json ? json.value(QLatin1String("error")).toString() : err;
+        EXPECT_FALSE((out + err).contains(QString::fromLatin1(password)));
+        if (!c.notKept.isEmpty()) {
+            EXPECT_FALSE(json.contains(QLatin1String("wayBack"))) << out.toStdString();
+            EXPECT_TRUE(error.contains(c.notKept)) << error.toStdString();
+            EXPECT_TRUE(
+                error.contains(QStringLiteral("no backup: what the unit held cannot be put back")))
+                << error.toStdString();
+            continue;
+        }
+
+        // One command: the run's route and password source, then the import.
+        const QStringList start = QStringList{QStringLiteral("velaconf-cli")} + route +
+                                  QStringList{QStringLiteral("numbers"), QStringLiteral("import"),
+                                              QStringLiteral("--listed-only")};
+        QStringList printed;
+        if (c.json) {
+            for (const QJsonValue& word : json.value(QLatin1String("wayBack")).toArray())
+                printed << word.toString();
+        } else {
+            const QString says =
+                QLatin1String(c.locale) == QLatin1String("C.UTF-8") ? english : czech;
+            const qsizetype at = error.indexOf(says);
+            ASSERT_GE(at, 0) << error.toStdString();
+            printed = error.mid(at + says.size()).section(u'\n', 0, 0).split(u' ');
+        }
+        ASSERT_EQ(printed.size(), start.size() + 1) << printed.join(u' ').toStdString();
+        EXPECT_EQ(printed.mid(0, start.size()), start);
+        const QString kept = printed.back();
+        EXPECT_TRUE(kept.startsWith(backups + QStringLiteral("numbers-unit-")) &&
+                    kept.endsWith(QStringLiteral(".csv")))
+            << kept.toStdString();
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(kept) & others, QFile::Permissions()) << kept.toStdString();
+        // The file lists the slots the import changed, no other.
+        QList<int> listed;
+        const QList<QByteArray> rows = readAll(kept).split('\n');
+        for (const QByteArray& row : rows.mid(1))
+            if (!row.trimmed().isEmpty()) listed << row.split(',').front().toInt();
+        EXPECT_EQ(listed, c.listed);
+
+        const DeviceMemory after = unit->stop();
+        EXPECT_NE(settingsBlocks(after), settingsBlocks(before)) << "nothing reached the unit";
+        unit = std::make_unique<SimUnit>(unitFolder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit->start(&after));
+        const CliOutput putBack =
+            c.json
+                ? runCliWith(printed.mid(1), {})
+                : runCliUnder({QStringLiteral("/bin/sh"), QStringLiteral("-c"), printed.join(u' ')},
+                              {}, {}, {path});
+        EXPECT_EQ(putBack.exitCode, 0) << putBack.err.toStdString();
+        const DeviceMemory putBackMemory = unit->stop();
+        // Slot 18 held zeros: put back, it holds the page's empty-slot mark,
+        // which reads as empty as well; every other byte is as it was.
+        DeviceMemory expected = before;
+        const uint32_t at = slotAddress(18);
+        for (uint32_t i = 0; i < MemoryMap::numberSlotSize; ++i) {
+            const uint8_t byte = putBackMemory.at(at + i);
+            expected.write(at + i, &byte, 1);
+        }
+        putText(expected, at, "x");
+        EXPECT_EQ(settingsBlocks(putBackMemory), settingsBlocks(expected));
+        QFile::remove(kept);
     }
 }
