@@ -341,7 +341,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "                        heslo z prvního řádku SOUBORU\n"
      "  --edition cz|en       jednotka české (výchozí) nebo anglické verze: velikosti\n"
      "                        bloků, velikost souboru nastavení a kódová stránka\n"
-     "  --json                výsledky jako jeden dokument JSON\n"
+     "  --json                výsledky jako jeden dokument JSON; po zápisu zastaveném\n"
+     "                        v půli wayBack: slova příkazu, který vrátí, co jednotka\n"
+     "                        obsahovala\n"
      "  -t, --terse           info, outputs, skupina: hodnoty oddělené „:“, bez nadpisů\n"
      "  -f, --fields SEZNAM   info, outputs, skupina: jen tato pole, v tomto pořadí\n"
      "  --quiet               bez ukazatele průběhu (ukazuje se, jen když je\n"
@@ -484,7 +486,9 @@ constexpr ToolTextEntry toolEntries[] = {
      "  --password-file FILE  the password from the first line of FILE\n"
      "  --edition cz|en       a unit of the Czech (default) or English edition: block\n"
      "                        sizes, settings-file size and code page\n"
-     "  --json                results as one JSON document\n"
+     "  --json                results as one JSON document; after a write that stopped\n"
+     "                        half-way, wayBack: the words of the command that puts\n"
+     "                        back what the unit held\n"
      "  -t, --terse           info, outputs, a fleet: values separated by ':', no headings\n"
      "  -f, --fields LIST     info, outputs, a fleet: only these fields, in this order\n"
      "  --quiet               no progress bar (shown only when standard error is a\n"
@@ -593,14 +597,18 @@ constexpr ToolTextEntry toolEntries[] = {
      "a nic se neodešle. S --dry-run se jednotka přečte a vypíšou se pole, která\n"
      "se liší; nic se nezapíše.\n"
      "Jinak se jednotka nejdřív zálohuje do složky backups/ (bez --no-backup);\n"
-     "zapíše se jen to, čím se od zálohy liší, a zapsané se přečte zpět a porovná.\n",
+     "zapíše se jen to, čím se od zálohy liší, a zapsané se přečte zpět a porovná.\n"
+     "Zápis zastavený v půli (kód 4 nebo 130) vypíše příkaz, který zálohu vrátí;\n"
+     "s --json jsou jeho slova v seznamu wayBack.\n",
      "Writes the four blocks of the settings file FILE into the unit. The file's\n"
      "size is checked first: a file of the other edition or of any other size is\n"
      "refused and nothing is sent. With --dry-run the unit is read and the fields\n"
      "that differ are printed; nothing is written.\n"
      "Otherwise the unit is first backed up into the folder backups/ (unless\n"
      "--no-backup); only what differs from the backup is written, and what was\n"
-     "written is read back and compared.\n"},
+     "written is read back and compared.\n"
+     "A write that stops half-way (exit status 4 or 130) prints the command that\n"
+     "writes the backup back; with --json its words are the list wayBack.\n"},
     {ToolText::cliHelpDiff,
      "Přečte jednotku a vypíše každé pole, v němž se liší od souboru nastavení\n"
      "SOUBOR, na řádek jedno, pojmenované jako na stránkách programu velaconf:\n"
@@ -632,7 +640,13 @@ constexpr ToolTextEntry toolEntries[] = {
      "zaplnila, změnila a vyprázdnila, nic nezapíše a skončí kódem 3.\n"
      "\n"
      "Kódování souboru se pozná z bajtů (--encoding auto): UTF-8 se značkou BOM\n"
-     "i bez ní, jinak Windows-1250. --encoding utf-8, cp1250 nebo cp1252 ho určí.\n",
+     "i bez ní, jinak kódová stránka verze (česká Windows-1250, anglická\n"
+     "Windows-1252). --encoding utf-8, cp1250 nebo cp1252 ho určí.\n"
+     "\n"
+     "Když se zápis zastaví v půli (kód 4 nebo 130), uloží se pozice, které import\n"
+     "změnil, tak, jak je jednotka měla, do souboru CSV ve složce backups/ a vypíše\n"
+     "se příkaz, který je vrátí: numbers import --listed-only SOUBOR; s --json jsou\n"
+     "jeho slova v seznamu wayBack.\n",
      "Reads the CSV file (as numbers export writes it; comma or semicolon), then\n"
      "the unit's number list, puts each row's number and flags into its slot and\n"
      "writes the list back. Every row is checked before anything is sent.\n"
@@ -643,8 +657,13 @@ constexpr ToolTextEntry toolEntries[] = {
      "change and empty, writes nothing and exits with status 3.\n"
      "\n"
      "The file's encoding is found from its bytes (--encoding auto): UTF-8 with or\n"
-     "without a byte-order mark, else Windows-1252. --encoding utf-8, cp1250 or\n"
-     "cp1252 names it.\n"},
+     "without a byte-order mark, else the edition's code page (Windows-1250 Czech,\n"
+     "Windows-1252 English). --encoding utf-8, cp1250 or cp1252 names it.\n"
+     "\n"
+     "When the write stops half-way (exit status 4 or 130), the slots the import\n"
+     "changed are kept as the unit held them in a CSV file in the folder backups/,\n"
+     "and the command that writes them back is printed: numbers import\n"
+     "--listed-only FILE; with --json its words are the list wayBack.\n"},
     {ToolText::cliHelpHistory,
      "Přečte historii událostí jednotky do SOUBORU, souboru historie, jaký ukládá\n"
      "velaconf (UTF-16LE, řádky ukončené CR LF), od nejstarší události.\n",
@@ -832,11 +851,15 @@ constexpr ToolTextEntry toolEntries[] = {
      "Přečte blok, v němž pole leží, změní v něm každé POLE na HODNOTU a zapíše\n"
      "jen to, co se změnilo, a přečte to zpět, jako každý zápis. Hodnoty se\n"
      "ověří dřív, než se cokoli odešle: text nanejvýš 63 znaků, číslo v rozsahu\n"
-     "pole, zaškrtnutí 0 nebo 1 (off/on, no/yes, false/true).\n",
+     "pole, zaškrtnutí 0 nebo 1 (off/on, no/yes, false/true). Zápis zastavený\n"
+     "v půli (kód 4 nebo 130) vypíše příkaz, který vrátí, co pole obsahovala;\n"
+     "s --json jsou jeho slova v seznamu wayBack.\n",
      "Reads the block the field lies in, sets each FIELD to VALUE in it, writes\n"
      "only what changed and reads it back, as every write does. The values are\n"
      "checked before anything is sent: a text of at most 63 characters, a number\n"
-     "in the field's range, a check box 0 or 1 (off/on, no/yes, false/true).\n"},
+     "in the field's range, a check box 0 or 1 (off/on, no/yes, false/true). A write\n"
+     "that stops half-way (exit status 4 or 130) prints the command that puts back\n"
+     "what the fields held; with --json its words are the list wayBack.\n"},
     {ToolText::cliUnknownFlag, "příznak %1 neexistuje (příznaky: %2)",
      "no flag %1 (the flags: %2)"},
     {ToolText::cliUsageNumbersSet, "numbers set POZICE ČÍSLO [--flags SEZNAM]",
@@ -847,17 +870,24 @@ constexpr ToolTextEntry toolEntries[] = {
      "příznaky (sloupce CSV: out1, out2, info_sms, master, progA_out1, progA_out2,\n"
      "progB_out1, progB_out2, oddělené čárkami, nebo none); bez --flags zůstanou\n"
      "příznaky, jaké pozice má. Přečte a zapíše jen bajty této pozice a přečte\n"
-     "je zpět. Číslo se ověří jako řádek CSV dřív, než se cokoli odešle.\n",
+     "je zpět. Číslo se ověří jako řádek CSV dřív, než se cokoli odešle.\n"
+     "Zápis zastavený v půli (kód 4 nebo 130) vypíše příkaz, který pozici vrátí;\n"
+     "s --json jsou jeho slova v seznamu wayBack.\n",
      "Writes NUMBER into SLOT (1 to 2048) of the telephone-number list and, with\n"
      "--flags, its flags (the CSV columns out1, out2, info_sms, master, progA_out1,\n"
      "progA_out2, progB_out1, progB_out2, comma-separated, or none); without\n"
      "--flags the slot keeps its flags. Reads and writes only the slot's bytes and\n"
-     "reads them back. The number is checked as a CSV row is, before anything is sent.\n"},
+     "reads them back. The number is checked as a CSV row is, before anything is sent.\n"
+     "A write that stops half-way (exit status 4 or 130) prints the command that puts\n"
+     "the slot back; with --json its words are the list wayBack.\n"},
     {ToolText::cliHelpNumbersClear,
      "Vyprázdní POZICI seznamu telefonních čísel (číslo i příznaky) jako tlačítko\n"
-     "stránky; přečte a zapíše jen bajty této pozice a přečte je zpět.\n",
+     "stránky; přečte a zapíše jen bajty této pozice a přečte je zpět. Zápis\n"
+     "zastavený v půli vypíše příkaz, který pozici vrátí (s --json wayBack).\n",
      "Empties SLOT of the telephone-number list (number and flags) as the page's\n"
-     "button does; reads and writes only the slot's bytes and reads them back.\n"},
+     "button does; reads and writes only the slot's bytes and reads them back. A\n"
+     "write that stops half-way prints the command that puts the slot back (with\n"
+     "--json, wayBack).\n"},
     {ToolText::cliSlotSet, "pozice %1: %2", "slot %1: %2"},
     {ToolText::cliBlockProductionInfo, "výrobní informace", "production information"},
     {ToolText::cliUsageProductionInfo, "production-info", "production-info"},
@@ -968,13 +998,17 @@ constexpr ToolTextEntry toolEntries[] = {
      "(konfigurace, seznam čísel, server, týdenní program), s --range A-B jen bajty\n"
      "od A do B včetně, které v nich musí ležet. Heslo, výrobní informace, historie\n"
      "a zbytek paměti se nezapisují. Bloky se nejdřív přečtou, zapíše se jen to, co\n"
-     "se liší, a přečte se zpět: kód 4, když zpět přečtené nesouhlasí, 130 po Ctrl+C.\n",
+     "se liší, a přečte se zpět: kód 4, když zpět přečtené nesouhlasí, 130 po Ctrl+C;\n"
+     "oba vypíšou příkaz restore, který vrátí zálohu bloků, s --json v seznamu\n"
+     "wayBack.\n",
      "Writes the settings blocks (configuration, number list, server, week program)\n"
      "of a memory image (64 KiB, as image read gives it), with --range A-B only the\n"
      "bytes from A to B, both included, which must lie in them. The password, the\n"
      "production information, the history and the rest of the memory are not\n"
      "written. The blocks are read first, only what differs is written and read\n"
-     "back: exit status 4 when the read-back differs, 130 after Ctrl+C.\n"},
+     "back: exit status 4 when the read-back differs, 130 after Ctrl+C; both print\n"
+     "the restore command that puts back the backup of the blocks, with --json as\n"
+     "the list wayBack.\n"},
     {ToolText::cliProbeRefused, "odpovídá, odmítá heslo", "answers, refuses the password"},
     {ToolText::cliProbeSilent, "bez odpovědi", "no answer"},
     {ToolText::cliProbeOpen, "neotevřen: %1", "not opened: %1"},
