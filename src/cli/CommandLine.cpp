@@ -195,7 +195,9 @@ QString readNumberWords(const QStringList& words, const QString& flags, const Ed
     for (const QString& column : flagColumns)
         row << (chosenFlags.contains(column) ? QStringLiteral("1") : QStringLiteral("0"));
     const QByteArray csv = (columns.join(u',') + u'\n' + row.join(u',') + u'\n').toUtf8();
-    const NumberListCsv::Reading reading = NumberListCsv::read(csv, texts);
+    // Read as a file of the unit's edition (its columns, its code page), in
+    // the run's language.
+    const NumberListCsv::Reading reading = NumberListCsv::read(csv, invocation.words());
     if (!reading.ok()) return QStringLiteral("%1: %2").arg(name, reading.problems.front().reason);
     invocation.numberRow = reading.rows.front();
     invocation.keepFlags = set && flags.isEmpty();

@@ -166,13 +166,9 @@ TEST(SettingByName, NamesInBothLanguagesAndValuesCheckedBeforeAnythingIsSent) {
 }
 
 // One slot changes and nothing else of the list: only its number's bytes and
-// its flags byte are written, and read back.
+// its flags byte are written, and read back, in either edition (the English
+// one has no master column).
 TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
-    QTemporaryDir folder;
-    SimUnit unit(folder.path(), QStringLiteral("unit"));
-    const DeviceMemory initial = DeviceMemory::initialContents();
-    ASSERT_TRUE(unit.start(&initial));
-    const QStringList route{QStringLiteral("--port"), unit.link()};
     const uint32_t slotAddress = MemoryMap::numberList + 8 * MemoryMap::numberSlotSize;
     const uint32_t flagsAddress = MemoryMap::numberFlags + 8;
     const struct {
@@ -197,38 +193,68 @@ TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
          "x",
          0},
     };
-    DeviceMemory expected = initial;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        const CliOutput output = runCli(route + step.arguments);
-        ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
-        EXPECT_TRUE(output.out.contains(QStringLiteral("written and verified")));
-        for (const uint32_t address : writtenAddresses(unit))
-            EXPECT_TRUE(address == slotAddress || address == flagsAddress) << address;
-        const DeviceMemory after = unit.stop();
-        putText(expected, slotAddress, step.number);
-        expected.write(flagsAddress, &step.flags, 1);
-        // The rest of the slot after its zero byte is the unit's own; only the text counts.
-        QByteArray slot(MemoryMap::numberSlotSize, '\0');
-        after.read(slotAddress, MemoryMap::numberSlotSize, reinterpret_cast<uint8_t*>(slot.data()));
-        EXPECT_EQ(slot.left(slot.indexOf('\0')), step.number);
-        DeviceMemory compared = after;
-        QByteArray expectedSlot(MemoryMap::numberSlotSize, '\0');
-        expected.read(slotAddress, MemoryMap::numberSlotSize,
-                      reinterpret_cast<uint8_t*>(expectedSlot.data()));
-        compared.write(slotAddress, reinterpret_cast<const uint8_t*>(expectedSlot.constData()),
-                       MemoryMap::numberSlotSize);
-        EXPECT_EQ(settingsBlocks(compared), settingsBlocks(expected));
-        expected = after;
-        ASSERT_TRUE(unit.start(&after));
+    const struct {
+        const char* name;
+        const Edition& edition;
+        DeviceMemory initial;
+        QStringList options; // of the unit and of the command line
+    } editions[] = {
+        {"Czech", Edition::czech(), DeviceMemory::initialContents(), {}},
+        {"English",
+         Edition::english(),
+         DeviceMemory::englishContents(),
+         {QStringLiteral("--edition"), QStringLiteral("en")}},
+    };
+    for (const auto& edition : editions) {
+        SCOPED_TRACE(edition.name);
+        QTemporaryDir folder;
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(&edition.initial, edition.options));
+        const QStringList route =
+            QStringList{QStringLiteral("--port"), unit.link()} + edition.options;
+        DeviceMemory expected = edition.initial;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            const CliOutput output = runCli(route + step.arguments);
+            ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+            EXPECT_TRUE(output.out.contains(QStringLiteral("written and verified")));
+            for (const uint32_t address : writtenAddresses(unit))
+                EXPECT_TRUE(address == slotAddress || address == flagsAddress) << address;
+            const DeviceMemory after = unit.stop();
+            putText(expected, slotAddress, step.number);
+            expected.write(flagsAddress, &step.flags, 1);
+            // The rest of the slot after its zero byte is the unit's own; only the text counts.
+            QByteArray slot(MemoryMap::numberSlotSize, '\0');
+            after.read(slotAddress, MemoryMap::numberSlotSize,
+                       reinterpret_cast<uint8_t*>(slot.data()));
+            EXPECT_EQ(slot.left(slot.indexOf('\0')), step.number);
+            DeviceMemory compared = after;
+            QByteArray expectedSlot(MemoryMap::numberSlotSize, '\0');
+            expected.read(slotAddress, MemoryMap::numberSlotSize,
+                          reinterpret_cast<uint8_t*>(expectedSlot.data()));
+            compared.write(slotAddress, reinterpret_cast<const uint8_t*>(expectedSlot.constData()),
+                           MemoryMap::numberSlotSize);
+            EXPECT_EQ(settingsBlocks(compared, edition.edition),
+                      settingsBlocks(expected, edition.edition));
+            expected = after;
+            ASSERT_TRUE(unit.start(&after, edition.options));
+        }
+        const CliOutput refused =
+            runCli(route + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
+                                       QStringLiteral("2049"), QStringLiteral("1")});
+        EXPECT_EQ(refused.exitCode, 64);
+        EXPECT_TRUE(
+            refused.err.contains(QStringLiteral("slot \"2049\" is not a number from 1 to 2048")))
+            << refused.err.toStdString();
     }
-    const CliOutput refused =
-        runCli(route + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
-                                   QStringLiteral("2049"), QStringLiteral("1")});
-    EXPECT_EQ(refused.exitCode, 64);
-    EXPECT_TRUE(
-        refused.err.contains(QStringLiteral("slot \"2049\" is not a number from 1 to 2048")))
-        << refused.err.toStdString();
+    // The English unit keeps the master bit 0: no such flag there.
+    const CliOutput master =
+        runCli({QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--edition"),
+                QStringLiteral("en"), QStringLiteral("numbers"), QStringLiteral("set"),
+                QStringLiteral("9"), QStringLiteral("602"), QStringLiteral("--flags"),
+                QStringLiteral("master")});
+    EXPECT_EQ(master.exitCode, 64);
+    EXPECT_TRUE(master.err.contains(QStringLiteral("no flag master"))) << master.err.toStdString();
 }
 
 TEST(SettingByName, ProductionInfoIsReadAsTheServicePageReadsIt) {
