@@ -22,9 +22,11 @@ void CliHost::transferProgress(uint32_t done, uint32_t total) {
 }
 
 // A transfer that ends adds its bytes to those of the transfers before it.
+// A request that moves no block (firmware, IMEI, clock) ends no block.
 void CliHost::transferActive(bool active) {
     if (active) return;
-    progress_.ended.fetch_add(progress_.currentTotal.exchange(0));
+    const uint64_t bytes = progress_.currentTotal.exchange(0);
+    progress_.ended.fetch_add(bytes);
     progress_.current.store(0);
-    if (progress_.blockEnded) progress_.blockEnded(progress_);
+    if (bytes > 0 && progress_.blockEnded) progress_.blockEnded(progress_);
 }

@@ -4,6 +4,7 @@
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -66,8 +67,12 @@ QString ProgressBar::line(const Edition& words, uint64_t moved, uint64_t planned
 }
 
 void ProgressBar::printLine(const Edition& words, const QString& name, const UnitProgress& unit) {
-    const QString bytes =
-        toolText(words, ToolText::cliProgressBlock).arg(unit.ended.load()).arg(unit.planned.load());
+    // What a command plans is what it knows before it starts: the blocks a
+    // write reads first, or the chunks it finds different, come on top.
+    const uint64_t ended = unit.ended.load();
+    const QString bytes = toolText(words, ToolText::cliProgressBlock)
+                              .arg(ended)
+                              .arg(std::max(ended, unit.planned.load()));
     const QString text = name.isEmpty() ? bytes : QStringLiteral("%1: %2").arg(name, bytes);
     // One call a line: lines of units in other threads never mix.
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));

@@ -5,6 +5,7 @@
 #include "CliRig.h"
 #include "link/SerialExchange.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,4 +91,38 @@ TEST(TimeLimits, ProgressLinesTellEachBlock) {
     ASSERT_EQ(fleet.exitCode, 0) << fleet.err.toStdString();
     EXPECT_EQ(fleet.errLines(), (QStringList{QStringLiteral("n: 34816 of 34816 bytes"),
                                              QStringLiteral("s: 34816 of 34816 bytes")}));
+
+    // Requests that move no block tell none; a command that learns of more
+    // bytes as it goes never tells more bytes moved than it plans.
+    const struct {
+        const char* name;
+        QStringList command;
+        bool lines; // any at all
+    } others[] = {
+        {"info", {QStringLiteral("info")}, false},
+        {"set", {QStringLiteral("set"), QStringLiteral("ringTime=7")}, true},
+        {"numbers set",
+         {QStringLiteral("numbers"), QStringLiteral("set"), QStringLiteral("12"),
+          QStringLiteral("602")},
+         true},
+        {"restore",
+         {QStringLiteral("--no-backup"), QStringLiteral("restore"),
+          folder.filePath(QStringLiteral("n.cfg"))},
+         true},
+    };
+    static const QRegularExpression told(QStringLiteral("^([0-9]+) of ([0-9]+) bytes$"));
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const CliOutput output = runCli(QStringList{QStringLiteral("--port"), south.link(),
+                                                    QStringLiteral("--progress=lines")} +
+                                        other.command);
+        ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+        EXPECT_EQ(!output.errLines().isEmpty(), other.lines) << output.err.toStdString();
+        for (const QString& line : output.errLines()) {
+            const QRegularExpressionMatch match = told.match(line);
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+            EXPECT_LE(match.captured(1).toULongLong(), match.captured(2).toULongLong())
+                << line.toStdString();
+        }
+    }
 }
