@@ -2,6 +2,7 @@
 #include "SettingField.h"
 
 #include "device/UnitComparison.h"
+#include "platform/Codec.h"
 #include "texts/ToolTexts.h"
 
 #include <QHash>
@@ -137,6 +138,11 @@ QString SettingField::set(SettingsImage& image, const QString& typed, CodePage p
         if (typed.size() > static_cast<qsizetype>(field.width) - 1) return wrong();
         for (const QChar c : typed)
             if (c.category() == QChar::Other_Control) return wrong();
+        // A letter the unit's code page lacks would reach it as '?', and the
+        // read-back would call that verified.
+        if (const QString letter = Codec::firstUnheld(typed, page); !letter.isEmpty())
+            return toolText(words, ToolText::cliFieldCharacter)
+                .arg(QLatin1String(key), typed, letter);
         if (block == Block::server) {
             if (field.offset == 0)
                 image.server.putUserId(typed, page);

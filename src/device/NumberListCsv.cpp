@@ -145,7 +145,7 @@ QString numberProblem(const QString& number, const Edition& chosen) {
                          .arg(static_cast<uint>(character), 4, 16, QChar(u'0'))
                          .toUpper());
         const QString one = QString::fromUcs4(&character, 1);
-        if (character != u'?' && Codec::toCodePage(one, chosen.codePage) == "?")
+        if (!Codec::firstUnheld(one, chosen.codePage).isEmpty())
             return toolText(chosen, ToolText::csvNumberCharacter).arg(number, one);
     }
     return {};

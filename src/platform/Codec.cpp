@@ -82,6 +82,14 @@ std::string toCodePage(const QString& text, CodePage page) {
     return bytes;
 }
 
+QString firstUnheld(const QString& text, CodePage page) {
+    for (const char32_t character : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&character, 1);
+        if (character != U'?' && toCodePage(one, page) == "?") return one;
+    }
+    return {};
+}
+
 QString fromCodePage(const uint8_t* bytes, std::size_t maxCount, CodePage page) {
     QString text;
     if (bytes == nullptr) return text;

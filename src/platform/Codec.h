@@ -16,4 +16,7 @@ std::string toCodePage(const QString& text, CodePage page);
 QString fromCodePage(const uint8_t* bytes, std::size_t maxCount, CodePage page);
 // The low 8 bits of each UTF-16 code unit (password bytes, request texts).
 std::string lowBytes(const QString& text);
+// The first character of the text that the code page cannot hold (that
+// toCodePage would turn into '?'); empty when it holds them all.
+QString firstUnheld(const QString& text, CodePage page);
 } // namespace Codec

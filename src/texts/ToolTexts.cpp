@@ -1180,6 +1180,8 @@ constexpr ToolTextEntry toolEntries[] = {
      "%1: záznam deníku jednotky, kterou registr nezná; zůstává, dokud ji nepřidáte",
      "%1: a journal entry of a unit the registry does not know; it stays until the unit is "
      "added"},
+    {ToolText::cliFieldCharacter, "%1: „%2“ obsahuje znak „%3“, který jednotka neumí uložit",
+     "%1: \"%2\" holds the character \"%3\", which the unit cannot store"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

@@ -390,6 +390,7 @@ enum class ToolText {
     cliJournalNotKept,     // the entry could not be kept either
     cliJournalSynced,      // %1 folder, %2 entered
     cliJournalUnknownUnit, // %1 the file of an entry whose unit the registry does not know
+    cliFieldCharacter,     // %1 key, %2 value, %3 a letter the unit's code page lacks
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -156,6 +156,13 @@ TEST(SettingByName, NamesInBothLanguagesAndValuesCheckedBeforeAnythingIsSent) {
           QStringLiteral("masterNumber")},
          QStringLiteral("no field masterNumber")},
         {{QStringLiteral("get")}, QStringLiteral("get wants FIELD")},
+        // Windows-1250 has "ů" but no "ñ"; Windows-1252 the other way round.
+        {{QStringLiteral("set"), QStringLiteral("userName=Señor")},
+         QStringLiteral("userName: \"Señor\" holds the character \"ñ\", which the unit cannot "
+                        "store")},
+        {{QStringLiteral("--edition"), QStringLiteral("en"), QStringLiteral("set"),
+          QStringLiteral("serverAddress=Nováků")},
+         QStringLiteral("serverAddress: \"Nováků\" holds the character \"ů\"")},
     };
     for (const auto& r : refused) {
         const CliOutput output = runCli(route + r.arguments);
