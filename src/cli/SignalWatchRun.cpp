@@ -33,8 +33,8 @@ QString SignalWatchRun::line(const SignalWatch::Reading& reading) const {
              toolText(words_, bandTexts[static_cast<int>(SignalWatch::bandOf(reading.level))]));
 }
 
-SignalWatch::Reading SignalWatchRun::run(std::FILE* out) {
-    const auto interrupted = [this] { return interrupt_ && interrupt_->load(); };
+SignalWatch::Reading SignalWatchRun::run(std::FILE* out, const std::function<bool()>& timeUp) {
+    const auto interrupted = [&] { return (interrupt_ && interrupt_->load()) || timeUp(); };
     for (;;) {
         const auto started = std::chrono::steady_clock::now();
         const SignalWatch::Reading reading = watch_.readOnce();

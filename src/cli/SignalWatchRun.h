@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 
 // signal [--watch]: one reading, or readings again and again until Ctrl-C,
 // each printed as it comes with its local time ("2026-12-18 02:20:01  23
@@ -16,8 +17,9 @@ class SignalWatchRun {
                    const std::atomic<bool>* interrupt);
 
     // Watching: every line goes to out as it comes; the last reading is
-    // returned (a refusal ends the watch). Once: nothing is printed.
-    SignalWatch::Reading run(std::FILE* out);
+    // returned (a refusal ends the watch, and so does timeUp: --timeout
+    // bounds a watch as any command). Once: nothing is printed.
+    SignalWatch::Reading run(std::FILE* out, const std::function<bool()>& timeUp);
     // The line of a reading.
     QString line(const SignalWatch::Reading& reading) const;
 

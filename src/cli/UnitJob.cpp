@@ -492,9 +492,17 @@ UnitResult UnitJob::history() {
 
 UnitResult UnitJob::signal() {
     SignalWatchRun run(*command_, plan_.words, plan_.invocation, plan_.interrupt);
-    const SignalWatch::Reading last = run.run(stdout);
-    if (!last.accepted() && (!plan_.invocation.watch || last.outcome.refused()))
+    const SignalWatch::Reading last = run.run(stdout, [this] { return link_->timing().ended(); });
+    // A watch that --timeout ended fails as every command it ends does.
+    if (!last.accepted() &&
+        (!plan_.invocation.watch || last.outcome.refused() || link_->timing().ended()))
         return outcomeFailure(last.outcome, text(ToolText::cliReadingSignal));
+    if (link_->timing().ended()) {
+        UnitResult ended;
+        ended.exitCode = ExitCode::noReply;
+        ended.error = text(ToolText::cliReadingSignal);
+        return ended;
+    }
     UnitResult result;
     if (!plan_.invocation.watch) result.text = run.line(last) + QLatin1Char('\n');
     result.data.insert(QLatin1String("signal"), last.text);

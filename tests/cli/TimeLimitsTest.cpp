@@ -24,6 +24,21 @@ TEST(TimeLimits, TimeoutEndsTheCommandOfASilentUnit) {
     EXPECT_LT(unit.requests().size(), SerialExchange::maxSends);
     EXPECT_FALSE(unit.requests().isEmpty());
 
+    // A watch goes on through readings that get no answer, until Ctrl-C or
+    // the limit; a unit that answers is watched no longer either.
+    SimUnit talking(folder.path(), QStringLiteral("talking"));
+    ASSERT_TRUE(talking.start());
+    for (const QString& link : {unit.link(), talking.link()}) {
+        SCOPED_TRACE(link.toStdString());
+        const CliOutput watch =
+            runCli({QStringLiteral("--port"), link, QStringLiteral("--timeout"),
+                    QStringLiteral("2"), QStringLiteral("signal"), QStringLiteral("--watch")});
+        EXPECT_EQ(watch.exitCode, 2) << watch.err.toStdString();
+        EXPECT_TRUE(watch.err.contains(QStringLiteral("(the --timeout of 2 s ran out)")))
+            << watch.err.toStdString();
+        EXPECT_FALSE(watch.out.isEmpty());
+    }
+
     // A relay server whose unit never gets ready would be polled for a minute.
     RelaySim relay;
     ASSERT_TRUE(relay.start({QStringLiteral("--status-never-ready")}));
