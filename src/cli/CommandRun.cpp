@@ -272,9 +272,13 @@ bool CommandRun::showsResult() const {
     case Command::productionInfo:
     case Command::outputsSet:
     case Command::credit:
+    case Command::numbersSet:
+    case Command::numbersClear:
         return true;
     case Command::restore:
         return invocation_.dryRun;
+    case Command::signal: // a watch prints each reading as it comes
+        return !invocation_.watch;
     default:
         return false;
     }

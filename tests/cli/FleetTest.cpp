@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -294,6 +295,38 @@ TEST_F(FleetTest, UnitsOnServersOfTheirOwn) {
     EXPECT_EQ(results,
               (QStringList{QStringLiteral("ok"), QStringLiteral("refused"), QStringLiteral("ok")}));
     EXPECT_FALSE(units[1].toObject().value(QStringLiteral("error")).toString().isEmpty());
+}
+
+// What a command reads or sets is shown under each unit's name, the
+// signal's reading as the set of a number.
+TEST_F(FleetTest, EachUnitsResultUnderItsName) {
+    RelaySim relay;
+    ASSERT_TRUE(relay.start({QStringLiteral("--unit-per-id")}));
+    ASSERT_TRUE(writeAll(file(QStringLiteral("units.txt")), "unit-1 north\nunit-2 south\n"));
+    const QStringList fleet = {QStringLiteral("--units"), file(QStringLiteral("units.txt")),
+                               QStringLiteral("--relay"), relay.address(),
+                               QStringLiteral("--quick-waits")};
+    const struct {
+        const char* name;
+        QStringList command;
+        QString shown; // a pattern of each unit's lines
+    } cases[] = {
+        {"signal", {QStringLiteral("signal")}, QStringLiteral("[0-9-]+ [0-9:]+  [0-9]+  [a-z]+\n")},
+        {"numbers set",
+         {QStringLiteral("numbers"), QStringLiteral("set"), QStringLiteral("9"),
+          QStringLiteral("602")},
+         QStringLiteral("slot 9: 602\nnumber list: written and verified\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliOutput run = runCli(fleet + c.command);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const char* unit : {"north", "south"}) {
+            const QRegularExpression shown(
+                QStringLiteral("== %1 ==\n%2").arg(QLatin1String(unit), c.shown));
+            EXPECT_TRUE(shown.match(run.out).hasMatch()) << run.out.toStdString();
+        }
+    }
 }
 
 namespace {
