@@ -497,7 +497,7 @@ UnitResult UnitJob::signal() {
     if (!last.accepted() &&
         (!plan_.invocation.watch || last.outcome.refused() || link_->timing().ended()))
         return outcomeFailure(last.outcome, text(ToolText::cliReadingSignal));
-    if (link_->timing().ended()) {
+    if (plan_.invocation.watch && link_->timing().ended()) {
         UnitResult ended;
         ended.exitCode = ExitCode::noReply;
         ended.error = text(ToolText::cliReadingSignal);
