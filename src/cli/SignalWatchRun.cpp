@@ -39,7 +39,9 @@ SignalWatch::Reading SignalWatchRun::run(std::FILE* out, const std::function<boo
         const auto started = std::chrono::steady_clock::now();
         const SignalWatch::Reading reading = watch_.readOnce();
         if (!watching_ || reading.outcome.refused() || !reading.outcome.ran) return reading;
-        std::fprintf(out, "%s\n", qUtf8Printable(line(reading)));
+        const QString text =
+            unit_.isEmpty() ? line(reading) : unit_ + QStringLiteral(": ") + line(reading);
+        std::fprintf(out, "%s\n", qUtf8Printable(text));
         std::fflush(out);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);

@@ -16,6 +16,9 @@ class SignalWatchRun {
     SignalWatchRun(DeviceCommand& command, const Edition& words, const Invocation& invocation,
                    const std::atomic<bool>* interrupt);
 
+    // unit: the unit's name, which starts each line of a fleet's watch, whose
+    // units' lines come mixed; empty for one unit.
+    void setUnit(const QString& unit) { unit_ = unit; }
     // Watching: every line goes to out as it comes; the last reading is
     // returned (a refusal ends the watch, and so does timeUp: --timeout
     // bounds a watch as any command). Once: nothing is printed.
@@ -28,4 +31,5 @@ class SignalWatchRun {
     const Edition& words_;
     bool watching_;
     const std::atomic<bool>* interrupt_;
+    QString unit_;
 };

@@ -492,6 +492,7 @@ UnitResult UnitJob::history() {
 
 UnitResult UnitJob::signal() {
     SignalWatchRun run(*command_, plan_.words, plan_.invocation, plan_.interrupt);
+    if (plan_.invocation.fleet()) run.setUnit(route_.name);
     const SignalWatch::Reading last = run.run(stdout, [this] { return link_->timing().ended(); });
     // A watch that --timeout ended fails as every command it ends does.
     if (!last.accepted() &&

@@ -327,6 +327,22 @@ TEST_F(FleetTest, EachUnitsResultUnderItsName) {
             EXPECT_TRUE(shown.match(run.out).hasMatch()) << run.out.toStdString();
         }
     }
+
+    // A watch prints each reading as it comes, the units' lines mixed: each
+    // line names its unit.
+    const CliOutput watch =
+        runCli(fleet + QStringList{QStringLiteral("--timeout"), QStringLiteral("3"),
+                                   QStringLiteral("signal"), QStringLiteral("--watch")});
+    EXPECT_EQ(watch.exitCode, 2) << watch.err.toStdString();
+    const QStringList lines = watch.out.section(QStringLiteral("\nunit "), 0, 0).split(u'\n');
+    QSet<QString> units;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("^(north|south): [0-9-]+ [0-9:]+  ")).match(line);
+        EXPECT_TRUE(named.hasMatch()) << line.toStdString();
+        units.insert(named.captured(1));
+    }
+    EXPECT_EQ(units, (QSet<QString>{QStringLiteral("north"), QStringLiteral("south")}));
 }
 
 namespace {
