@@ -46,6 +46,19 @@ QRegularExpressionMatch waitForLine(QProcess& process, const QRegularExpression&
     }
 }
 
+// The simulators run here as the program's counterpart, not as what is
+// tested: under AddressSanitizer their leak check at exit would cost each
+// start some 0.15 s of processor time. Their own tests (tests/sim), and
+// every test that runs their classes in its own process, keep the check.
+void withoutLeakCheck(QProcess& process) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                         : options + QStringLiteral(":detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+}
+
 void endProcess(QProcess& process) {
     if (process.state() == QProcess::NotRunning) return;
     process.kill();
@@ -66,6 +79,7 @@ bool SimUnit::start(const DeviceMemory* memory, const QStringList& options) {
         std::string error;
         if (!memory->save(memoryPath().toStdString(), error)) return false;
     }
+    withoutLeakCheck(process_);
     process_.start(QStringLiteral(DORNAK_SIM_PATH),
                    QStringList{QStringLiteral("--link"), link(), QStringLiteral("--memory"),
                                memoryPath(), QStringLiteral("--log"), logPath()} +
@@ -108,6 +122,7 @@ RelaySim::~RelaySim() {
 }
 
 bool RelaySim::start(const QStringList& options) {
+    withoutLeakCheck(process_);
     process_.start(QStringLiteral(RELAY_SIM_PATH),
                    QStringList{QStringLiteral("--port"), QStringLiteral("0")} + options);
     QByteArray seen;
