@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QThread>
 #include <array>
+#include <csignal>
 
 namespace {
 
@@ -92,6 +93,21 @@ DeviceMemory SimUnit::stop() {
     process_.terminate();
     process_.waitForFinished(startBound);
     DeviceMemory memory;
+    std::string error;
+    memory.load(memoryPath().toStdString(), error);
+    return memory;
+}
+
+DeviceMemory SimUnit::snapshot() const {
+    // The simulator saves beside the file and renames over it: once the file
+    // is back it is whole. Every request the program sent is answered by
+    // then, and each is in the memory before its reply leaves.
+    QFile::remove(memoryPath());
+    DeviceMemory memory;
+    if (::kill(static_cast<pid_t>(process_.processId()), SIGUSR1) != 0) return memory;
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(memoryPath()) && !deadline.hasExpired())
+        QThread::msleep(5);
     std::string error;
     memory.load(memoryPath().toStdString(), error);
     return memory;
