@@ -4,11 +4,16 @@
 # than SHARD cases is split into shards of at most SHARD cases, so that the
 # long suites still run side by side). Each starts the program once for all
 # its cases; the program's own main gives each case folders of its own.
+# Suites of at most PACK cases share a test, in the order of the listing, up
+# to PACK cases together, named after them joined by "+": under the
+# sanitizers a start of a test program costs about half a second of
+# processor time, more than most small suites take to run.
 #   PROGRAM     the test program
 #   CTEST_FILE  the file to write; it sets LIST_VARIABLE to the tests' names
 #   EXCLUDE     a gtest filter of cases registered otherwise (empty: none)
 #   SUFFIX      appended to each test's name
 #   SHARD       the most cases in one test
+#   PACK        the most cases of small suites in one test (0: a test per suite)
 cmake_minimum_required(VERSION 3.25)
 
 set(list_filter)
@@ -53,9 +58,36 @@ macro(add_suite_test name count filter)
         "    FAIL_REGULAR_EXPRESSION [==[Running 0 tests]==])\n")
     list(APPEND names "[==[${name}]==]")
 endmacro()
+if(NOT PACK)
+    set(PACK 0)
+endif()
+set(pack_suites)
+set(pack_filter)
+set(pack_count 0)
+# Registers the small suites gathered so far as one test.
+macro(add_pack_test)
+    if(pack_count GREATER 0)
+        list(JOIN pack_suites + pack_name)
+        list(JOIN pack_filter : pack_joined)
+        add_suite_test("${pack_name}${SUFFIX}" ${pack_count} "${pack_joined}${negative}")
+        set(pack_suites)
+        set(pack_filter)
+        set(pack_count 0)
+    endif()
+endmacro()
 foreach(suite IN LISTS suites)
     list(LENGTH cases_${suite} count)
     if(count EQUAL 0)
+        continue()
+    endif()
+    if(count LESS_EQUAL PACK)
+        math(EXPR together "${pack_count} + ${count}")
+        if(together GREATER PACK)
+            add_pack_test()
+        endif()
+        list(APPEND pack_suites ${suite})
+        list(APPEND pack_filter ${suite}.*)
+        math(EXPR pack_count "${pack_count} + ${count}")
         continue()
     endif()
     if(count LESS_EQUAL SHARD)
@@ -84,6 +116,7 @@ foreach(suite IN LISTS suites)
         add_suite_test("${suite}:${shard}${SUFFIX}" ${in_shard} "${joined}")
     endif()
 endforeach()
+add_pack_test()
 list(JOIN names " " names)
 string(APPEND script "set(${LIST_VARIABLE} ${names})\n")
 file(WRITE ${CTEST_FILE} "${script}")

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QThread>
 #include <array>
+#include <csignal>
 
 namespace {
 
@@ -46,6 +47,19 @@ QRegularExpressionMatch waitForLine(QProcess& process, const QRegularExpression&
     }
 }
 
+// The simulators run here as the program's counterpart, not as what is
+// tested: under AddressSanitizer their leak check at exit would cost each
+// start some 0.15 s of processor time. Their own tests (tests/sim), and
+// every test that runs their classes in its own process, keep the check.
+void withoutLeakCheck(QProcess& process) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                         : options + QStringLiteral(":detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+}
+
 void endProcess(QProcess& process) {
     if (process.state() == QProcess::NotRunning) return;
     process.kill();
@@ -66,6 +80,7 @@ bool SimUnit::start(const DeviceMemory* memory, const QStringList& options) {
         std::string error;
         if (!memory->save(memoryPath().toStdString(), error)) return false;
     }
+    withoutLeakCheck(process_);
     process_.start(QStringLiteral(DORNAK_SIM_PATH),
                    QStringList{QStringLiteral("--link"), link(), QStringLiteral("--memory"),
                                memoryPath(), QStringLiteral("--log"), logPath()} +
@@ -78,6 +93,21 @@ DeviceMemory SimUnit::stop() {
     process_.terminate();
     process_.waitForFinished(startBound);
     DeviceMemory memory;
+    std::string error;
+    memory.load(memoryPath().toStdString(), error);
+    return memory;
+}
+
+DeviceMemory SimUnit::snapshot() const {
+    // The simulator saves beside the file and renames over it: once the file
+    // is back it is whole. Every request the program sent is answered by
+    // then, and each is in the memory before its reply leaves.
+    QFile::remove(memoryPath());
+    DeviceMemory memory;
+    if (::kill(static_cast<pid_t>(process_.processId()), SIGUSR1) != 0) return memory;
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(memoryPath()) && !deadline.hasExpired())
+        QThread::msleep(5);
     std::string error;
     memory.load(memoryPath().toStdString(), error);
     return memory;
@@ -108,6 +138,7 @@ RelaySim::~RelaySim() {
 }
 
 bool RelaySim::start(const QStringList& options) {
+    withoutLeakCheck(process_);
     process_.start(QStringLiteral(RELAY_SIM_PATH),
                    QStringList{QStringLiteral("--port"), QStringLiteral("0")} + options);
     QByteArray seen;

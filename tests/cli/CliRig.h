@@ -31,6 +31,10 @@ class SimUnit {
     qint64 pid() const { return process_.processId(); }
     // Ends the simulator with SIGTERM, which saves its memory; that memory.
     DeviceMemory stop();
+    // The unit's memory as it stands, the simulator left running (SIGUSR1
+    // saves it); zeros when no save arrives in time. Call it once the
+    // program that sent the requests has ended.
+    DeviceMemory snapshot() const;
     // One line per request the unit received: "kind 1 w address 400 length 128 data …".
     QStringList requests() const;
     // Requests that carried data to the unit (memory, clock, outputs writes).

@@ -66,55 +66,56 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
     ASSERT_TRUE(writeAll(same, settingsBlocks(initial)));
     ASSERT_TRUE(writeAll(other, settingsBlocks(changedUnit())));
     ASSERT_TRUE(writeAll(shortFile, QByteArray(100, '\0')));
+    // diff reads and never writes: one unit answers every case, one stays silent.
+    SimUnit agrees(folder.path(), QStringLiteral("agrees"));
+    SimUnit silent(folder.path(), QStringLiteral("silent"));
+    ASSERT_TRUE(agrees.start(&initial));
+    ASSERT_TRUE(silent.start(&initial, {QStringLiteral("--silent")}));
     const struct {
         const char* name;
-        QStringList simOptions;
+        const SimUnit* unit;
         QStringList arguments;
         int exitCode;
         QString out; // the first line of standard output
     } cases[] = {
         {"agree",
-         {},
+         &agrees,
          {QStringLiteral("diff"), same},
          0,
          QStringLiteral("the unit and the file agree")},
         {"differ",
-         {},
+         &agrees,
          {QStringLiteral("diff"), other},
          1,
          QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
         {"wrong password",
-         {},
+         &agrees,
          {QStringLiteral("--password"), QStringLiteral("1234"), QStringLiteral("diff"), same},
          5,
          {}},
-        {"silent unit", {QStringLiteral("--silent")}, {quick, QStringLiteral("diff"), same}, 2, {}},
-        {"file of the wrong size", {}, {QStringLiteral("diff"), shortFile}, 3, {}},
+        {"silent unit", &silent, {quick, QStringLiteral("diff"), same}, 2, {}},
+        {"file of the wrong size", &agrees, {QStringLiteral("diff"), shortFile}, 3, {}},
         {"no file",
-         {},
+         &agrees,
          {QStringLiteral("diff"), folder.filePath(QStringLiteral("none.cfg"))},
          3,
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SimUnit unit(folder.path(), QStringLiteral("unit"));
-        ASSERT_TRUE(unit.start(&initial, c.simOptions));
         const CliOutput output =
-            runCli(QStringList{QStringLiteral("--port"), unit.link()} + c.arguments);
+            runCli(QStringList{QStringLiteral("--port"), c.unit->link()} + c.arguments);
         EXPECT_EQ(output.exitCode, c.exitCode) << output.err.toStdString();
         EXPECT_EQ(output.out.section(u'\n', 0, 0), c.out);
         EXPECT_EQ(output.err.isEmpty(), c.exitCode < 2) << output.err.toStdString();
     }
+    // No case left the unit changed for the next one.
+    EXPECT_EQ(agrees.writeRequests(), QStringList());
 
     // A fleet: 1 when a unit differs and none failed; a failure outranks a difference.
-    SimUnit agrees(folder.path(), QStringLiteral("agrees"));
     SimUnit differs(folder.path(), QStringLiteral("differs"));
-    SimUnit silent(folder.path(), QStringLiteral("silent"));
     const DeviceMemory changed = changedUnit();
-    ASSERT_TRUE(agrees.start(&initial));
     ASSERT_TRUE(differs.start(&changed));
-    ASSERT_TRUE(silent.start(&initial, {QStringLiteral("--silent")}));
     const QString twoUnits = folder.filePath(QStringLiteral("two.txt"));
     const QString threeUnits = folder.filePath(QStringLiteral("three.txt"));
     ASSERT_TRUE(writeAll(twoUnits, (agrees.link() + u'\n' + differs.link() + u'\n').toUtf8()));

@@ -28,17 +28,22 @@ QString newValue(const SettingField& field, const QString& old) {
     return {};
 }
 
-// The addresses the unit was asked to write at.
-QList<uint32_t> writtenAddresses(const SimUnit& unit) {
-    static const QRegularExpression address(QStringLiteral(" address ([0-9]+) "));
+// The addresses the unit was asked to write at, from its request first on.
+QList<uint32_t> writtenAddresses(const SimUnit& unit, qsizetype first = 0) {
+    static const QRegularExpression write(QStringLiteral("^kind [0-9]+ w address ([0-9]+) "));
     QList<uint32_t> addresses;
-    for (const QString& request : unit.writeRequests())
-        addresses << address.match(request).captured(1).toUInt();
+    for (const QString& request : unit.requests().mid(first)) {
+        const QRegularExpressionMatch match = write.match(request);
+        if (match.hasMatch()) addresses << match.captured(1).toUInt();
+    }
     return addresses;
 }
 
 } // namespace
 
+// One simulator per edition: each field is set on the unit as the fields
+// before it left it, and the unit's memory is taken after each set, the
+// simulator running on.
 TEST(SettingByName, EveryFieldRoundTripsInBothEditionsWritingOnlyItsBlock) {
     QTemporaryDir folder;
     const struct {
@@ -52,24 +57,33 @@ TEST(SettingByName, EveryFieldRoundTripsInBothEditionsWritingOnlyItsBlock) {
          {QStringLiteral("--edition"), QStringLiteral("en")}},
     };
     for (const auto& e : editions) {
+        SCOPED_TRACE(e.options.isEmpty() ? "cz" : "en");
         SimUnit unit(folder.path(), QStringLiteral("unit"));
         ASSERT_TRUE(unit.start(&e.memory, e.options));
         const QStringList route = QStringList{QStringLiteral("--port"), unit.link()} + e.options;
         const QStringList keys = SettingField::keys(*e.edition);
         EXPECT_EQ(keys.contains(QStringLiteral("masterNumber")), e.edition->hasMasterNumber);
-        for (const QString& key : keys) {
-            SCOPED_TRACE(key.toStdString() + (e.options.isEmpty() ? " cz" : " en"));
+        // Every field's value as the unit holds it, a line each in the order asked.
+        const CliOutput before = runCli(route + QStringList{QStringLiteral("get")} + keys);
+        ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+        ASSERT_TRUE(before.out.endsWith(u'\n'));
+        const QStringList olds = before.out.chopped(1).split(u'\n');
+        ASSERT_EQ(olds.size(), keys.size()) << before.out.toStdString();
+        // Nothing is written by a get.
+        EXPECT_EQ(unit.writeRequests(), QStringList());
+
+        QStringList values;
+        QByteArray blocksBefore = settingsBlocks(unit.snapshot(), *e.edition);
+        ASSERT_EQ(blocksBefore, settingsBlocks(e.memory, *e.edition));
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString& key = keys[k];
+            SCOPED_TRACE(key.toStdString());
             const SettingField* field = SettingField::find(key, *e.edition);
             ASSERT_NE(field, nullptr);
-            const CliOutput before = runCli(route + QStringList{QStringLiteral("get"), key});
-            ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
-            const QString old = before.out.chopped(1);
-            const QString value = newValue(*field, old);
-            // Each field on the unit as the fields before it left it.
-            const DeviceMemory saved = unit.stop();
-            const QByteArray blocksBefore = settingsBlocks(saved, *e.edition);
-            ASSERT_TRUE(unit.start(&saved, e.options));
+            const QString value = newValue(*field, olds[k]);
+            values << value;
 
+            const qsizetype sent = unit.requests().size();
             const CliOutput set =
                 runCli(route + QStringList{QStringLiteral("set"), key + u'=' + value});
             ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
@@ -80,33 +94,13 @@ TEST(SettingByName, EveryFieldRoundTripsInBothEditionsWritingOnlyItsBlock) {
                 start + static_cast<uint32_t>(field->block == UnitBlocks::Block::server
                                                   ? ServerBlock::size
                                                   : e.edition->configurationBlockSize);
-            const QList<uint32_t> written = writtenAddresses(unit);
+            const QList<uint32_t> written = writtenAddresses(unit, sent);
             EXPECT_FALSE(written.isEmpty());
             for (const uint32_t address : written)
                 EXPECT_TRUE(address >= start && address < end) << address;
 
-            const CliOutput after =
-                runCli(route + QStringList{QStringLiteral("--json"), QStringLiteral("get"), key});
-            ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
-            const QJsonValue got = QJsonDocument::fromJson(after.out.toUtf8())
-                                       .object()
-                                       .value(QLatin1String("fields"))
-                                       .toObject()
-                                       .value(key);
-            switch (field->kind) {
-            case SettingField::Kind::text:
-                EXPECT_EQ(got, QJsonValue(value));
-                break;
-            case SettingField::Kind::number:
-                EXPECT_EQ(got, QJsonValue(value.toInt()));
-                break;
-            case SettingField::Kind::tick:
-                EXPECT_EQ(got, QJsonValue(value == QLatin1String("1")));
-                break;
-            }
             // Nothing but this field changed in the unit's settings.
-            const DeviceMemory changed = unit.stop();
-            const QByteArray blocksAfter = settingsBlocks(changed, *e.edition);
+            const QByteArray blocksAfter = settingsBlocks(unit.snapshot(), *e.edition);
             qsizetype changedFrom = -1, changedTo = -1;
             for (qsizetype i = 0; i < blocksAfter.size(); ++i) {
                 if (blocksAfter[i] == blocksBefore[i]) continue;
@@ -119,7 +113,35 @@ TEST(SettingByName, EveryFieldRoundTripsInBothEditionsWritingOnlyItsBlock) {
                                          static_cast<qsizetype>(field->field.offset);
             EXPECT_GE(changedFrom, fieldStart);
             EXPECT_LT(changedTo, fieldStart + static_cast<qsizetype>(field->field.width));
-            ASSERT_TRUE(unit.start(&changed, e.options));
+            blocksBefore = blocksAfter;
+        }
+
+        // Every value set is read back, typed by its kind: no later set undid
+        // an earlier one (the memory above shows each set changed its field alone).
+        const qsizetype sent = unit.requests().size();
+        const CliOutput after =
+            runCli(route + QStringList{QStringLiteral("--json"), QStringLiteral("get")} + keys);
+        ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+        EXPECT_EQ(writtenAddresses(unit, sent), QList<uint32_t>());
+        const QJsonObject got = QJsonDocument::fromJson(after.out.toUtf8())
+                                    .object()
+                                    .value(QLatin1String("fields"))
+                                    .toObject();
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString& key = keys[k];
+            SCOPED_TRACE(key.toStdString());
+            const QString& value = values[k];
+            switch (SettingField::find(key, *e.edition)->kind) {
+            case SettingField::Kind::text:
+                EXPECT_EQ(got.value(key), QJsonValue(value));
+                break;
+            case SettingField::Kind::number:
+                EXPECT_EQ(got.value(key), QJsonValue(value.toInt()));
+                break;
+            case SettingField::Kind::tick:
+                EXPECT_EQ(got.value(key), QJsonValue(value == QLatin1String("1")));
+                break;
+            }
         }
     }
 }
@@ -222,12 +244,15 @@ TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
         DeviceMemory expected = edition.initial;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
+            const qsizetype sent = unit.requests().size();
             const CliOutput output = runCli(route + step.arguments);
             ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
             EXPECT_TRUE(output.out.contains(QStringLiteral("written and verified")));
-            for (const uint32_t address : writtenAddresses(unit))
+            const QList<uint32_t> written = writtenAddresses(unit, sent);
+            EXPECT_FALSE(written.isEmpty());
+            for (const uint32_t address : written)
                 EXPECT_TRUE(address == slotAddress || address == flagsAddress) << address;
-            const DeviceMemory after = unit.stop();
+            const DeviceMemory after = unit.snapshot();
             putText(expected, slotAddress, step.number);
             expected.write(flagsAddress, &step.flags, 1);
             // The rest of the slot after its zero byte is the unit's own; only the text counts.
@@ -244,7 +269,6 @@ TEST(SettingByName, NumbersSetAndClearTouchOneSlotAlone) {
             EXPECT_EQ(settingsBlocks(compared, edition.edition),
                       settingsBlocks(expected, edition.edition));
             expected = after;
-            ASSERT_TRUE(unit.start(&after, edition.options));
         }
         const CliOutput refused =
             runCli(route + QStringList{QStringLiteral("numbers"), QStringLiteral("set"),
