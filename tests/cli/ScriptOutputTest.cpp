@@ -127,6 +127,26 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
     EXPECT_EQ(runCli({quick, QStringLiteral("--units"), threeUnits, QStringLiteral("diff"), same})
                   .exitCode,
               2);
+
+    // Each unit's status in the JSON and the summary file is the one it alone would exit with.
+    const QString summary = folder.filePath(QStringLiteral("summary.json"));
+    const CliOutput json =
+        runCli({quick, QStringLiteral("--json"), QStringLiteral("--summary"), summary,
+                QStringLiteral("--units"), twoUnits, QStringLiteral("diff"), same});
+    EXPECT_EQ(json.exitCode, 1) << json.err.toStdString();
+    QFile summaryFile(summary);
+    ASSERT_TRUE(summaryFile.open(QIODevice::ReadOnly));
+    const QJsonArray lists[] = {
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value(QLatin1String("units")).toArray(),
+        QJsonDocument::fromJson(summaryFile.readAll())
+            .object()
+            .value(QLatin1String("units"))
+            .toArray()};
+    for (const QJsonArray& list : lists) {
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list[0].toObject().value(QLatin1String("exitCode")), QJsonValue(0));
+        EXPECT_EQ(list[1].toObject().value(QLatin1String("exitCode")), QJsonValue(1));
+    }
 }
 
 TEST(ScriptOutput, DiffJsonFitsTheSchemaWithTypedValues) {
@@ -151,6 +171,8 @@ TEST(ScriptOutput, DiffJsonFitsTheSchemaWithTypedValues) {
         ASSERT_EQ(error.error, QJsonParseError::NoError) << output.out.toStdString();
         EXPECT_EQ(schemaViolations(document.object(), schema), QStringList());
         EXPECT_TRUE(document.object().value(QLatin1String("differs")).toBool());
+        // A script reads the status from the document as well as from the process.
+        EXPECT_EQ(document.object().value(QLatin1String("exitCode")), QJsonValue(output.exitCode));
 
         const QJsonArray differences =
             document.object().value(QLatin1String("differences")).toArray();
