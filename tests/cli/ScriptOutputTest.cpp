@@ -149,6 +149,41 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
     }
 }
 
+// The page shows an emptied slot with its mark; the file may hold no number
+// there at all: both are the same empty slot, whichever side holds which.
+TEST(ScriptOutput, DiffTakesTheEmptySlotMarkForAnEmptySlot) {
+    QTemporaryDir folder;
+    const uint32_t slot9 = MemoryMap::numberList + 8 * MemoryMap::numberSlotSize;
+    const DeviceMemory empty = DeviceMemory::initialContents();
+    DeviceMemory marked = empty;
+    putText(marked, slot9, "x");
+    DeviceMemory numbered = empty;
+    putText(numbered, slot9, "+420604111222");
+    const struct {
+        const char* name;
+        const DeviceMemory& unit;
+        const DeviceMemory& file;
+        int exitCode;
+        QString out;
+    } cases[] = {
+        {"mark on the unit", marked, empty, 0, QStringLiteral("the unit and the file agree\n")},
+        {"mark in the file", empty, marked, 0, QStringLiteral("the unit and the file agree\n")},
+        {"mark against a number", marked, numbered, 1,
+         QStringLiteral("number 9: unit x, file +420604111222\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QStringLiteral("%1.cfg").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(writeAll(file, settingsBlocks(c.file)));
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(&c.unit));
+        const CliOutput output =
+            runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("diff"), file});
+        EXPECT_EQ(output.exitCode, c.exitCode) << output.err.toStdString();
+        EXPECT_EQ(output.out, c.out);
+    }
+}
+
 TEST(ScriptOutput, DiffJsonFitsTheSchemaWithTypedValues) {
     const QJsonObject schema = diffSchema();
     ASSERT_FALSE(schema.isEmpty()) << DIFF_SCHEMA_PATH;
