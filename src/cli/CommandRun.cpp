@@ -78,8 +78,10 @@ int CommandRun::run() {
             }
             printOut(QString::fromUtf8(
                 QJsonDocument(QJsonObject{{QStringLiteral("ports"), list}}).toJson()));
-        } else {
+        } else if (invocation_.terse || !invocation_.fields.isEmpty()) {
             printOut(ports.text(invocation_.fields, invocation_.terse));
+        } else {
+            printOut(PortList::shown(ports, plan_.words).text({}, false));
         }
         return ExitCode::success;
     }
