@@ -1193,6 +1193,8 @@ constexpr ToolTextEntry toolEntries[] = {
     {ToolText::cliPortDenied, "odepřen", "denied"},
     {ToolText::cliPortFailed, "chyba", "failed"},
     {ToolText::cliPortBusy, "obsazený", "busy"},
+    {ToolText::cliTakesNoRoute, "%1 nepracuje s jednotkou: %2 k němu nepatří",
+     "%1 reaches no unit: %2 does not go with it"},
 
     {ToolText::writeSection, "", ""},
     {ToolText::answerBackUpAndWrite, "Zálohovat a zapsat", "Back up and write"},

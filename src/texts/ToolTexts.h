@@ -402,6 +402,7 @@ enum class ToolText {
     cliPortDenied,
     cliPortFailed,
     cliPortBusy,
+    cliTakesNoRoute, // %1 command, %2 the route option given
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,
