@@ -83,6 +83,13 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
          {QStringLiteral("diff"), other},
          1,
          QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
+        // restore answers 1 for a refused password: its dry run that finds
+        // differences has done what it was asked.
+        {"dry run that finds differences",
+         {},
+         {QStringLiteral("--dry-run"), QStringLiteral("restore"), other},
+         0,
+         QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
         {"wrong password",
          {},
          {QStringLiteral("--password"), QStringLiteral("1234"), QStringLiteral("diff"), same},
