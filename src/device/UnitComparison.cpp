@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UnitComparison.h"
 
-#include "NumberListCsv.h"
 #include "texts/Texts.h"
 #include "texts/ToolTexts.h"
 
@@ -184,9 +183,7 @@ void compareNumberList(const NumberListBlock& unit, const NumberListBlock& page,
         const QString unitNumber = unit.number(slot, chosen.codePage);
         const QString pageNumber = page.number(slot, chosen.codePage);
         const QString number = out.tool(ToolText::compareNumber).arg(slot + 1);
-        // The page's empty-slot mark and no number at all are the same empty slot.
-        if (NumberListCsv::number(unit, slot, chosen) != NumberListCsv::number(page, slot, chosen))
-            out.text("number", number, unitNumber, pageNumber);
+        out.text("number", number, unitNumber, pageNumber);
         for (const auto& flag : flags) {
             if (flag.bit == NumberFlag::master && !chosen.hasMasterNumber) continue;
             out.tick(flag.key, number + QStringLiteral(", ") + flag.caption,
