@@ -17,16 +17,30 @@ void CliHost::postStatusText(int textNumber) {
 }
 
 void CliHost::transferProgress(uint32_t done, uint32_t total) {
+    // A write holds the link over all its transfers (the reads, the chunks,
+    // the read-back), so the link goes idle once at its end: each transfer
+    // counts when its last byte has moved, not only the last one.
+    if (total > 0 && done >= total) {
+        endTransfer(total);
+        return;
+    }
     progress_.currentTotal.store(total);
     progress_.current.store(done);
 }
 
-// A transfer that ends adds its bytes to those of the transfers before it.
-// A request that moves no block (firmware, IMEI, clock) ends no block.
+// A transfer that stopped part-way counts with its whole size, as the
+// progress bar then has no more of it to wait for. A request that moves no
+// block (firmware, IMEI, clock) ends no block.
 void CliHost::transferActive(bool active) {
     if (active) return;
-    const uint64_t bytes = progress_.currentTotal.exchange(0);
-    progress_.ended.fetch_add(bytes);
+    endTransfer(progress_.currentTotal.load());
+}
+
+// The bytes of a transfer that ended join those of the transfers before it.
+void CliHost::endTransfer(uint64_t bytes) {
+    progress_.currentTotal.store(0);
     progress_.current.store(0);
-    if (bytes > 0 && progress_.blockEnded) progress_.blockEnded(progress_);
+    if (bytes == 0) return;
+    progress_.ended.fetch_add(bytes);
+    if (progress_.blockEnded) progress_.blockEnded(progress_);
 }

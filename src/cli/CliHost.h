@@ -24,6 +24,8 @@ class CliHost : public CommandHost, public Poster {
     void transferActive(bool active) override;
 
   private:
+    void endTransfer(uint64_t bytes);
+
     std::array<uint8_t, 4> password_;
     UnitProgress& progress_;
 };

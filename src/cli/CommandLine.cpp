@@ -457,6 +457,19 @@ QString readRelay(const QString& text, const AppSettings& settings, const Editio
     return {};
 }
 
+// A route given to a command that reaches no unit: refused rather than
+// ignored, since the user meant it for something.
+QString refusedRoute(const QCommandLineParser& parser, const Options& options, Command command,
+                     const Edition& texts) {
+    for (const QCommandLineOption* option :
+         {&options.port, &options.relay, &options.userId, &options.units}) {
+        if (parser.isSet(*option))
+            return toolText(texts, ToolText::cliTakesNoRoute)
+                .arg(commandName(command), QStringLiteral("--") + option->names().constLast());
+    }
+    return {};
+}
+
 // The route of one unit, or of a fleet.
 QString readRoute(const QCommandLineParser& parser, const Options& options,
                   const AppSettings& settings, const Edition& texts, Invocation& invocation) {
@@ -823,7 +836,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const AppSettin
     const bool routed = invocation.command != Command::ports && !invocation.registryOnly();
     for (const QString& problem :
          {misplacedOption(parser, options, invocation.command, texts),
-          routed ? readRoute(parser, options, settings, texts, invocation) : QString(),
+          routed ? readRoute(parser, options, settings, texts, invocation)
+          : invocation.command == Command::ports
+              ? refusedRoute(parser, options, invocation.command, texts)
+              : QString(),
           readRegistryWords(parser, options, rest, settings, texts, invocation),
           readSettingsOptions(parser, options, settings, texts, invocation),
           UnitActionOptions::read(parser.isSet(options.newPasswordFile),

@@ -78,8 +78,10 @@ int CommandRun::run() {
             }
             printOut(QString::fromUtf8(
                 QJsonDocument(QJsonObject{{QStringLiteral("ports"), list}}).toJson()));
-        } else {
+        } else if (invocation_.terse || !invocation_.fields.isEmpty()) {
             printOut(ports.text(invocation_.fields, invocation_.terse));
+        } else {
+            printOut(PortList::shown(ports, plan_.words).text({}, false));
         }
         return ExitCode::success;
     }
@@ -107,8 +109,8 @@ int CommandRun::run() {
     printResults(results);
     if (!invocation_.summaryFile.isEmpty()) {
         QString why;
-        if (!DashFile::write(invocation_.summaryFile, SummaryFile::document(units_, results),
-                             why)) {
+        if (!DashFile::write(invocation_.summaryFile,
+                             SummaryFile::document(units_, results, invocation_.command), why)) {
             printError(toolText(plan_.words, ToolText::cliCannotWriteWhy)
                            .arg(invocation_.summaryFile, why));
             return ExitCode::badInput;
@@ -121,9 +123,9 @@ int CommandRun::run() {
     if (status == ExitCode::success && unreachable_ > 0) return ExitCode::badInput;
     // diff answers as diff(1) does: 0 the same, 1 different, above 1 trouble.
     if (status == ExitCode::success &&
-        (invocation_.command == Command::diff || invocation_.command == Command::drift) &&
-        std::any_of(results.begin(), results.end(),
-                    [](const UnitResult& result) { return result.differs; }))
+        std::any_of(results.begin(), results.end(), [this](const UnitResult& result) {
+            return RunReport::exitStatus(result, invocation_.command) == ExitCode::differ;
+        }))
         return ExitCode::differ;
     return status;
 }
@@ -342,13 +344,14 @@ void CommandRun::printResults(const std::vector<UnitResult>& results) const {
     }
     if (invocation_.json) {
         if (!invocation_.fleet()) {
-            const QJsonObject unit = RunReport::unitObject(units_.front(), results.front());
+            const QJsonObject unit =
+                RunReport::unitObject(units_.front(), results.front(), invocation_.command);
             printOut(QString::fromUtf8(QJsonDocument(unit).toJson()));
             return;
         }
         QJsonArray units;
         for (std::size_t i = 0; i < units_.size(); ++i)
-            units.append(RunReport::unitObject(units_[i], results[i]));
+            units.append(RunReport::unitObject(units_[i], results[i], invocation_.command));
         QJsonObject fleet{{QStringLiteral("units"), units}};
         RunReport::insertCounts(fleet, results);
         printOut(QString::fromUtf8(QJsonDocument(fleet).toJson()));

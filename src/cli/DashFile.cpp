@@ -4,6 +4,7 @@
 #include "platform/FileReplace.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,19 @@ bool write(const QString& path, const QByteArray& bytes, QString& why) {
     if (std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0)
         return true;
     why = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+    return false;
+}
+
+bool writePrivate(const QString& path, const QByteArray& bytes, QString& why) {
+    if (is(path)) return write(path, bytes, why);
+    // The bytes go into a file beside the named one that takes its place at
+    // the end: made private before they are written, others never see them.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    why = file.errorString();
     return false;
 }
 

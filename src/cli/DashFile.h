@@ -16,5 +16,8 @@ bool readInput(qint64 limit, QByteArray& bytes);
 // only once all of them are on disk. False when they did not all get
 // there; why then holds the system's reason.
 bool write(const QString& path, const QByteArray& bytes, QString& why);
+// The same for bytes that hold the unit's password: the file, new or not, is
+// the user's alone (mode 0600) before the first byte reaches it.
+bool writePrivate(const QString& path, const QByteArray& bytes, QString& why);
 
 } // namespace DashFile

@@ -6,6 +6,7 @@
 #include "platform/PortSurvey.h"
 #include "texts/PortEntryText.h"
 #include "texts/PortProblemText.h"
+#include "texts/ToolTexts.h"
 
 #include <QFile>
 #include <cerrno>
@@ -36,6 +37,38 @@ FieldTable table(const AppSettings& settings, const Edition& words) {
         table.add({QStringLiteral("com%1").arg(index + 1),
                    entry.identity.present() ? entry.identity.node : entry.path, state,
                    identityText(words, entry.identity), reason});
+    }
+    return table;
+}
+
+FieldTable shown(const FieldTable& ports, const Edition& words) {
+    static const struct {
+        const char* key;
+        ToolText text;
+    } columns[] =
+        {
+            {"port", ToolText::cliColumnPort},     {"path", ToolText::cliColumnPath},
+            {"state", ToolText::cliColumnState},   {"device", ToolText::cliColumnDevice},
+            {"reason", ToolText::cliColumnReason}, {"answer", ToolText::cliColumnAnswer},
+        },
+      states[] = {
+          {"free", ToolText::cliPortFree},     {"absent", ToolText::cliPortAbsent},
+          {"denied", ToolText::cliPortDenied}, {"failed", ToolText::cliPortFailed},
+          {"busy", ToolText::cliPortBusy},
+      };
+    const auto word = [&words](const auto& list, const QString& key) {
+        for (const auto& entry : list)
+            if (key == QLatin1String(entry.key)) return toolText(words, entry.text);
+        return key;
+    };
+    QStringList names;
+    for (const QString& name : ports.names())
+        names << word(columns, name);
+    FieldTable table(names);
+    const qsizetype state = ports.names().indexOf(QStringLiteral("state"));
+    for (QStringList row : ports.rows()) {
+        if (state >= 0 && state < row.size()) row[state] = word(states, row[state]);
+        table.add(std::move(row));
     }
     return table;
 }

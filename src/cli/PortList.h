@@ -12,5 +12,8 @@ namespace PortList {
 
 // Fields: port, path, state (free, absent, denied, busy), device, reason.
 FieldTable table(const AppSettings& settings, const Edition& words);
+// The same table for a person to read: its heads and states in the chosen
+// words; the fields' names and states above stay for -t, -f and JSON.
+FieldTable shown(const FieldTable& ports, const Edition& words);
 
 } // namespace PortList

@@ -48,13 +48,21 @@ QString resultWord(int exitCode) {
     }
 }
 
-QJsonObject unitObject(const UnitRoute& route, const UnitResult& result) {
+int exitStatus(const UnitResult& result, Command command) {
+    if (result.exitCode == ExitCode::success && result.differs &&
+        (command == Command::diff || command == Command::drift))
+        return ExitCode::differ;
+    return result.exitCode;
+}
+
+QJsonObject unitObject(const UnitRoute& route, const UnitResult& result, Command command) {
     QJsonObject object = result.data;
     object.insert(QStringLiteral("unit"), route.name);
     object.insert(QStringLiteral("route"), route.text());
     object.insert(QStringLiteral("result"), resultWord(result.exitCode));
-    object.insert(QStringLiteral("exitCode"),
-                  result.exitCode == ExitCode::notRun ? QJsonValue() : QJsonValue(result.exitCode));
+    object.insert(QStringLiteral("exitCode"), result.exitCode == ExitCode::notRun
+                                                  ? QJsonValue()
+                                                  : QJsonValue(exitStatus(result, command)));
     object.insert(QStringLiteral("seconds"), qRound(result.seconds * 1000.0) / 1000.0);
     object.insert(QStringLiteral("file"),
                   result.file.isEmpty() ? QJsonValue() : QJsonValue(result.file));

@@ -14,9 +14,13 @@ namespace RunReport {
 // the JSON documents, the same in every language.
 QString resultWord(int exitCode);
 
+// The status a unit's run ends with: its result's, except that diff answers
+// 1 for a unit that differs from its file, as diff(1) does.
+int exitStatus(const UnitResult& result, Command command);
+
 // A unit's result as JSON: unit, route, result, exitCode, seconds, file and
 // error, and what the command read (info, outputs, differences …).
-QJsonObject unitObject(const UnitRoute& route, const UnitResult& result);
+QJsonObject unitObject(const UnitRoute& route, const UnitResult& result, Command command);
 
 // The table at the end of a fleet: unit, result, seconds and file, one row a
 // unit in the list's order, and a line with the count that succeeded.

@@ -10,7 +10,8 @@
 
 namespace SummaryFile {
 
-QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results) {
+QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results,
+                    Command command) {
     QJsonArray list;
     for (std::size_t i = 0; i < units.size() && i < results.size(); ++i) {
         const UnitRoute& unit = units[i];
@@ -19,8 +20,9 @@ QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitR
             {QStringLiteral("route"), unit.text()},
             {QStringLiteral("name"), unit.name},
             {QStringLiteral("result"), RunReport::resultWord(result.exitCode)},
-            {QStringLiteral("exitCode"),
-             result.exitCode == ExitCode::notRun ? QJsonValue() : QJsonValue(result.exitCode)},
+            {QStringLiteral("exitCode"), result.exitCode == ExitCode::notRun
+                                             ? QJsonValue()
+                                             : QJsonValue(RunReport::exitStatus(result, command))},
             {QStringLiteral("seconds"), qRound(result.seconds * 1000.0) / 1000.0},
             {QStringLiteral("attempts"), result.attempts},
             {QStringLiteral("message"),

@@ -13,7 +13,8 @@
 // counts succeeded, failed and notRun.
 namespace SummaryFile {
 
-QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results);
+QByteArray document(const std::vector<UnitRoute>& units, const std::vector<UnitResult>& results,
+                    Command command);
 // At most how large the document of this many units grows, for the check of
 // its folder before the run.
 qint64 sizeFor(std::size_t units);

@@ -770,8 +770,19 @@ bool UnitJob::moveBlock(uint32_t address, uint32_t length, bool write, const QSt
 
 UnitResult UnitJob::compared(const SettingsImage& unit, const SettingsImage& file,
                              const QString& path) const {
-    const std::vector<UnitComparison::Difference> differences =
+    std::vector<UnitComparison::Difference> differences =
         UnitComparison::compare(unit, file, plan_.words);
+    // The window's comparison shows what a write would put into the unit; a
+    // diff asks whether the two hold the same settings, and a slot that holds
+    // the page's empty-slot mark is as empty as one that holds nothing.
+    std::erase_if(differences, [&](const UnitComparison::Difference& difference) {
+        if (difference.block != UnitComparison::Difference::Block::numberList ||
+            std::strcmp(difference.field, "number") != 0)
+            return false;
+        const auto slot = static_cast<std::size_t>(difference.slot - 1);
+        return NumberListCsv::number(unit.numberList, slot, plan_.edition()).isEmpty() &&
+               NumberListCsv::number(file.numberList, slot, plan_.edition()).isEmpty();
+    });
     UnitResult result = succeeded(DiffReport::text(differences, plan_.words), path);
     result.data.insert(QLatin1String("differences"), DiffReport::json(differences));
     result.differs = !differences.empty();

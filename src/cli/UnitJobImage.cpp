@@ -29,7 +29,7 @@ UnitResult UnitJob::imageRead() {
             return failure;
         std::copy_n(link_->transferBuffer(), length, image.begin() + address);
     }
-    if (QString why; !DashFile::write(path, image, why))
+    if (QString why; !DashFile::writePrivate(path, image, why))
         return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
     return wrote(path);
 }

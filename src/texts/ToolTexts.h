@@ -391,6 +391,18 @@ enum class ToolText {
     cliJournalSynced,      // %1 folder, %2 entered
     cliJournalUnknownUnit, // %1 the file of an entry whose unit the registry does not know
     cliFieldCharacter,     // %1 key, %2 value, %3 a letter the unit's code page lacks
+    cliColumnPort,         // the heads of ports' table, read by a person
+    cliColumnPath,
+    cliColumnState,
+    cliColumnDevice,
+    cliColumnReason,
+    cliColumnAnswer, // ports --probe
+    cliPortFree,     // ports: the states of a port
+    cliPortAbsent,
+    cliPortDenied,
+    cliPortFailed,
+    cliPortBusy,
+    cliTakesNoRoute, // %1 command, %2 the route option given
 
     // -- Writes to the unit: guarded, checked, recoverable --
     writeSection,

@@ -107,3 +107,48 @@ TEST(Ports, ProbeSaysWhichPortsAnswer) {
                   .exitCode,
               64);
 }
+
+// The table a person reads speaks the run's language, heads and states;
+// -t keeps the English keys a script splits on, in every language.
+TEST(Ports, TableInTheLanguageOfTheRunTerseLinesInEnglish) {
+    QTemporaryDir folder;
+    SimUnit present(folder.path(), QStringLiteral("present"));
+    ASSERT_TRUE(present.start());
+    mapPort(221, present.link());
+    mapPort(222, folder.filePath(QStringLiteral("none")));
+    const struct {
+        const char* locale;
+        QString head;
+        QString free, absent;
+    } cases[] = {
+        {"C.UTF-8", QStringLiteral("PORT"), QStringLiteral("free"), QStringLiteral("absent")},
+        {"cs_CZ.UTF-8", QStringLiteral("ZAŘÍZENÍ"), QStringLiteral("volný"),
+         QStringLiteral("chybí")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QString locale = QLatin1String(c.locale);
+        const CliOutput table = runCli({QStringLiteral("ports")}, locale);
+        ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+        const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.front().split(u' ', Qt::SkipEmptyParts).contains(c.head))
+            << lines.front().toStdString();
+        QStringList ours;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("com22"))) ours << line;
+        ASSERT_EQ(ours.size(), 2) << table.out.toStdString();
+        EXPECT_TRUE(ours[0].split(u' ', Qt::SkipEmptyParts).contains(c.free))
+            << ours[0].toStdString();
+        EXPECT_TRUE(ours[1].split(u' ', Qt::SkipEmptyParts).contains(c.absent))
+            << ours[1].toStdString();
+
+        const CliOutput terse = runCli({QStringLiteral("-t"), QStringLiteral("-f"),
+                                        QStringLiteral("port,state"), QStringLiteral("ports")},
+                                       locale);
+        ASSERT_EQ(terse.exitCode, 0) << terse.err.toStdString();
+        EXPECT_TRUE(terse.out.contains(QStringLiteral("com221:free\n"))) << terse.out.toStdString();
+        EXPECT_TRUE(terse.out.contains(QStringLiteral("com222:absent\n")))
+            << terse.out.toStdString();
+    }
+}

@@ -88,6 +88,13 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
          {QStringLiteral("diff"), other},
          1,
          QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
+        // restore answers 1 for a refused password: its dry run that finds
+        // differences has done what it was asked.
+        {"dry run that finds differences",
+         {},
+         {QStringLiteral("--dry-run"), QStringLiteral("restore"), other},
+         0,
+         QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
         {"wrong password",
          &agrees,
          {QStringLiteral("--password"), QStringLiteral("1234"), QStringLiteral("diff"), same},
@@ -128,6 +135,61 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
     EXPECT_EQ(runCli({quick, QStringLiteral("--units"), threeUnits, QStringLiteral("diff"), same})
                   .exitCode,
               2);
+
+    // Each unit's status in the JSON and the summary file is the one it alone would exit with.
+    const QString summary = folder.filePath(QStringLiteral("summary.json"));
+    const CliOutput json =
+        runCli({quick, QStringLiteral("--json"), QStringLiteral("--summary"), summary,
+                QStringLiteral("--units"), twoUnits, QStringLiteral("diff"), same});
+    EXPECT_EQ(json.exitCode, 1) << json.err.toStdString();
+    QFile summaryFile(summary);
+    ASSERT_TRUE(summaryFile.open(QIODevice::ReadOnly));
+    const QJsonArray lists[] = {
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value(QLatin1String("units")).toArray(),
+        QJsonDocument::fromJson(summaryFile.readAll())
+            .object()
+            .value(QLatin1String("units"))
+            .toArray()};
+    for (const QJsonArray& list : lists) {
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list[0].toObject().value(QLatin1String("exitCode")), QJsonValue(0));
+        EXPECT_EQ(list[1].toObject().value(QLatin1String("exitCode")), QJsonValue(1));
+    }
+}
+
+// The page shows an emptied slot with its mark; the file may hold no number
+// there at all: both are the same empty slot, whichever side holds which.
+TEST(ScriptOutput, DiffTakesTheEmptySlotMarkForAnEmptySlot) {
+    QTemporaryDir folder;
+    const uint32_t slot9 = MemoryMap::numberList + 8 * MemoryMap::numberSlotSize;
+    const DeviceMemory empty = DeviceMemory::initialContents();
+    DeviceMemory marked = empty;
+    putText(marked, slot9, "x");
+    DeviceMemory numbered = empty;
+    putText(numbered, slot9, "+420604111222");
+    const struct {
+        const char* name;
+        const DeviceMemory& unit;
+        const DeviceMemory& file;
+        int exitCode;
+        QString out;
+    } cases[] = {
+        {"mark on the unit", marked, empty, 0, QStringLiteral("the unit and the file agree\n")},
+        {"mark in the file", empty, marked, 0, QStringLiteral("the unit and the file agree\n")},
+        {"mark against a number", marked, numbered, 1,
+         QStringLiteral("number 9: unit x, file +420604111222\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QStringLiteral("%1.cfg").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(writeAll(file, settingsBlocks(c.file)));
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start(&c.unit));
+        const CliOutput output =
+            runCli({QStringLiteral("--port"), unit.link(), QStringLiteral("diff"), file});
+        EXPECT_EQ(output.exitCode, c.exitCode) << output.err.toStdString();
+        EXPECT_EQ(output.out, c.out);
+    }
 }
 
 TEST(ScriptOutput, DiffJsonFitsTheSchemaWithTypedValues) {
@@ -152,6 +214,8 @@ TEST(ScriptOutput, DiffJsonFitsTheSchemaWithTypedValues) {
         ASSERT_EQ(error.error, QJsonParseError::NoError) << output.out.toStdString();
         EXPECT_EQ(schemaViolations(document.object(), schema), QStringList());
         EXPECT_TRUE(document.object().value(QLatin1String("differs")).toBool());
+        // A script reads the status from the document as well as from the process.
+        EXPECT_EQ(document.object().value(QLatin1String("exitCode")), QJsonValue(output.exitCode));
 
         const QJsonArray differences =
             document.object().value(QLatin1String("differences")).toArray();

@@ -4,6 +4,7 @@
 // --progress=lines tells each block on a standard error that is no terminal.
 #include "CliRig.h"
 #include "link/SerialExchange.h"
+#include "sim/MemoryMap.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -139,5 +140,57 @@ TEST(TimeLimits, ProgressLinesTellEachBlock) {
             EXPECT_LE(match.captured(1).toULongLong(), match.captured(2).toULongLong())
                 << line.toStdString();
         }
+    }
+}
+
+// A write holds the link from its first read to its read-back: its lines
+// count every transfer, and the last tells all the bytes the unit's log
+// shows moved (a request sent again is one transfer).
+TEST(TimeLimits, ProgressLinesOfAWriteCountEveryTransfer) {
+    QTemporaryDir folder;
+    DeviceMemory changed = DeviceMemory::initialContents();
+    putText(changed, MemoryMap::configuration, "Chata U Lesa");
+    const QString file = folder.filePath(QStringLiteral("changed.cfg"));
+    ASSERT_TRUE(writeAll(file, settingsBlocks(changed)));
+    const struct {
+        const char* name;
+        QStringList command;
+    } writes[] = {
+        {"restore", {QStringLiteral("--no-backup"), QStringLiteral("restore"), file}},
+        {"set", {QStringLiteral("set"), QStringLiteral("ringTime=7")}},
+        {"numbers set",
+         {QStringLiteral("numbers"), QStringLiteral("set"), QStringLiteral("12"),
+          QStringLiteral("602")}},
+    };
+    static const QRegularExpression told(QStringLiteral("^([0-9]+) of ([0-9]+) bytes$"));
+    static const QRegularExpression memory(
+        QStringLiteral("^kind 1 [rw] address \\d+ length (\\d+)"));
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.name);
+        SimUnit unit(folder.path(), QStringLiteral("unit"));
+        ASSERT_TRUE(unit.start());
+        const CliOutput output = runCli(
+            QStringList{QStringLiteral("--port"), unit.link(), QStringLiteral("--progress=lines")} +
+            write.command);
+        ASSERT_EQ(output.exitCode, 0) << output.err.toStdString();
+        ASSERT_FALSE(unit.writeRequests().isEmpty());
+        uint64_t moved = 0;
+        QString previous;
+        for (const QString& request : unit.requests()) {
+            const QRegularExpressionMatch match = memory.match(request);
+            if (match.hasMatch() && request != previous) moved += match.captured(1).toULongLong();
+            previous = request;
+        }
+        const QStringList lines = output.errLines();
+        ASSERT_FALSE(lines.isEmpty());
+        uint64_t before = 0;
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch match = told.match(line);
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+            EXPECT_GT(match.captured(1).toULongLong(), before) << line.toStdString();
+            before = match.captured(1).toULongLong();
+        }
+        EXPECT_EQ(lines.last(), QStringLiteral("%1 of %1 bytes").arg(moved))
+            << output.err.toStdString();
     }
 }

@@ -4,6 +4,7 @@
 #include "CliRig.h"
 #include "sim/DeviceTexts.h"
 #include "sim/MemoryMap.h"
+#include "support/FileMode.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -205,8 +206,10 @@ TEST(UnitActionsCli, HistoryClearEmptiesTheRingAndNothingElse) {
 }
 
 // The image is the unit's memory byte for byte, on both paths; the
-// requests stay within the memory.
+// requests stay within the memory. It holds the password: the file is the
+// user's alone whatever the umask, whether it was there before or not.
 TEST(UnitActionsCli, ImageReadIsTheWholeMemory) {
+    const OpenUmask umask;
     QTemporaryDir folder;
     DeviceMemory memory = DeviceMemory::initialContents();
     // Bytes at both ends and across the spans' borders, so that a lost or
@@ -231,11 +234,20 @@ TEST(UnitActionsCli, ImageReadIsTheWholeMemory) {
     };
     for (const QStringList& route : routes) {
         SCOPED_TRACE(route.first().toStdString());
-        const QString image = folder.filePath(QStringLiteral("image") + route.first());
-        const CliOutput out =
-            runCli(route + QStringList{QStringLiteral("image"), QStringLiteral("read"), image});
-        ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
-        EXPECT_TRUE(readAll(image) == expected);
+        for (const bool there : {false, true}) {
+            SCOPED_TRACE(there ? "file there before" : "new file");
+            const QString image =
+                folder.filePath(QStringLiteral("image%1%2").arg(route.first()).arg(there));
+            if (there) {
+                ASSERT_TRUE(writeAll(image, QByteArrayLiteral("earlier")));
+                ASSERT_TRUE(setModeOf(image, 0644));
+            }
+            const CliOutput out =
+                runCli(route + QStringList{QStringLiteral("image"), QStringLiteral("read"), image});
+            ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+            EXPECT_TRUE(readAll(image) == expected);
+            EXPECT_EQ(modeOf(image), 0600u);
+        }
     }
     const QRegularExpression request(QStringLiteral("address (\\d+) length (\\d+)"));
     for (const QString& line : unit.requests()) {

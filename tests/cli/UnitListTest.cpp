@@ -141,7 +141,8 @@ TEST(RunReport, SummaryTableInTheLanguageOfTheRun) {
                              "south-wing  odmítnuto      0.5  -\n"
                              "v pořádku 1 z 2 jednotek\n"));
     // JSON keeps its words whatever the language.
-    EXPECT_EQ(RunReport::unitObject(units[1], results[1]).value(QStringLiteral("result")),
+    EXPECT_EQ(RunReport::unitObject(units[1], results[1], Command::backup)
+                  .value(QStringLiteral("result")),
               QStringLiteral("refused"));
 }
 
