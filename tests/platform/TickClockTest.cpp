@@ -36,11 +36,13 @@ TEST(TickClock, SleepsWhileNothingCountsAndKeepsEveryCount) {
     Owner owner;
     const auto start = steady_clock::now();
     owner.clock.start();
-    ASSERT_TRUE(Wait::forMs([&] { return owner.total() >= 100; }, 10000));
+    // The owner's own work still comes, asleep: five of its ticks within the
+    // bound. A busy machine wakes the clock late, and the late ticks are
+    // counted as skipped, so only the share of working ticks has an upper bound.
+    ASSERT_TRUE(Wait::forMs([&] { return owner.worked >= 5; }, 10000));
     const double ticks = duration<double>(steady_clock::now() - start) / milliseconds(2);
     EXPECT_TRUE(owner.clock.sleeping());
-    EXPECT_LE(owner.worked, 10u) << "about one working tick in twenty";
-    EXPECT_GE(owner.worked, 5u) << "the owner's own work still comes every twentieth tick";
+    EXPECT_LE(owner.worked, owner.total() / 20 + 2) << "about one working tick in twenty";
     EXPECT_LE(owner.total(), ticks + 1) << "no tick counted that did not pass";
 }
 
