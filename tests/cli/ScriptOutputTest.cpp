@@ -91,7 +91,7 @@ TEST(ScriptOutput, DiffExitsAsDiffDoes) {
         // restore answers 1 for a refused password: its dry run that finds
         // differences has done what it was asked.
         {"dry run that finds differences",
-         {},
+         &agrees,
          {QStringLiteral("--dry-run"), QStringLiteral("restore"), other},
          0,
          QStringLiteral("user name: unit Zahradní chatka Nováků, file Chata U Lesa")},
