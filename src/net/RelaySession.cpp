@@ -206,9 +206,11 @@ bool RelaySession::connectServer() {
                              if (error != QAbstractSocket::RemoteHostClosedError)
                                  receiveError_ = true;
                          });
+        QObject::connect(socket_.get(), &QIODevice::readyRead, [this] { readable_ = true; });
     }
     closeSocket();
     receiveError_ = false;
+    readable_ = false;
     const std::size_t hostLength = std::min<std::size_t>(serverBytes_.size(), maxHostLength);
     const QString host =
         QString::fromLatin1(serverBytes_.data(), static_cast<qsizetype>(hostLength));
@@ -264,7 +266,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
     QTcpSocket& socket = *socket_;
     const bool closed = Wait::until(
         [this, &socket] {
-            takeAnswerBytes();
+            if (readable_) takeAnswerBytes();
             return receiveError_ || socket.state() == QAbstractSocket::UnconnectedState;
         },
         timing_.receiveDeadline(), Wait::Rechecks::eventsOnly);
@@ -286,6 +288,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
 // unbuffered socket learns that the server closed only from a read, so this
 // reads until there is nothing more, also when the answer buffer is full.
 void RelaySession::takeAnswerBytes() {
+    readable_ = false;
     while (socket_->isOpen()) {
         const std::size_t room = answer_.size() - 1 - answerSize_;
         char skipped[256];
