@@ -66,26 +66,6 @@ ClockSetting settingAt(const QDateTime& at) {
     return clockSettingOf(local);
 }
 
-// Commands that only read the unit: nothing they do later depends on what it held.
-bool readsOnly(Command command) {
-    switch (command) {
-    case Command::info:
-    case Command::backup:
-    case Command::diff:
-    case Command::drift:
-    case Command::numbersExport:
-    case Command::history:
-    case Command::outputs:
-    case Command::get:
-    case Command::productionInfo:
-    case Command::signal:
-    case Command::imageRead:
-        return true;
-    default:
-        return false;
-    }
-}
-
 UnitResult succeeded(const QString& text, const QString& file = {}) {
     UnitResult result;
     result.text = text;
@@ -126,7 +106,7 @@ UnitResult UnitJob::run() {
     link_->setPoster(host_.get());
     link_->holds().setInterrupt(plan_.interrupt);
     command_ = std::make_unique<DeviceCommand>(*host_, *link_);
-    link_->knownContents().setKept(!readsOnly(plan_.invocation.command));
+    link_->knownContents().setKept(!plan_.invocation.readsUnitOnly());
 
     UnitResult result;
     if (openRoute(result)) result = runCommand();
