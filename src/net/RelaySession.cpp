@@ -50,10 +50,6 @@ int RelaySession::remoteTransferBlock(DeviceRequest request, uint32_t sendData,
     const int result = runSession(request, sendData, dataPosition);
     // Also when the session broke off early: no connection outlives it.
     closeSocket();
-    // Nor its last answer: the pages it took go back, which counts when
-    // hundreds of sessions wait between their blocks.
-    answer_.release();
-    answerSize_ = 0;
     return result;
 }
 
