@@ -29,6 +29,25 @@ bool Invocation::registryOnly() const {
     }
 }
 
+bool Invocation::readsUnitOnly() const {
+    switch (command) {
+    case Command::info:
+    case Command::backup:
+    case Command::diff:
+    case Command::drift:
+    case Command::numbersExport:
+    case Command::history:
+    case Command::outputs:
+    case Command::get:
+    case Command::productionInfo:
+    case Command::signal:
+    case Command::imageRead:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QStringList Invocation::fieldNames() const {
     const QString unit = QStringLiteral("unit");
     QStringList names;

@@ -151,6 +151,9 @@ struct Invocation {
     bool relay() const { return !relayHost.isEmpty(); }
     // The command works on the registry alone and reaches no unit.
     bool registryOnly() const;
+    // The command only reads the unit: nothing it does depends on what the
+    // unit held before.
+    bool readsUnitOnly() const;
     // The command reads FILE (restore, diff, numbers import) rather than writing it.
     bool readsFile() const;
     bool writesFile() const;

@@ -106,6 +106,7 @@ UnitResult UnitJob::run() {
     link_->setPoster(host_.get());
     link_->holds().setInterrupt(plan_.interrupt);
     command_ = std::make_unique<DeviceCommand>(*host_, *link_);
+    link_->knownContents().setKept(!plan_.invocation.readsUnitOnly());
 
     UnitResult result;
     if (openRoute(result)) result = runCommand();
@@ -261,28 +262,36 @@ UnitResult UnitJob::info() {
     return result;
 }
 
-// The settings images (35 KiB each) live on the heap: a fleet's units run on
-// small stacks.
 UnitResult UnitJob::backup() {
-    progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
+    const std::size_t size = SettingsImage::sizeFor(plan_.edition());
+    progress_.planned.store(size);
     UnitResult failure;
     QString path;
-    const auto imageKept = std::make_unique<SettingsImage>(plan_.edition());
-    SettingsImage& image = *imageKept;
-    if (!resolvePath(path, failure) || !claimOutput(path, failure) ||
-        !readUnitBlocks(image, failure))
-        return failure;
+    if (!resolvePath(path, failure) || !claimOutput(path, failure)) return failure;
+    // The blocks go straight into the file's bytes, each unit of a fleet
+    // holding them once while it waits for the rest.
+    UnitBlocks::FileBytes file;
+    const UnitBlocks::Result read = UnitBlocks::readFile(*command_, file);
+    if (!read.ok) return blocksFailure(read, ToolText::cliReadingBlock);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                                     static_cast<qsizetype>(size));
     const QDateTime made = QDateTime::currentDateTime();
-    if (QString why; !DashFile::write(path, image.bytes(), why))
+    if (QString why; !DashFile::write(path, bytes, why))
         return badInput(text(ToolText::cliCannotWriteWhy).arg(path, why));
-    // One unit backed up from the command line is taken by hand, as in the window.
-    recordBackup(path, image,
-                 plan_.invocation.fleet() ? UnitRegistry::BackupReason::fleetRun
-                                          : UnitRegistry::BackupReason::byHand,
-                 made, false);
+    if (recording()) {
+        const auto image = std::make_unique<SettingsImage>(plan_.edition());
+        image->take(bytes);
+        // One unit backed up from the command line is taken by hand, as in the window.
+        recordBackup(path, *image,
+                     plan_.invocation.fleet() ? UnitRegistry::BackupReason::fleetRun
+                                              : UnitRegistry::BackupReason::byHand,
+                     made, false);
+    }
     return wrote(path);
 }
 
+// The settings images (35 KiB each) live on the heap: a fleet's units run on
+// small stacks.
 UnitResult UnitJob::restore() {
     progress_.planned.store(SettingsImage::sizeFor(plan_.edition()));
     UnitResult failure;

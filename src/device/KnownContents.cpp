@@ -5,7 +5,7 @@
 
 void KnownContents::record(const QString& unit, uint32_t address, const uint8_t* bytes,
                            std::size_t count) {
-    if (unit.isEmpty() || count == 0) return;
+    if (!kept_ || unit.isEmpty() || count == 0) return;
     if (unit != unit_) {
         ranges_.clear();
         unit_ = unit;
@@ -46,4 +46,9 @@ void KnownContents::forget(uint32_t address, std::size_t count) {
 void KnownContents::clear() {
     ranges_.clear();
     unit_.clear();
+}
+
+void KnownContents::setKept(bool kept) {
+    kept_ = kept;
+    if (!kept) clear();
 }

@@ -23,8 +23,12 @@ class KnownContents {
     void forget(uint32_t address, std::size_t count);
     void clear();
     const QString& unit() const { return unit_; }
+    // A run that never writes never asks what the unit held: unkept, what
+    // is read is not copied, which hundreds of units at once would each hold.
+    void setKept(bool kept);
 
   private:
     QString unit_;
     std::map<uint32_t, QByteArray> ranges_; // by start address; they never overlap
+    bool kept_ = true;
 };

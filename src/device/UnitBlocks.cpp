@@ -26,10 +26,11 @@ uint32_t addressOfBlock(UnitBlocks::Block block) {
     return 0;
 }
 
-std::size_t sizeOfBlock(const SettingsImage& image, UnitBlocks::Block block) {
+// configurationSize: the edition's configuration block size.
+std::size_t sizeOfBlock(std::size_t configurationSize, UnitBlocks::Block block) {
     switch (block) {
     case UnitBlocks::Block::configuration:
-        return image.configuration.size();
+        return configurationSize;
     case UnitBlocks::Block::numberList:
         return NumberListBlock::size;
     case UnitBlocks::Block::server:
@@ -38,6 +39,10 @@ std::size_t sizeOfBlock(const SettingsImage& image, UnitBlocks::Block block) {
         return WeekProgramBlock::size;
     }
     return 0;
+}
+
+std::size_t sizeOfBlock(const SettingsImage& image, UnitBlocks::Block block) {
+    return sizeOfBlock(image.configuration.size(), block);
 }
 
 // The block's bytes into the image, from the start of the transfer buffer.
@@ -107,6 +112,36 @@ UnitBlocks::Result UnitBlocks::read(DeviceCommand& command, SettingsImage& image
         takeBlock(read, block, buffer);
     }
     if (copy) image = read;
+    result.ok = true;
+    return result;
+}
+
+UnitBlocks::Result UnitBlocks::readFile(DeviceCommand& command, FileBytes& file) {
+    Result result;
+    if (command.busy()) {
+        result.busy = true;
+        return result;
+    }
+    DeviceLink& link = command.link();
+    const std::size_t configurationSize = SettingsImage::sizeFor(link.edition()) -
+                                          NumberListBlock::size - ServerBlock::size -
+                                          WeekProgramBlock::size;
+    // A settings file is the blocks in the order they are read, one after another.
+    std::size_t offset = 0;
+    for (Block block : order) {
+        const std::size_t size = sizeOfBlock(configurationSize, block);
+        const DeviceRequest request = command.request(
+            RequestKind::memory, 'r', addressOfBlock(block), static_cast<uint32_t>(size));
+        const BlockOutcome outcome = command.runBlock(request, false, failureText);
+        if (!outcome.accepted()) {
+            result.failed = block;
+            result.refused = outcome.refused();
+            return result;
+        }
+        std::copy_n(link.transferBuffer(), size, file.data() + offset);
+        link.buffer().bytes.release();
+        offset += size;
+    }
     result.ok = true;
     return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "DeviceCommand.h"
 #include "SettingsImage.h"
+#include "platform/ZeroPages.h"
 
 #include <QString>
 
@@ -29,6 +30,19 @@ class UnitBlocks {
     static Result read(DeviceCommand& command, SettingsImage& image,
                        OnFailure onFailure = OnFailure::keepImage);
     static Result write(DeviceCommand& command, const SettingsImage& image);
+
+    // The bytes of a settings file of either edition; their pages take
+    // memory only as the blocks arrive.
+    static constexpr std::size_t maxFileSize = ConfigurationBlock::fullSize +
+                                               NumberListBlock::size + ServerBlock::size +
+                                               WeekProgramBlock::size;
+    using FileBytes = ZeroPages<uint8_t, maxFileSize>;
+    // The four blocks read into file as a settings file of the link's
+    // edition holds them (its first SettingsImage::sizeFor bytes), for a
+    // caller that only writes them out: no SettingsImage is held meanwhile,
+    // and the transfer buffer gives back its pages once a block has its
+    // copy, so that each unit of a fleet holds the blocks read once, not twice.
+    static Result readFile(DeviceCommand& command, FileBytes& file);
 
     // The unit's IMEI (first 15 characters), empty when it cannot be read.
     static QString readImei(DeviceCommand& command);

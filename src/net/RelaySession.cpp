@@ -202,14 +202,20 @@ bool RelaySession::connectServer() {
                              if (error != QAbstractSocket::RemoteHostClosedError)
                                  receiveError_ = true;
                          });
+        QObject::connect(socket_.get(), &QIODevice::readyRead, [this] { readable_ = true; });
     }
     closeSocket();
     receiveError_ = false;
+    readable_ = false;
     const std::size_t hostLength = std::min<std::size_t>(serverBytes_.size(), maxHostLength);
     const QString host =
         QString::fromLatin1(serverBytes_.data(), static_cast<qsizetype>(hostLength));
     const auto port = static_cast<quint16>(port_);
-    socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    // Unbuffered: the request goes straight to the system and the answer
+    // straight into answer_, where Qt's buffers would keep a chunk of their
+    // own for each of the hundreds of sessions a fleet holds open.
+    socket_->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                           QAbstractSocket::IPv4Protocol);
     // Name lookup and connect end after 10 s, the window going on meanwhile.
     QTcpSocket& socket = *socket_;
     const bool settled = Wait::until(
@@ -256,7 +262,7 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
     QTcpSocket& socket = *socket_;
     const bool closed = Wait::until(
         [this, &socket] {
-            takeAnswerBytes();
+            if (readable_) takeAnswerBytes();
             return receiveError_ || socket.state() == QAbstractSocket::UnconnectedState;
         },
         timing_.receiveDeadline(), Wait::Rechecks::eventsOnly);
@@ -274,17 +280,24 @@ uint32_t RelaySession::serverExchange(const RequestFormat::RequestText& text) {
 }
 
 // Keeps what fits the answer buffer (one byte stays free for the closing
-// zero) and skips the rest, so a long answer is cut, never overrun.
+// zero) and skips the rest, so a long answer is cut, never overrun. An
+// unbuffered socket learns that the server closed only from a read, so this
+// reads until there is nothing more, also when the answer buffer is full.
 void RelaySession::takeAnswerBytes() {
-    while (socket_->bytesAvailable() > 0) {
+    readable_ = false;
+    while (socket_->isOpen()) {
         const std::size_t room = answer_.size() - 1 - answerSize_;
-        if (room == 0) {
-            socket_->skip(socket_->bytesAvailable());
+        char skipped[256];
+        char* const into = room > 0 ? answer_.data() + answerSize_ : skipped;
+        const qint64 got =
+            socket_->read(into, static_cast<qint64>(room > 0 ? room : sizeof skipped));
+        if (got < 0) {
+            // The end of the answer, or a connection that broke off.
+            if (socket_->error() != QAbstractSocket::RemoteHostClosedError) receiveError_ = true;
             return;
         }
-        const qint64 got = socket_->read(answer_.data() + answerSize_, static_cast<qint64>(room));
-        if (got <= 0) return;
-        answerSize_ += static_cast<std::size_t>(got);
+        if (got == 0) return;
+        if (room > 0) answerSize_ += static_cast<std::size_t>(got);
     }
 }
 

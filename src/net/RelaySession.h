@@ -132,6 +132,9 @@ class RelaySession {
     RelayAnswers answers_{buffer_, parser_};
     std::unique_ptr<QTcpSocket> socket_;
     bool receiveError_ = false;
+    // Qt said that the socket has bytes or its end to read: an unbuffered
+    // socket is read only then, not at every recheck of the wait.
+    bool readable_ = false;
     // 8-bit server name and user id as checked by the last connectServer;
     // the request of that connection is built from them.
     std::string serverBytes_;

@@ -2,6 +2,7 @@
 #include "ZeroPages.h"
 
 #include <QtGlobal>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace ZeroPagesMapping {
@@ -18,6 +19,12 @@ void* map(std::size_t size) {
 
 void unmap(void* start, std::size_t size) {
     munmap(start, size);
+}
+
+void release(void* start, std::size_t size) {
+    // A private anonymous mapping reads as zeros after this; should the
+    // system refuse, the values are cleared by hand, which keeps the pages.
+    if (madvise(start, size, MADV_DONTNEED) != 0) std::memset(start, 0, size);
 }
 
 } // namespace ZeroPagesMapping

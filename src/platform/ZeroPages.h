@@ -8,6 +8,9 @@ namespace ZeroPagesMapping {
 // An anonymous mapping of size bytes, all zero, and its release.
 void* map(std::size_t size);
 void unmap(void* start, std::size_t size);
+// The pages go back to the system: they read as zeros again and take memory
+// only once written again.
+void release(void* start, std::size_t size);
 } // namespace ZeroPagesMapping
 
 // A fixed array of count zeroed values whose pages take memory only once
@@ -29,6 +32,8 @@ template <typename T, std::size_t count> class ZeroPages {
     const T* begin() const { return values_; }
     const T* end() const { return values_ + count; }
     void fill(const T& value) { std::fill_n(values_, count, value); }
+    // All values zero again, their pages given back until written again.
+    void release() { ZeroPagesMapping::release(values_, sizeof(T) * count); }
     bool operator==(const ZeroPages& other) const {
         return std::equal(begin(), end(), other.begin());
     }

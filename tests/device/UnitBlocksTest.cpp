@@ -3,7 +3,10 @@
 #include "support/SimPort.h"
 #include "support/TestLink.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +38,17 @@ template <class Bytes> std::vector<uint8_t> asVector(const Bytes& bytes, std::si
     return {bytes, bytes + size};
 }
 
+// Pages of [start, start + size) that take memory now; start is page aligned.
+std::size_t residentPages(const void* start, std::size_t size) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present((size + page - 1) / page);
+    if (mincore(const_cast<void*>(start), size, present.data()) != 0) return present.size() + 1;
+    std::size_t count = 0;
+    for (const unsigned char p : present)
+        count += p & 1;
+    return count;
+}
+
 TEST_F(UnitBlocksTest, ReadsTheFourBlocksOfTheUnitIntoTheImage) {
     SettingsImage image(Edition::czech());
     const UnitBlocks::Result result = UnitBlocks::read(command, image);
@@ -48,7 +62,8 @@ TEST_F(UnitBlocksTest, ReadsTheFourBlocksOfTheUnitIntoTheImage) {
 TEST_F(UnitBlocksTest, WritesTheFourBlocksToTheUnit) {
     SettingsImage image(Edition::czech());
     QByteArray file(static_cast<qsizetype>(image.size()), 0);
-    for (qsizetype i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 1);
+    for (qsizetype i = 0; i < file.size(); ++i)
+        file[i] = static_cast<char>(i * 7 + 1);
     ASSERT_TRUE(image.take(file));
     ASSERT_TRUE(UnitBlocks::write(command, image).ok);
     const QByteArray written = image.bytes();
@@ -72,6 +87,34 @@ TEST_F(UnitBlocksTest, ARefusedReadNamesTheBlockAndLeavesTheImage) {
     EXPECT_EQ(image.bytes(), before);
     EXPECT_EQ(sim.model.requestCount(), 1u) << "the first refusal ends the run";
     EXPECT_EQ(UnitBlocks::name(Edition::czech(), result.failed), QStringLiteral("konfigurace"));
+}
+
+// A backup's blocks go straight into the file's bytes: the same bytes as the
+// image would give, and no copy of them stays in the transfer buffer, so that
+// a unit holds the blocks once however large they are.
+TEST_F(UnitBlocksTest, ReadsTheFourBlocksIntoTheFileBytesAndGivesBackTheTransferBuffer) {
+    SettingsImage image(Edition::czech());
+    ASSERT_TRUE(UnitBlocks::read(command, image).ok);
+    const QByteArray expected = image.bytes();
+    ASSERT_GT(residentPages(test.link.transferBuffer(), TransferBuffer::size), 0u);
+
+    UnitBlocks::FileBytes file;
+    const UnitBlocks::Result result = UnitBlocks::readFile(command, file);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(file.data()), expected.size()), expected);
+    EXPECT_EQ(residentPages(test.link.transferBuffer(), TransferBuffer::size), 0u);
+    EXPECT_TRUE(std::all_of(file.begin() + expected.size(), file.end(),
+                            [](uint8_t byte) { return byte == 0; }));
+}
+
+TEST_F(UnitBlocksTest, ARefusedReadIntoTheFileBytesNamesTheBlock) {
+    host.password = {'1', '1', '1', '1'};
+    UnitBlocks::FileBytes file;
+    const UnitBlocks::Result result = UnitBlocks::readFile(command, file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.failed, UnitBlocks::Block::configuration);
+    EXPECT_EQ(sim.model.requestCount(), 1u) << "the first refusal ends the run";
 }
 
 TEST_F(UnitBlocksTest, ReadsTheImei) {

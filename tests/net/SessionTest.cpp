@@ -4,6 +4,8 @@
 #include "link/LinkTrace.h"
 #include "texts/Texts.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -364,4 +366,24 @@ TEST_F(RelayRig, TheTraceSeesEveryExchangeWithTheFramesPasswordsMasked) {
     ASSERT_NE(answer, std::string::npos);
     EXPECT_EQ(trace.answers.substr(answer + 3, 8), "********");
     EXPECT_NE(trace.requests.find("rd?sid=ID-uzivatele"), std::string::npos);
+}
+
+// The answer is read from the socket into the session's own buffer: one
+// longer than that buffer is cut there, never overrun, and the exchange
+// still ends when the server closes, not at the receive deadline.
+TEST_F(RelayRig, AnAnswerLongerThanItsBufferIsCutAndEndsWithTheConnection) {
+    QTcpServer longWinded;
+    ASSERT_TRUE(longWinded.listen(QHostAddress::LocalHost));
+    const QByteArray answer =
+        QByteArrayLiteral("0x0000002A ") + QByteArray(3 * RequestFormat::answerCapacity, 'x');
+    QObject::connect(&longWinded, &QTcpServer::newConnection, [&longWinded, &answer] {
+        QTcpSocket* const client = longWinded.nextPendingConnection();
+        client->write(answer);
+        client->disconnectFromHost();
+    });
+    net.setPort(longWinded.serverPort());
+    ASSERT_TRUE(net.connectServer());
+    EXPECT_EQ(net.serverExchange(RequestFormat::RequestText{}), 0x2Au);
+    EXPECT_EQ(net.lastAnswer(),
+              std::string_view(answer.constData(), RequestFormat::answerCapacity - 1));
 }
