@@ -27,7 +27,9 @@ run_suite() {
     CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B "$dir" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
         "$@" >/dev/null
     local start=$SECONDS
-    cmake --build "$dir" -j"$jobs"
+    # The compilers' heaps on huge pages: a tenth of a compile's processor
+    # time went to faulting in its memory a page at a time.
+    GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$dir" -j"$jobs"
     local built=$SECONDS
     ctest --test-dir "$dir" -j"$((jobs * 3))" --timeout 300 --output-on-failure
     # Where a run's time goes, for whoever keeps CI fast.
