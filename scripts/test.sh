@@ -45,7 +45,7 @@ background_dir=
 background_start=
 build_behind() {
     background_dir=$1
-    background_start=$SECONDS
+    background_start=$(date +%s)
     setsid nice -n 19 "${compile[@]}" "$1" -j"$jobs" >"$1/ci-build.log" 2>&1 &
     background=$!
 }
@@ -55,7 +55,10 @@ await_build() {
     background=
     cat "$background_dir/ci-build.log"
     [ "$status" -eq 0 ] || exit "$status"
-    echo "$background_dir: built in $((SECONDS - background_start)) s, behind the tests"
+    # Its log's last line is written as it ends; the tests may end later.
+    local ended
+    ended=$(stat -c %Y "$background_dir/ci-build.log")
+    echo "$background_dir: built in $((ended - background_start)) s, behind the tests"
 }
 trap '[ -z "$background" ] || kill -- "-$background" 2>/dev/null' EXIT
 run_tests() {
