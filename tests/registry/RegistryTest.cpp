@@ -141,6 +141,11 @@ class RegistryTest : public testing::TestWithParam<Engine> {
         }
     }
     RawConnection raw() { return RawConnection(GetParam(), database_, host_); }
+    // The statement that opens a transaction holding the write lock at once.
+    QString beginWriting() const {
+        return GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                            : QStringLiteral("BEGIN");
+    }
     // PostgreSQL: whether a client is seen waiting for a lock before done is set.
     bool aClientWaits(const std::atomic<bool>& done) {
         RawConnection look = raw();
@@ -992,9 +997,7 @@ TEST_P(RegistryTest, TwoClientsAddingOneNameAtOnceMakeOneUnit) {
     const QString name = QStringLiteral("Kotelna Dvořák");
     RawConnection other = raw();
     ASSERT_TRUE(other.opened());
-    ASSERT_EQ(other.run(GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                     : QStringLiteral("BEGIN")),
-              QString());
+    ASSERT_EQ(other.run(beginWriting()), QString());
     QSqlQuery insert = other.query();
     insert.prepare(QStringLiteral(
         "INSERT INTO units (name, place, notes, imei, edition, relay_user, relay_server, "
@@ -1052,9 +1055,7 @@ TEST_P(RegistryTest, TwoImportersOfOneImeiAtOnceShareTheUnit) {
         ASSERT_FALSE(file.isEmpty());
         RawConnection other = raw();
         ASSERT_TRUE(other.opened());
-        ASSERT_EQ(other.run(GetParam() == Engine::sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                         : QStringLiteral("BEGIN")),
-                  QString());
+        ASSERT_EQ(other.run(beginWriting()), QString());
         QSqlQuery insert = other.query();
         insert.prepare(QStringLiteral(
             "INSERT INTO units (name, place, notes, imei, edition, relay_user, relay_server, "
